@@ -1,0 +1,7 @@
+/* libvorn4: cartographic projections, datum transformations and geodesics. Include this header. */
+#ifndef VORN4_H
+#define VORN4_H
+
+#include "vorn4/core.h"
+
+#endif

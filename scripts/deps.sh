@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and tests need, when they are missing. Idempotent.
+#   scripts/deps.sh          build, tests, benchmarks, Java bridge
+#   scripts/deps.sh --ci     also the 32-bit toolchain and clang for the fuzz targets
+set -euo pipefail
+
+packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
+          libshp-dev openjdk-17-jdk-headless locales)
+if [[ "${1:-}" == "--ci" ]]; then
+  packages+=(gcc-multilib g++-multilib clang libclang-rt-14-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+# Tests check number reading under a locale whose decimal point is a comma.
+need_locale=0
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  need_locale=1
+fi
+
+if [[ ${#missing[@]} -eq 0 && $need_locale -eq 0 ]]; then
+  exit 0
+fi
+
+if [[ $(id -u) -ne 0 ]]; then
+  sudo=""
+  if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    sudo="sudo"
+  else
+    echo "Missing packages or locale. Run as root:" >&2
+    [[ ${#missing[@]} -gt 0 ]] && echo "  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y ${missing[*]}" >&2
+    [[ $need_locale -eq 1 ]] && echo "  sed -i 's/^# *de_DE.UTF-8/de_DE.UTF-8/' /etc/locale.gen && locale-gen" >&2
+    exit 1
+  fi
+else
+  sudo=""
+fi
+
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+if [[ $need_locale -eq 1 ]]; then
+  if grep -q '^# *de_DE.UTF-8' /etc/locale.gen 2>/dev/null; then
+    $sudo sed -i 's/^# *de_DE.UTF-8/de_DE.UTF-8/' /etc/locale.gen
+  elif ! grep -q '^de_DE.UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo "de_DE.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  fi
+  $sudo locale-gen >/dev/null
+fi

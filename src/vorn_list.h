@@ -1,0 +1,7 @@
+// The projection registry, one line per id in the registry's fixed order. Lookups take the first
+// match and listings follow this order. A family joins by adding its ids here and its unit to src/.
+// The macro VORN_ID(id) is defined by the including unit.
+VORN_ID(lonlat)
+VORN_ID(latlon)
+VORN_ID(latlong)
+VORN_ID(longlat)
