@@ -3,5 +3,6 @@
 #define VORN4_H
 
 #include "vorn4/core.h"
+#include "vorn4/tables.h"
 
 #endif
