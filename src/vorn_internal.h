@@ -101,6 +101,14 @@ void vorn_freeup_plain(VORN P);
 // A failed set-up: reports `code` (none when 0), releases the object through its pfree, gives null.
 VORN vorn_setup_failed(VORN P, int code);
 
+// Every registered projection's entry, published description and self-test.
+#define VORN_ID(id)                                        \
+    extern "C" VORN_API VORN vorn_##id(VORN);              \
+    extern "C" VORN_API const char *const vorn_s_##id;     \
+    extern "C" VORN_API int vorn_##id##_selftest(void);
+#include "vorn_list.h"
+#undef VORN_ID
+
 // Fixed set of names of one projection id: description text and published pointer, entry function,
 // exported second-call set-up and self-test. The macro ends with the set-up's head, so the unit writes
 //     VORN_PROJECTION(merc, "Mercator\n\tCyl, Sph&Ell\n\tlat_ts=") { ...set-up body... }

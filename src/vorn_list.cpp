@@ -3,13 +3,6 @@
 
 #include <stdio.h>
 
-#define VORN_ID(id)                                  \
-    extern "C" VORN vorn_##id(VORN);                 \
-    extern "C" const char *const vorn_s_##id;        \
-    extern "C" int vorn_##id##_selftest(void);
-#include "vorn_list.h"
-#undef VORN_ID
-
 namespace {
 const VORN_LIST vorn_list[] = {
 #define VORN_ID(id) {#id, vorn_##id, &vorn_s_##id},
