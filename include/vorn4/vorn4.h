@@ -4,5 +4,6 @@
 
 #include "vorn4/core.h"
 #include "vorn4/tables.h"
+#include "vorn4/tools.h"
 
 #endif
