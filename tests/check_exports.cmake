@@ -1,4 +1,5 @@
 # Fails when the shared library exports a symbol outside the API families, or misses a core one.
+cmake_minimum_required(VERSION 3.20)
 execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
