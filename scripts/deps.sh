@@ -6,8 +6,10 @@ set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
           libshp-dev openjdk-17-jdk-headless locales)
+ci=0
 if [[ "${1:-}" == "--ci" ]]; then
-  packages+=(gcc-multilib g++-multilib clang libclang-rt-14-dev)
+  ci=1
+  packages+=(gcc-multilib g++-multilib clang libclang-rt-14-dev libshp-dev:i386)
 fi
 
 missing=()
@@ -33,6 +35,7 @@ if [[ $(id -u) -ne 0 ]]; then
     sudo="sudo"
   else
     echo "Missing packages or locale. Run as root:" >&2
+    [[ $ci -eq 1 ]] && echo "  dpkg --add-architecture i386" >&2
     [[ ${#missing[@]} -gt 0 ]] && echo "  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y ${missing[*]}" >&2
     [[ $need_locale -eq 1 ]] && echo "  sed -i 's/^# *de_DE.UTF-8/de_DE.UTF-8/' /etc/locale.gen && locale-gen" >&2
     exit 1
@@ -43,6 +46,10 @@ fi
 
 if [[ ${#missing[@]} -gt 0 ]]; then
   echo "Installing: ${missing[*]}"
+  # The 32-bit build links the i386 shapelib.
+  if [[ $ci -eq 1 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+  fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
