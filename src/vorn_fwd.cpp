@@ -31,7 +31,7 @@ extern "C" VORN_API XY vorn_fwd(LP lp, VORN P) {
     clear_errors(P);
     lp.phi = frame_latitude(lp.phi, P);
     lp.lam -= P->lam0;
-    if (!P->over) lp.lam = adjlon(lp.lam);
+    if (!P->over) lp.lam = vorn_adjlon_fast(lp.lam);
     if (!P->fwd) return xy;
     XY r = P->fwd(lp, P);
     if (P->ctx->last_errno) return xy;
@@ -50,7 +50,7 @@ extern "C" VORN_API XYZ vorn_fwd3d(LPZ lpz, VORN P) {
     clear_errors(P);
     lpz.phi = frame_latitude(lpz.phi, P);
     lpz.lam -= P->lam0;
-    if (!P->over) lpz.lam = adjlon(lpz.lam);
+    if (!P->over) lpz.lam = vorn_adjlon_fast(lpz.lam);
     if (!P->fwd3d) return xyz;
     XYZ r = P->fwd3d(lpz, P);
     if (P->ctx->last_errno) return xyz;

@@ -92,6 +92,9 @@ struct VORNconsts {
 // The most recent non-zero error code of any context (process-wide).
 extern "C" int vorn_errno;
 
+// adjlon with its no-op case inlined, for the per-point paths.
+inline double vorn_adjlon_fast(double lon) { return fabs(lon) <= 3.14159265359 ? lon : adjlon(lon); }
+
 // Sets descr and pfree and allocates a zero-filled private record of `size` bytes into opaque.
 void *vorn_prepare(VORN P, const char *description, void (*release)(VORN), size_t size);
 

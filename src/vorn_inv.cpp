@@ -33,7 +33,7 @@ extern "C" VORN_API LP vorn_inv(XY xy, VORN P) {
     LP r = P->inv(xy, P);
     if (P->ctx->last_errno) return lp;
     r.lam += P->lam0;
-    if (!P->over) r.lam = adjlon(r.lam);
+    if (!P->over) r.lam = vorn_adjlon_fast(r.lam);
     r.phi = caller_latitude(r.phi, P);
     return r;
 }
@@ -52,7 +52,7 @@ extern "C" VORN_API LPZ vorn_inv3d(XYZ xyz, VORN P) {
     LPZ r = P->inv3d(xyz, P);
     if (P->ctx->last_errno) return lpz;
     r.lam += P->lam0;
-    if (!P->over) r.lam = adjlon(r.lam);
+    if (!P->over) r.lam = vorn_adjlon_fast(r.lam);
     r.phi = caller_latitude(r.phi, P);
     return r;
 }
