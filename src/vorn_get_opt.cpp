@@ -1,0 +1,246 @@
+// Reading sections of init files and of the defaults file into a parameter list.
+#include "vorn_resources.h"
+#include "vorn4/resources.h"
+
+#include <errno.h>
+#include <stddef.h>
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+constexpr int max_buffer = 8192;
+constexpr int refill_below = 4096;
+// Longest token kept. A longer one is skipped whole: cutting it would silently change its value.
+constexpr size_t max_token = 301;
+
+struct vorn_read_state {
+    vornCtx ctx;
+    PAFile fid;
+    char buffer[max_buffer + 1];
+    int buffer_filled;
+    int at_eof;
+};
+
+// Keeps at least refill_below unread bytes from last_used on, while the file has them: moves the
+// unread rest to the front and reads behind it. A short read counts as the end of the file.
+// Gives the new address of last_used.
+const char *fill_buffer(vorn_read_state *state, const char *last_used) {
+    int unread = state->buffer_filled - static_cast<int>(last_used - state->buffer);
+    if (state->at_eof || unread >= refill_below) return last_used;
+    memmove(state->buffer, last_used, static_cast<size_t>(unread));
+    size_t wanted = static_cast<size_t>(max_buffer - unread);
+    size_t got = vorn_ctx_fread(state->ctx, state->buffer + unread, 1, wanted, state->fid);
+    if (got < wanted) state->at_eof = 1;
+    if (got > wanted) got = wanted;  // a file table that claims more than asked for
+    state->buffer_filled = unread + static_cast<int>(got);
+    state->buffer[state->buffer_filled] = '\0';
+    return state->buffer;
+}
+
+// Character stream over the buffer. A NUL byte, like the end of the file, ends the text.
+struct reader {
+    vorn_read_state *state;
+    const char *pos;
+    char current() {
+        pos = fill_buffer(state, pos);
+        return *pos;
+    }
+    void advance() { ++pos; }
+};
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+void skip_to_newline(reader &in) {
+    for (char c; (c = in.current()) != '\0' && c != '\n';) in.advance();
+}
+
+void skip_word(reader &in) {
+    for (char c; (c = in.current()) != '\0' && !is_space(c);) in.advance();
+}
+
+paralist *last_node(paralist *list) {
+    if (!list) return nullptr;
+    while (list->next) list = list->next;
+    return list;
+}
+
+// Links node after `after` (at the head when after is null), keeping whatever followed.
+void link_after(paralist **start, paralist *after, paralist *node) {
+    paralist **slot = after ? &after->next : start;
+    node->next = *slot;
+    *slot = node;
+}
+
+paralist *new_node(const char *text, size_t len) {
+    auto *node = static_cast<paralist *>(vorn_malloc(offsetof(paralist, param) + len + 1));
+    if (!node) return nullptr;
+    node->next = nullptr;
+    node->used = 0;
+    memcpy(node->param, text, len);
+    node->param[len] = '\0';
+    return node;
+}
+
+// A default ellipsoid never overrides a figure or datum the list already describes.
+bool figure_described(vornCtx ctx, paralist *list) {
+    static const char *const keys[] = {"tdatum", "tellps", "ta", "tb", "trf", "tf"};
+    for (const char *key : keys)
+        if (vorn_param(ctx, list, key).i) return true;
+    return false;
+}
+}  // namespace
+
+paralist *get_opt(vornCtx ctx, paralist **start, PAFile fid, const char *name, paralist *next, int *found_def) {
+    if (!ctx) ctx = vorn_get_default_ctx();
+    if (found_def) *found_def = 0;
+    if (!start || !fid || !name) return next;
+    if (!next) next = last_node(*start);
+
+    auto *state = static_cast<vorn_read_state *>(vorn_calloc(1, sizeof(vorn_read_state)));
+    if (!state) return next;
+    state->ctx = ctx;
+    state->fid = fid;
+    reader in{state, state->buffer};
+
+    // 't' followed by the token: the type-'t' lookup of the whole token text.
+    char word[1 + max_token + 1];
+    word[0] = 't';
+    bool in_section = false;
+    for (;;) {
+        char c;
+        while (is_space(c = in.current())) in.advance();
+        if (c == '\0') break;
+
+        if (c == '<') {
+            if (in_section) break;
+            in.advance();
+            const char *id = name;
+            while (*id != '\0' && in.current() == *id) {
+                in.advance();
+                ++id;
+            }
+            if (*id == '\0' && in.current() == '>') {
+                in.advance();
+                in_section = true;
+                if (found_def) *found_def = 1;
+            } else {
+                skip_to_newline(in);
+            }
+            continue;
+        }
+
+        if (c == '#') {
+            skip_to_newline(in);
+            if (in.current() == '\n') in.advance();
+            if (in.current() == '\r') in.advance();
+            continue;
+        }
+
+        if (!in_section) {
+            skip_word(in);
+            continue;
+        }
+
+        if (c == '+') in.advance();
+        size_t len = 0;
+        for (; (c = in.current()) != '\0' && !is_space(c); in.advance()) {
+            if (len < max_token) word[1 + len] = c;
+            ++len;
+        }
+        if (len > max_token) {
+            vorn_log(ctx, LOG_LEVEL_ERROR, "token of %lu characters skipped in section <%s>: at most %lu are allowed",
+                     static_cast<unsigned long>(len), name, static_cast<unsigned long>(max_token));
+            continue;
+        }
+        word[1 + len] = '\0';
+        const char *token = word + 1;
+        if (vorn_param(ctx, *start, word).i) continue;
+        if (strncmp(token, "ellps=", 6) == 0 && figure_described(ctx, *start)) continue;
+
+        paralist *node = new_node(token, len);
+        if (!node) break;  // out of memory: keep what was read so far
+        link_after(start, next, node);
+        next = node;
+    }
+
+    vorn_dealloc(state);
+    if (errno == ENOTTY) errno = 0;
+    return next;
+}
+
+paralist *get_init(vornCtx ctx, paralist **start, paralist *next, const char *name, int *found_def) {
+    if (!ctx) ctx = vorn_get_default_ctx();
+    if (found_def) *found_def = 0;
+    if (!start || !name) return nullptr;
+    if (!next) next = last_node(*start);
+
+    // Held across the whole expansion, so concurrent first uses of one value fill one cache entry.
+    vorn_acquire_lock();
+    paralist *result = nullptr;
+    if (paralist *cached = vorn_search_initcache(name)) {
+        paralist *after = next;
+        for (paralist *node = cached; node;) {
+            paralist *following = node->next;
+            link_after(start, after, node);
+            after = node;
+            node = following;
+        }
+        if (found_def) *found_def = 1;
+        result = after;
+    } else if (const char *colon = strrchr(name, ':')) {
+        // The whole value is used, however long: a cut value could name another file or section.
+        size_t file_len = static_cast<size_t>(colon - name);
+        auto *file_name = static_cast<char *>(vorn_malloc(file_len + 1));
+        PAFile fid = nullptr;
+        if (file_name) {
+            memcpy(file_name, name, file_len);
+            file_name[file_len] = '\0';
+            fid = vorn_open_lib(ctx, file_name, "rt");
+            vorn_dealloc(file_name);
+        } else {
+            errno = ENOMEM;
+        }
+        if (!fid) {
+            // Initialisation fails here, so it must carry a code even where the open set none
+            // (HOME unset for a "~/" name, a file table that leaves errno alone).
+            if (ctx->last_errno == 0) vorn_ctx_set_errno(ctx, errno != 0 ? errno : ENOENT);
+        } else {
+            int found = 0;
+            paralist *last = get_opt(ctx, start, fid, colon + 1, next, &found);
+            vorn_ctx_fclose(ctx, fid);
+            if (errno == ENOTTY) errno = 0;
+            if (found_def) *found_def = found;
+            if (last != next) {
+                paralist *first = next ? next->next : *start;
+                paralist *rest = last->next;
+                last->next = nullptr;
+                vorn_insert_initcache(name, first);
+                last->next = rest;
+            }
+            result = last;
+        }
+    } else {
+        vorn_ctx_set_errno(ctx, VORN_ERR_INIT_NO_COLON);
+    }
+    vorn_release_lock();
+    return result;
+}
+
+paralist *get_defaults(vornCtx ctx, paralist **start, paralist *next, const char *name) {
+    if (!ctx) ctx = vorn_get_default_ctx();
+    if (!start) return next;
+    if (!next) next = last_node(*start);
+
+    // A missing defaults file is not an error: the context keeps the code it had.
+    int saved_errno = ctx->last_errno;
+    PAFile fid = vorn_open_lib(ctx, "vorn_def.dat", "rt");
+    if (fid) {
+        next = get_opt(ctx, start, fid, "general", next, nullptr);
+        vorn_ctx_fseek(ctx, fid, 0, SEEK_SET);
+        if (name) next = get_opt(ctx, start, fid, name, next, nullptr);
+        vorn_ctx_fclose(ctx, fid);
+    }
+    ctx->last_errno = saved_errno;
+    if (errno == ENOTTY) errno = 0;
+    return next;
+}
