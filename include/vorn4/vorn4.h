@@ -7,5 +7,6 @@
 #include "vorn4/resources.h"
 #include "vorn4/geomath.h"
 #include "vorn4/tools.h"
+#include "vorn4/geodesic.h"
 
 #endif
