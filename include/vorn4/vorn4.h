@@ -4,6 +4,7 @@
 
 #include "vorn4/core.h"
 #include "vorn4/tables.h"
+#include "vorn4/definitions.h"
 #include "vorn4/resources.h"
 #include "vorn4/geomath.h"
 #include "vorn4/tools.h"

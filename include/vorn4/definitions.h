@@ -1,0 +1,47 @@
+/* libvorn4 definitions: building coordinate-system objects from definition texts and argument
+ * vectors, the earth-figure and datum steps of that, and queries on a finished object. */
+#ifndef VORN4_DEFINITIONS_H
+#define VORN4_DEFINITIONS_H
+
+#include "vorn4/core.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Object from a text of +key=value tokens on the default context; null on failure (code in vorn_errno). */
+VORN_API VORN vorn_init_plus(const char *definition);
+/* Object from a text of +key=value tokens (at most 199) on ctx; the text is not modified; null on failure. */
+VORN_API VORN vorn_init_plus_ctx(vornCtx ctx, const char *definition);
+/* Object from argc tokens (leading '+' optional) on the default context; null on failure. */
+VORN_API VORN vorn_init(int argc, char **argv);
+/* Object from argc tokens on ctx; null on failure with the code in ctx and in vorn_errno. */
+VORN_API VORN vorn_init_ctx(vornCtx ctx, int argc, char **argv);
+
+/* Semi-major axis *a (metres) and squared eccentricity *es from the list; 0 on success, 1 with a code on ctx. */
+VORN_API int vorn_ell_set(vornCtx ctx, paralist *pl, double *a, double *es);
+/* Datum kind, shift parameters, catalog name and date of vorndef from the list; 0 on success, 1 on failure. */
+VORN_API int vorn_datum_set(vornCtx ctx, paralist *pl, VORN vorndef);
+/* Decimal year of a "YYYY-MM-DD" text (months of 31 days, years of 372), else the text read as a number. */
+VORN_API double vorn_gc_parsedate(vornCtx ctx, const char *date_string);
+
+/* The library's release text. */
+VORN_API const char *vorn_get_release(void);
+/* New text " +key=value ..." of P's used parameters in list order (release with vorn_dalloc); null on failure. */
+VORN_API char *vorn_get_def(VORN P, int options);
+/* Writes P's description and its used, then unused, parameters as comment lines to standard output. */
+VORN_API void vorn_pr_list(VORN P);
+/* 1 when vorn is null or geographic (lat/long), else 0. */
+VORN_API int vorn_is_latlong(VORN vorn);
+/* 1 when vorn is not null and geocentric, else 0. */
+VORN_API int vorn_is_geocent(VORN vorn);
+/* Stores the object's semi-major axis (metres) and squared eccentricity through each non-null pointer. */
+VORN_API void vorn_get_spheroid_defn(VORN defn, double *major_axis, double *eccentricity_squared);
+/* New lat/long object on vorn_in's context with its earth figure, datum and prime meridian; null on failure. */
+VORN_API VORN vorn_latlong_from_vorn(VORN vorn_in);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
