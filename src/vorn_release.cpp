@@ -1,0 +1,8 @@
+// The library's release text.
+#include "vorn4/definitions.h"
+
+namespace {
+const char vorn_release[] = "Rel. 4.9.3, 15 August 2016";
+}
+
+extern "C" VORN_API const char *vorn_get_release(void) { return vorn_release; }
