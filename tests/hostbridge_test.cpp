@@ -1,0 +1,414 @@
+// The host bridge from C++: the shapefile reader, zone selection and the handle table.
+#include "support/shapefile_writer.h"
+#include "vorn4Control.h"
+#include "vorn_internal.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using vorn_test::ShpField;
+using vorn_test::ShpFileSpec;
+using vorn_test::square_ring;
+
+// Fixture files of the format, written once through shapelib into a temp dir removed at exit.
+class ZoneFiles : public ::testing::Environment {
+public:
+    void SetUp() override {
+        char tmpl[] = "/tmp/vorn_hostbridge_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ASSERT_TRUE(vorn_test::write_zone_fixtures(dir));
+    }
+    void TearDown() override {
+        if (!dir.empty()) {
+            EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+        }
+    }
+    static std::string dir;
+};
+std::string ZoneFiles::dir;
+const auto *const zone_env = ::testing::AddGlobalTestEnvironment(new ZoneFiles);
+
+std::string path(const char *name) { return ZoneFiles::dir + "/" + name; }
+
+// ---------------------------------------------------------------- shapefile reader
+
+TEST(ShpImporter, ReadsGeometryAndTypedAttributes) {
+    CShpImporter r;
+    std::string p = path("square");
+    ASSERT_TRUE(r.OpenReader(&p[0]));
+    EXPECT_NE(r.m_hDBF, nullptr);
+    EXPECT_EQ(r.GetNumEntities(), 1);
+    ASSERT_EQ(r.GetDBFieldCount(), 2);
+
+    char name[16];
+    int width = -1, decimals = -1;
+    EXPECT_EQ(r.GetDBFieldInfo(0, name, width, decimals), 1);
+    EXPECT_STREQ(name, "NAME");
+    EXPECT_EQ(width, 20);
+    EXPECT_EQ(r.GetDBFieldInfo(1, name, width, decimals), 2);
+    EXPECT_STREQ(name, "ZONE");
+    EXPECT_EQ(width, 5);
+    EXPECT_EQ(decimals, 0);
+
+    ASSERT_TRUE(r.LoadEntity(0));
+    EXPECT_EQ(r.GetNumParts(), 1);
+    EXPECT_EQ(r.GetPartStart(0), 0);
+    ASSERT_EQ(r.GetNumVertices(), 5);
+    const double want[5][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+    for (int i = 0; i < 5; ++i) {
+        double x = -1, y = -1, z = -1;
+        r.GetVertex(i, x, y, z);
+        EXPECT_EQ(x, want[i][0]) << i;
+        EXPECT_EQ(y, want[i][1]) << i;
+        EXPECT_EQ(z, 0.0) << i;
+    }
+    EXPECT_FALSE(r.IsDBAttributeNULL(0, 0));
+    EXPECT_STREQ(r.GetDBString(0, 0), "North");
+    EXPECT_EQ(r.GetDBInteger(0, 1), 3);
+    EXPECT_EQ(r.GetDBDouble(0, 1), 3.0);
+    r.ReleaseEntity();
+    EXPECT_EQ(r.m_pShape, nullptr);
+}
+
+TEST(ShpImporter, FieldTypeCodes) {
+    ShpFileSpec s;
+    s.fields = {{"T", FTString, 8, 0}, {"I", FTInteger, 6, 0}, {"D", FTDouble, 10, 3},
+                {"L", FTLogical, 1, 0}, {"W", FTDate, 8, 0}};
+    s.records = {{{square_ring(0, 0, 1, 1)}, {std::string("a"), std::string("1"), std::string("1.5"),
+                                              std::string("T"), std::nullopt}}};
+    const std::string base = path("types");
+    ASSERT_TRUE(vorn_test::write_shapefile(base, s));
+    CShpImporter r;
+    std::string p = base;
+    ASSERT_TRUE(r.OpenReader(&p[0]));
+    const int codes[] = {1, 2, 3, 4, 6};
+    for (int j = 0; j < 5; ++j) {
+        char name[16];
+        int width = 0, decimals = 0;
+        EXPECT_EQ(r.GetDBFieldInfo(j, name, width, decimals), codes[j]) << j;
+    }
+    char name[16];
+    int width = 0, decimals = 0;
+    EXPECT_EQ(r.GetDBFieldInfo(2, name, width, decimals), 3);
+    EXPECT_EQ(width, 10);
+    EXPECT_EQ(decimals, 3);
+    EXPECT_EQ(r.GetDBDouble(0, 2), 1.5);
+    // A field index past the table is shapelib's "invalid", not a read past its arrays.
+    EXPECT_EQ(r.GetDBFieldInfo(9, name, width, decimals), 5);
+    EXPECT_TRUE(r.IsDBAttributeNULL(0, 9));
+    EXPECT_TRUE(r.IsDBAttributeNULL(5, 0));
+}
+
+TEST(ShpImporter, MissingAttributeTableGivesNeutralValues) {
+    CShpImporter r;
+    std::string p = path("nodbf");
+    ASSERT_TRUE(r.OpenReader(&p[0]));
+    EXPECT_EQ(r.m_hDBF, nullptr);
+    EXPECT_EQ(r.GetDBFieldCount(), 0);
+    char name[16] = "unchanged";
+    int width = 7, decimals = 7;
+    EXPECT_EQ(r.GetDBFieldInfo(0, name, width, decimals), 0);
+    EXPECT_STREQ(name, "unchanged");
+    for (int j = 0; j < 3; ++j) EXPECT_TRUE(r.IsDBAttributeNULL(0, j));
+    EXPECT_EQ(r.GetDBString(0, 0), nullptr);
+    EXPECT_EQ(r.GetDBInteger(0, 0), 0);
+    EXPECT_EQ(r.GetDBDouble(0, 0), 0.0);
+    EXPECT_TRUE(r.LoadEntity(0));
+}
+
+TEST(ShpImporter, LifecycleAndBadRequests) {
+    CShpImporter r;
+    EXPECT_EQ(r.GetNumEntities(), 0);
+    EXPECT_FALSE(r.LoadEntity(0));
+    EXPECT_FALSE(r.OpenReader(nullptr));
+    std::string missing = path("does_not_exist");
+    EXPECT_FALSE(r.OpenReader(&missing[0]));
+    EXPECT_EQ(r.m_hSHP, nullptr);
+
+    std::string p = path("holed");
+    ASSERT_TRUE(r.OpenReader(&p[0]));
+    // Opening again closes the first handles (the sanitizer build sees any leak).
+    ASSERT_TRUE(r.OpenReader(&p[0]));
+    EXPECT_FALSE(r.LoadEntity(1));
+    EXPECT_EQ(r.m_pShape, nullptr);
+    EXPECT_FALSE(r.LoadEntity(-1));
+    EXPECT_EQ(r.GetNumVertices(), 0);
+    EXPECT_EQ(r.GetNumParts(), 0);
+    EXPECT_EQ(r.GetPartStart(0), 0);
+
+    ASSERT_TRUE(r.LoadEntity(0));
+    ASSERT_TRUE(r.LoadEntity(0));  // the first shape is released, not lost
+    EXPECT_EQ(r.GetNumParts(), 2);
+    EXPECT_EQ(r.GetPartStart(1), 5);
+    EXPECT_EQ(r.GetPartStart(2), 0);
+    EXPECT_EQ(r.GetNumVertices(), 10);
+    double x = 42, y = 42, z = 42;
+    r.GetVertex(10, x, y, z);
+    r.GetVertex(-1, x, y, z);
+    EXPECT_EQ(x, 42);
+    r.GetVertex(5, x, y, z);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 3);
+
+    // Closing keeps the loaded shape; closing twice is harmless; the destructor frees the shape.
+    r.CloseReader();
+    EXPECT_NE(r.m_pShape, nullptr);
+    EXPECT_EQ(r.GetNumVertices(), 10);
+    r.CloseReader();
+    EXPECT_EQ(r.m_hSHP, nullptr);
+    EXPECT_EQ(r.m_hDBF, nullptr);
+}
+
+// ---------------------------------------------------------------- point in polygon
+
+std::vector<Vertex> ring(std::initializer_list<std::pair<double, double>> xy) {
+    std::vector<Vertex> v;
+    for (const auto &p : xy) v.push_back(Vertex{p.first, p.second, 0.0});
+    return v;
+}
+
+TEST(CrossingsTest, SquareRingHoleAndDegenerateRings) {
+    const std::vector<Vertex> square = ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+    std::vector<Vertex> holed = square;
+    for (const Vertex &v : ring({{3, 3}, {3, 7}, {7, 7}, {7, 3}, {3, 3}})) holed.push_back(v);
+    struct Case {
+        const char *what;
+        const std::vector<Vertex> *pts;
+        double lon, lat;
+        int expect;
+    } cases[] = {
+        {"centre", &square, 5, 5, -1},
+        {"right of the square", &square, 15, 5, 0},
+        {"left of the square", &square, -5, 5, 0},
+        {"top edge: the right edge reaches lat 10", &square, 5, 10, -1},
+        {"bottom edge: no edge lies above lat 0", &square, 5, 0, 0},
+        {"vertex (10,10)", &square, 10, 10, 2},
+        {"vertex (10,0)", &square, 10, 0, 1},
+        {"first vertex, found as the closing copy", &square, 0, 0, 4},
+        {"left edge: both vertical edges count", &square, 0, 5, 0},
+        {"right edge", &square, 10, 5, -1},
+        {"in the hole", &holed, 5, 5, 0},
+        {"between the rings", &holed, 1, 5, -1},
+        {"right of the hole", &holed, 8.5, 5, -1},
+    };
+    for (const Case &c : cases) EXPECT_EQ(CrossingsTest(*c.pts, c.lat, c.lon), c.expect) << c.what;
+
+    EXPECT_EQ(CrossingsTest({}, 0, 0), 0);
+    EXPECT_EQ(CrossingsTest(ring({{1, 1}}), 1, 1), 0);  // a lone vertex is never tested
+    EXPECT_EQ(CrossingsTest(ring({{0, 0}, {10, 10}}), 5, 5), 0);
+    EXPECT_EQ(CrossingsTest(ring({{0, 0}, {10, 10}}), 10, 10), 1);
+    EXPECT_EQ(CrossingsTest(square, NAN, 5), 0);
+}
+
+// A sloping edge: the triangle (0,0), (10,0), (0,10) holds the points below x + y = 10.
+TEST(CrossingsTest, SlopingEdge) {
+    const std::vector<Vertex> tri = ring({{0, 0}, {10, 0}, {0, 10}, {0, 0}});
+    EXPECT_EQ(CrossingsTest(tri, 4.0, 5.9), -1);
+    EXPECT_EQ(CrossingsTest(tri, 4.0, 6.1), 0);
+    EXPECT_EQ(CrossingsTest(tri, 4.0, 6.0), -1);  // on the edge, x at lat 4 is exactly 6
+}
+
+// ---------------------------------------------------------------- labels and zone numbers
+
+TEST(ZoneLabel, FormatsAndLabelsFollowTheFieldTypes) {
+    CShpImporter r;
+    std::string p = path("square");
+    ASSERT_TRUE(r.OpenReader(&p[0]));
+    CFieldList f = BuildFieldList(r);
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0].m_nFieldType, 1);
+    EXPECT_EQ(f[0].m_FieldName, "NAME");
+    EXPECT_EQ(f[0].m_Format, "%-20s");
+    EXPECT_EQ(f[1].m_Format, "%5d");
+    EXPECT_EQ(BuildLabel(r, f, 0), "North" + std::string(15, ' ') + "\n    3");
+
+    p = path("nullname");
+    ASSERT_TRUE(r.OpenReader(&p[0]));
+    EXPECT_EQ(BuildLabel(r, BuildFieldList(r), 0), "    3");
+
+    p = path("doublezone");
+    ASSERT_TRUE(r.OpenReader(&p[0]));
+    f = BuildFieldList(r);
+    EXPECT_EQ(f[1].m_Format, "%10.3lf");
+    EXPECT_EQ(BuildLabel(r, f, 0), "North" + std::string(15, ' ') + "\n     4.000");
+
+    p = path("nodbf");
+    ASSERT_TRUE(r.OpenReader(&p[0]));
+    EXPECT_TRUE(BuildFieldList(r).empty());
+}
+
+TEST(ZoneLabel, NumberAfterTheFirstNewline) {
+    struct Case {
+        const char *label;
+        int expect;
+    } cases[] = {
+        {"North               \n    3", 3},
+        {"    3", 3},
+        {"12 east", 12},
+        {"x\n-2", -2},
+        {"x\n+8", 8},
+        {"x\n 7 and 8", 7},
+        {"x\n\n\t 9", 9},  // white space after the first newline includes further newlines
+        {"a\nb\n5", -1},   // the second value is "b"
+        {"North\nabc", -1},
+        {"x\n99999999999", -1},
+        {"x\n-99999999999", -1},
+        {"x\n2147483647", 2147483647},
+        {"x\n-2147483648", -2147483647 - 1},
+        {"x\n", -1},
+        {"", -1},
+    };
+    for (const Case &c : cases) EXPECT_EQ(ZoneFromLabel(c.label), c.expect) << '"' << c.label << '"';
+}
+
+// ---------------------------------------------------------------- zone selection
+
+TEST(ZoneSelection, FirstContainingPolygonGivesItsZone) {
+    struct Case {
+        const char *file;
+        double lon, lat;
+        int expect;
+    } cases[] = {
+        {"square", 5, 5, 3},
+        {"square", 15, 5, -1},
+        {"square", 5, 10, 3},
+        {"square", 5, 0, -1},
+        {"square", 10, 10, 3},
+        {"square", 5, -20, -1},
+        {"nullname", 5, 5, 3},
+        {"nodbf", 5, 5, -1},
+        {"twovertex", 10, 10, 3},  // the two-vertex shape has (10,10) as a vertex but is no candidate
+        {"several", 15, 5, 32},
+        {"several", 25, 5, 33},
+        {"several", 10, 5, 31},  // a shared edge belongs to the first polygon
+        {"several", 35, 5, -1},
+        {"holed", 5, 5, -1},
+        {"holed", 1, 5, 5},
+        {"doublezone", 5, 5, 4},
+        {"single", 5, 5, 12},
+        {"badlabel", 5, 5, -1},
+        {"bignumber", 5, 5, -1},
+        {"does_not_exist", 5, 5, 0},
+    };
+    for (const Case &c : cases) {
+        std::string p = path(c.file);
+        EXPECT_EQ(Initialize(0, c.lat, c.lon, &p[0]), c.expect) << c.file << " (" << c.lon << ", " << c.lat << ")";
+    }
+    EXPECT_EQ(Initialize(0, 5, 5, nullptr), 0);
+    std::string dbf = path("square") + ".dbf";
+    EXPECT_EQ(Initialize(0, 5, 5, &dbf[0]), 3);  // any file of the set names the shapefile
+}
+
+// ---------------------------------------------------------------- handle table
+
+XYZ twice_height(LPZ lpz, VORN) { return XYZ{lpz.lam, lpz.phi, 2 * lpz.z}; }
+
+// A lat/long object on the unit sphere made without definition text, so the table is tested alone.
+VORN make_latlong() {
+    VORN P = vorn_latlong(nullptr);
+    if (!P) return nullptr;
+    P->ctx = vorn_get_default_ctx();
+    P->a = P->a_orig = 1;
+    P->ra = 1;
+    P->one_es = P->rone_es = 1;
+    P->k0 = 1;
+    P->to_meter = P->fr_meter = 1;
+    P->vto_meter = P->vfr_meter = 1;
+    strcpy(P->axis, "enu");
+    return vorn_latlong(P);
+}
+
+class HandleTable : public ::testing::Test {
+protected:
+    void SetUp() override { clear(); }
+    void TearDown() override { clear(); }
+    static void clear() {
+        for (int i = 0; i < VORN4_HANDLE_SLOTS; ++i) ClearVorn4Control(i);
+    }
+};
+
+TEST_F(HandleTable, NumberingReuseAndRelease) {
+    const int h1 = saveVorn4Ptr(make_latlong());
+    const int h2 = saveVorn4Ptr(make_latlong());
+    const int h3 = saveVorn4Ptr(make_latlong());
+    EXPECT_EQ(h1, 1);
+    EXPECT_EQ(h2, 2);
+    EXPECT_EQ(h3, 3);
+    EXPECT_EQ(vorn4Initialized, 1);
+    ClearVorn4Control(h1);
+    EXPECT_EQ(setVorn4Ptr(h1), nullptr);
+    ClearVorn4Control(h1);  // an empty slot: nothing to release twice
+    EXPECT_EQ(saveVorn4Ptr(make_latlong()), 1);
+    EXPECT_NE(setVorn4Ptr(2), nullptr);
+    for (int bad : {-1, -1024, 1024, 5000, 0x7fffffff, -0x7fffffff - 1}) {
+        EXPECT_EQ(setVorn4Ptr(bad), nullptr) << bad;
+        ClearVorn4Control(bad);
+    }
+    EXPECT_EQ(setVorn4Ptr(0), nullptr);
+}
+
+TEST_F(HandleTable, FullTable) {
+    for (int i = 1; i < VORN4_HANDLE_SLOTS; ++i) ASSERT_EQ(saveVorn4Ptr(make_latlong()), i);
+    VORN extra = make_latlong();
+    EXPECT_EQ(saveVorn4Ptr(extra), VORN4_HANDLE_SLOTS);
+    vorn_free(extra);
+    ClearVorn4Control(700);
+    EXPECT_EQ(saveVorn4Ptr(make_latlong()), 700);
+}
+
+TEST_F(HandleTable, ProjectionThroughHandles) {
+    const int h = saveVorn4Ptr(make_latlong());
+    double north = 0, east = 0;
+    LatLonToNorthEast(h, 0.5, 0.1, &north, &east);
+    EXPECT_EQ(east, 0.1);
+    EXPECT_EQ(north, 0.5);
+    // Degrees where radians belong are beyond the frame's range.
+    LatLonToNorthEast(h, 45.0, 12.0, &north, &east);
+    EXPECT_EQ(north, HUGE_VAL);
+    EXPECT_EQ(east, HUGE_VAL);
+
+    VORN P = setVorn4Ptr(h);
+    double elev = 0;
+    LatLonToNorthEast3D(h, 0.5, 0.1, 3.0, &north, &east, &elev);  // lat/long has no 3-D forward
+    EXPECT_EQ(elev, HUGE_VAL);
+    P->fwd3d = twice_height;
+    LatLonToNorthEast3D(h, 0.5, 0.1, 3.0, &north, &east, &elev);
+    EXPECT_EQ(east, 0.1);
+    EXPECT_EQ(north, 0.5);
+    EXPECT_EQ(elev, 6.0);
+
+    for (int bad : {0, -1, 2, 1023, 1024, 99999, -99999}) {
+        north = east = elev = 1;
+        LatLonToNorthEast(bad, 0.5, 0.1, &north, &east);
+        EXPECT_EQ(north, HUGE_VAL) << bad;
+        EXPECT_EQ(east, HUGE_VAL) << bad;
+        north = east = 1;
+        LatLonToNorthEast3D(bad, 0.5, 0.1, 3.0, &north, &east, &elev);
+        EXPECT_EQ(north, HUGE_VAL) << bad;
+        EXPECT_EQ(east, HUGE_VAL) << bad;
+        EXPECT_EQ(elev, HUGE_VAL) << bad;
+    }
+}
+
+TEST_F(HandleTable, ZoneSelectionReleasesTheHandlesObject) {
+    const int h1 = saveVorn4Ptr(make_latlong());
+    const int h2 = saveVorn4Ptr(make_latlong());
+    std::string p = path("square");
+    EXPECT_EQ(Initialize(h1, 5, 5, &p[0]), 3);
+    EXPECT_EQ(setVorn4Ptr(h1), nullptr);
+    EXPECT_EQ(Initialize(h2, 5, 5, nullptr), 0);  // released even when there is no file
+    EXPECT_EQ(setVorn4Ptr(h2), nullptr);
+    EXPECT_EQ(Initialize(-5, 5, 5, &p[0]), 3);
+    EXPECT_EQ(Initialize(4096, 5, 5, &p[0]), 3);
+}
+
+}  // namespace
