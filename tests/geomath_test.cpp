@@ -1,0 +1,227 @@
+// Latitude functions and series against high-precision references, closed forms and round trips.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <memory>
+
+#include "vorn4/vorn4.h"
+#include "vorn_internal.h"
+
+namespace {
+
+struct LatitudeRef {
+    int deg;
+    double arc, psi, q, beta;
+};
+
+// WGS84, a = 1, from tests/tools/geomath_ref.py: latitude (degrees), meridian arc,
+// isometric latitude, authalic q and authalic latitude (radians).
+const LatitudeRef kLatRef[] = {
+    {-60, -1.04326276144437031334, -1.31115066178427172813, -1.72624064062582154752, -1.04525649321536473528},
+    {0, 0.0, 0.0, 0.0, 0.0},
+    {10, 0.173382107225726292037, 0.174263284537824198185, 0.345017854010789655772, 0.173768437807228715601},
+    {30, 0.5205459522020901879, 0.545957085181553518088, 0.994415552854551707668, 0.521661408370140454843},
+    {45, 0.781567466797552876436, 0.876634653434598924554, 1.40789038772544476087, 0.783158956118022688703},
+    {60, 1.04326276144437031334, 1.31115066178427172813, 1.72624064062582154752, 1.04525649321536473528},
+    {80, 1.39306193516020008874, 2.42963905286507942199, 1.96494804829447858834, 1.39549617481497213592},
+    {89, 1.55065215193692499266, 4.73464040830057599876, 1.99522442552914391089, 1.55326473806926194833},
+    {90, 1.56816414092590403934, HUGE_VAL, 1.99553108750283679138, 1.57079632679489661923},
+};
+
+const double kF = 1 / 298.257223563;
+const double kEs = kF * (2 - kF);
+const double kE = std::sqrt(kEs);
+
+double rad(int deg) { return deg * DEG_TO_RAD; }
+
+struct Dealloc {
+    void operator()(void *p) const { vorn_dealloc(p); }
+};
+template <class T>
+using Owned = std::unique_ptr<T, Dealloc>;
+
+struct CtxFree {
+    void operator()(vornCtx c) const { vorn_ctx_free(c); }
+};
+
+class GeomathTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<vornCtx_t, CtxFree> ctx{vorn_ctx_alloc()};
+    int err() const { return vorn_ctx_get_errno(ctx.get()); }
+};
+
+TEST_F(GeomathTest, MeridianArcMatchesQuadrature) {
+    Owned<double> en(vorn_enfn(kEs));
+    Owned<void> md(vorn_mdist_ini(kEs));
+    ASSERT_TRUE(en && md);
+    for (const auto &r : kLatRef) {
+        SCOPED_TRACE(r.deg);
+        const double phi = rad(r.deg), s = sin(phi), c = cos(phi);
+        // The five-term series is truncated after es^4: a few 1e-12 of the radius, 0.02 mm.
+        EXPECT_NEAR(vorn_mlfn(phi, s, c, en.get()), r.arc, 4e-12);
+        // The adaptive series runs until its terms vanish in double precision.
+        EXPECT_NEAR(vorn_mdist(phi, s, c, md.get()), r.arc, 4e-16);
+        EXPECT_NEAR(vorn_inv_mlfn(ctx.get(), vorn_mlfn(phi, s, c, en.get()), kEs, en.get()), phi, 1e-11);
+        EXPECT_NEAR(vorn_inv_mdist(ctx.get(), r.arc, md.get()), phi, 2e-15);
+        // Odd in phi.
+        EXPECT_EQ(vorn_mlfn(-phi, -s, c, en.get()), -vorn_mlfn(phi, s, c, en.get()));
+    }
+    EXPECT_EQ(err(), 0);
+}
+
+TEST_F(GeomathTest, MeridianArcOnTheSphere) {
+    Owned<double> en(vorn_enfn(0.0));
+    ASSERT_TRUE(en);
+    const double expect[5] = {1, 0, 0, 0, 0};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(en.get()[i], expect[i]);
+    Owned<void> md(vorn_mdist_ini(0.0));
+    ASSERT_TRUE(md);
+    const auto *m = static_cast<const MDIST *>(md.get());
+    EXPECT_EQ(m->nb, 0);
+    EXPECT_EQ(m->E, 1.0);
+    EXPECT_EQ(m->b[0], 0.0);
+    for (double phi : {-1.2, 0.0, 0.4, 1.5707963267948966}) {
+        EXPECT_EQ(vorn_mlfn(phi, sin(phi), cos(phi), en.get()), phi);
+        EXPECT_EQ(vorn_mdist(phi, sin(phi), cos(phi), md.get()), phi);
+        // One Newton step is exact on the sphere.
+        EXPECT_EQ(vorn_inv_mlfn(ctx.get(), phi, 0.0, en.get()), phi);
+    }
+    EXPECT_EQ(err(), 0);
+}
+
+TEST_F(GeomathTest, InverseMeridianArcReportsNonConvergence) {
+    Owned<double> en(vorn_enfn(kEs));
+    Owned<void> md(vorn_mdist_ini(kEs));
+    vorn_inv_mlfn(ctx.get(), NAN, kEs, en.get());
+    EXPECT_EQ(err(), VORN_ERR_INV_MLFN_DIVERGED);
+    vorn_ctx_set_errno(ctx.get(), 0);
+    vorn_inv_mdist(ctx.get(), NAN, md.get());
+    EXPECT_EQ(err(), VORN_ERR_INV_MLFN_DIVERGED);
+}
+
+TEST_F(GeomathTest, IsometricLatitudeAndInverse) {
+    for (const auto &r : kLatRef) {
+        SCOPED_TRACE(r.deg);
+        const double phi = rad(r.deg);
+        const double ts = vorn_tsfn(phi, sin(phi), kE);
+        if (r.deg == 90) {
+            EXPECT_NEAR(ts, 0.0, 1e-16);
+        } else {
+            EXPECT_NEAR(-log(ts), r.psi, 2e-15 * (1 + fabs(r.psi)));
+        }
+        // Iteration stops once a step is below 1e-10; the steps shrink by about es each time.
+        EXPECT_NEAR(vorn_phi2(ctx.get(), exp(-r.psi), kE), phi, 1e-12);
+        // The spherical form the projections use for tan(pi/4 + phi/2).
+        EXPECT_NEAR(vorn_tsfn(-phi, 0.0, 0.0), tan(M_FORTPI + 0.5 * phi), 1e-15 * tan(M_FORTPI + 0.5 * phi));
+    }
+    EXPECT_EQ(vorn_phi2(ctx.get(), 1.0, kE), 0.0);
+    EXPECT_EQ(vorn_phi2(ctx.get(), 0.0, kE), M_HALFPI);
+    EXPECT_EQ(err(), 0);
+}
+
+TEST_F(GeomathTest, Phi2ReportsNonConvergenceAndKeepsEstimate) {
+    // With e = 0.9 the fixed point iteration contracts too slowly for 15 steps.
+    const double phi = vorn_phi2(ctx.get(), 0.5, 0.9);
+    EXPECT_EQ(err(), VORN_ERR_INV_PHI2_DIVERGED);
+    EXPECT_NEAR(phi, 1.2569, 1e-2);
+    // A NaN correction stops the loop without a code.
+    vorn_ctx_set_errno(ctx.get(), 0);
+    EXPECT_TRUE(std::isnan(vorn_phi2(ctx.get(), NAN, kE)));
+    EXPECT_EQ(err(), 0);
+}
+
+TEST_F(GeomathTest, AuthalicFunctionAndLatitude) {
+    Owned<double> apa(vorn_authset(kEs));
+    ASSERT_TRUE(apa);
+    const double one_es = 1 - kEs;
+    for (const auto &r : kLatRef) {
+        SCOPED_TRACE(r.deg);
+        const double phi = rad(r.deg);
+        EXPECT_NEAR(vorn_qsfn(sin(phi), kE, one_es), r.q, 1e-15);
+        // The series stops at es^3; what is left is of order es^4, below 3e-10 rad here.
+        EXPECT_NEAR(vorn_authlat(r.beta, apa.get()), phi, 3e-10);
+    }
+    for (double phi : {-1.0, 0.3, 1.5707963267948966}) {
+        EXPECT_EQ(vorn_qsfn(sin(phi), 0.0, 1.0), 2 * sin(phi));
+        EXPECT_EQ(vorn_qsfn(sin(phi), 5e-8, 1.0 - 25e-16), 2 * sin(phi));
+    }
+}
+
+TEST_F(GeomathTest, GaussianSphereIsConformalAndInvertible) {
+    for (double phi0 : {-0.7, 0.0, 0.3, 0.85, 1.3}) {
+        SCOPED_TRACE(phi0);
+        double chi = 0, rc = 0;
+        Owned<void> g(vorn_gauss_ini(kE, phi0, &chi, &rc));
+        ASSERT_TRUE(g);
+        const double s0 = sin(phi0);
+        EXPECT_NEAR(rc, sqrt(1 - kEs) / (1 - kEs * s0 * s0), 1e-15);
+        LP o = {0.0, phi0};
+        EXPECT_NEAR(vorn_gauss(ctx.get(), o, g.get()).phi, chi, 1e-15);
+        const double C = static_cast<const GAUSS *>(g.get())->C;
+        // Scales along the meridian and the parallel, by central differences: equal everywhere
+        // (conformal), and 1 at the origin on a sphere of radius rc.
+        for (double phi : {phi0 - 0.2, phi0, phi0 + 0.1}) {
+            if (fabs(phi) > 1.5) continue;
+            const double h = 1e-5, s = sin(phi), w = 1 - kEs * s * s;
+            LP a = {0.0, phi - h}, b = {0.0, phi + h}, p = {0.0, phi};
+            const double dchi = (vorn_gauss(ctx.get(), b, g.get()).phi - vorn_gauss(ctx.get(), a, g.get()).phi) / (2 * h);
+            const double k_meridian = rc * dchi / ((1 - kEs) / (w * sqrt(w)));
+            const double k_parallel = rc * C * cos(vorn_gauss(ctx.get(), p, g.get()).phi) / (cos(phi) / sqrt(w));
+            EXPECT_NEAR(k_meridian / k_parallel, 1.0, 1e-9);
+            if (phi == phi0) {
+                EXPECT_NEAR(k_parallel, 1.0, 1e-12);
+            }
+        }
+        for (double lam : {-0.5, 0.0, 0.2})
+            for (double phi : {-1.2, -0.1, 0.0, 0.6, 1.4}) {
+                LP lp = {lam, phi};
+                LP back = vorn_inv_gauss(ctx.get(), vorn_gauss(ctx.get(), lp, g.get()), g.get());
+                EXPECT_NEAR(back.lam, lam, 1e-15);
+                EXPECT_NEAR(back.phi, phi, 1e-14);
+            }
+    }
+    EXPECT_EQ(err(), 0);
+}
+
+TEST_F(GeomathTest, InverseGaussReportsNonConvergence) {
+    Owned<void> g(vorn_gauss_ini(kE, 0.5, nullptr, nullptr));
+    LP bad = {0.1, NAN};
+    vorn_inv_gauss(ctx.get(), bad, g.get());
+    EXPECT_EQ(err(), VORN_ERR_INV_MLFN_DIVERGED);
+}
+
+TEST(ComplexPolynomial, MatchesDirectEvaluation) {
+    const COMPLEX C[] = {{1.5, -0.25}, {0.75, 2.0}, {-1.0, 0.5}, {0.125, -0.375}, {2.0, 1.0}};
+    const COMPLEX zs[] = {{0.3, -0.7}, {-1.1, 0.4}, {0.0, 0.0}, {2.0, 0.0}};
+    for (int n = 0; n <= 4; ++n)
+        for (const COMPLEX &z : zs) {
+            SCOPED_TRACE(n);
+            std::complex<double> zz(z.r, z.i), value = 0, der = 0, pw = 1;
+            for (int k = 0; k <= n; ++k) {
+                const std::complex<double> c(C[k].r, C[k].i);
+                der += double(k + 1) * c * pw;
+                pw *= zz;
+                value += c * pw;
+            }
+            const COMPLEX v1 = vorn_zpoly1(z, C, n);
+            COMPLEX d;
+            const COMPLEX v2 = vorn_zpolyd1(z, C, n, &d);
+            const double tol = 1e-14 * (1 + std::abs(value));
+            EXPECT_NEAR(v1.r, value.real(), tol);
+            EXPECT_NEAR(v1.i, value.imag(), tol);
+            EXPECT_NEAR(v2.r, value.real(), tol);
+            EXPECT_NEAR(v2.i, value.imag(), tol);
+            EXPECT_NEAR(d.r, der.real(), 1e-14 * (1 + std::abs(der)));
+            EXPECT_NEAR(d.i, der.imag(), 1e-14 * (1 + std::abs(der)));
+        }
+    // No coefficients at all: the empty polynomial, not a read before the array.
+    COMPLEX d = {7, 7};
+    const COMPLEX z = {1, 1};
+    const COMPLEX v = vorn_zpolyd1(z, C, -1, &d);
+    EXPECT_EQ(v.r, 0.0);
+    EXPECT_EQ(d.i, 0.0);
+    EXPECT_EQ(vorn_zpoly1(z, C, -1).r, 0.0);
+}
+
+}  // namespace
