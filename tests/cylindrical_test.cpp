@@ -1,0 +1,233 @@
+// Normal-aspect cylindricals: closed forms on the sphere and ellipsoid, round trips, set-up checks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "vorn4/definitions.h"
+#include "vorn4/vorn4.h"
+#include "vorn_internal.h"
+
+namespace {
+
+struct Free {
+    void operator()(VORN P) const { vorn_free(P); }
+};
+using Obj = std::unique_ptr<VORNconsts, Free>;
+
+struct CtxFree {
+    void operator()(vornCtx c) const { vorn_ctx_free(c); }
+};
+
+const double kR = 6371000.0;
+const double kA = 6378137.0;
+const double kF = 1 / 298.257223563;
+const double kEs = kF * (2 - kF);
+const double kE = std::sqrt(kEs);
+
+// WGS84 authalic q and meridian arc (a = 1), from tests/tools/geomath_ref.py.
+const double kQ30 = 0.994415552854551707668, kQ60 = 1.72624064062582154752, kQ90 = 1.99553108750283679138;
+const double kArc30 = 0.5205459522020901879, kArc60 = 1.04326276144437031334;
+
+double rad(double deg) { return deg * DEG_TO_RAD; }
+LP lp_deg(double lon, double lat) { return LP{rad(lon), rad(lat)}; }
+
+class Cylindrical : public ::testing::Test {
+  protected:
+    std::unique_ptr<vornCtx_t, CtxFree> ctx{vorn_ctx_alloc()};
+    Obj make(const std::string &def) { return Obj(vorn_init_plus_ctx(ctx.get(), def.c_str())); }
+    int err() const { return vorn_ctx_get_errno(ctx.get()); }
+};
+
+struct ClosedForm {
+    const char *def;
+    std::function<XY(double lam, double phi)> expect;  // metres
+};
+
+// Each spherical projection against its textbook formula, then back.
+TEST_F(Cylindrical, SphereMatchesClosedFormsAndInverts) {
+    const double k30 = cos(rad(30));
+    const ClosedForm cases[] = {
+        {"+vorn=merc +R=6371000", [](double l, double p) { return XY{kR * l, kR * log(tan(M_FORTPI + p / 2))}; }},
+        {"+vorn=merc +R=6371000 +lat_ts=30",
+         [=](double l, double p) { return XY{kR * k30 * l, kR * k30 * log(tan(M_FORTPI + p / 2))}; }},
+        {"+vorn=merc +R=6371000 +k_0=0.5", [](double l, double p) { return XY{kR * .5 * l, kR * .5 * asinh(tan(p))}; }},
+        {"+vorn=cea +R=6371000", [](double l, double p) { return XY{kR * l, kR * sin(p)}; }},
+        {"+vorn=cea +R=6371000 +lat_ts=30", [=](double l, double p) { return XY{kR * k30 * l, kR * sin(p) / k30}; }},
+        {"+vorn=eqc +R=6371000", [](double l, double p) { return XY{kR * l, kR * p}; }},
+        {"+vorn=eqc +R=6371000 +lat_ts=30 +lat_0=10",
+         [=](double l, double p) { return XY{kR * k30 * l, kR * (p - rad(10))}; }},
+        {"+vorn=cass +R=6371000", [](double l, double p) { return XY{kR * asin(cos(p) * sin(l)), kR * atan2(tan(p), cos(l))}; }},
+        {"+vorn=cass +R=6371000 +lat_0=40",
+         [](double l, double p) { return XY{kR * asin(cos(p) * sin(l)), kR * (atan2(tan(p), cos(l)) - rad(40))}; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.def);
+        Obj P = make(c.def);
+        ASSERT_TRUE(P) << err();
+        EXPECT_EQ(P->es, 0.0);
+        for (double lon = -170; lon <= 170; lon += 34)
+            for (double lat = -80; lat <= 80; lat += 20) {
+                if (std::string(c.def).find("cass") != std::string::npos && fabs(lon) > 85) continue;
+                const LP lp = lp_deg(lon, lat);
+                const XY xy = vorn_fwd(lp, P.get());
+                const XY ex = c.expect(lp.lam, lp.phi);
+                EXPECT_NEAR(xy.x, ex.x, 1e-8 * kR);
+                EXPECT_NEAR(xy.y, ex.y, 1e-8 * kR);
+                const LP back = vorn_inv(xy, P.get());
+                EXPECT_NEAR(back.lam, lp.lam, 1e-12);
+                EXPECT_NEAR(back.phi, lp.phi, 1e-12);
+            }
+        EXPECT_EQ(err(), 0);
+    }
+}
+
+TEST_F(Cylindrical, EllipsoidalMercatorIsIsometricLatitude) {
+    for (const char *def : {"+vorn=merc +ellps=WGS84", "+vorn=merc +ellps=WGS84 +lat_ts=45"}) {
+        SCOPED_TRACE(def);
+        Obj P = make(def);
+        ASSERT_TRUE(P);
+        const bool ts = std::string(def).find("lat_ts") != std::string::npos;
+        // The true-scale parallel: 1 radian of longitude is the parallel's radius N cos(phi).
+        const double s = sin(rad(45));
+        const double k0 = ts ? cos(rad(45)) / sqrt(1 - kEs * s * s) : 1.0;
+        for (double lat : {-85.0, -45.0, 0.0, 12.5, 60.0, 89.0}) {
+            const double phi = rad(lat);
+            const XY xy = vorn_fwd(LP{1.0, phi}, P.get());
+            EXPECT_NEAR(xy.x, kA * k0, 1e-6);
+            EXPECT_NEAR(xy.y, kA * k0 * (asinh(tan(phi)) - kE * atanh(kE * sin(phi))), 1e-6);
+            const LP back = vorn_inv(xy, P.get());
+            EXPECT_NEAR(back.phi, phi, 1e-12);
+            EXPECT_NEAR(back.lam, 1.0, 1e-15);
+        }
+        EXPECT_EQ(err(), 0);
+    }
+}
+
+TEST_F(Cylindrical, EllipsoidalEqualAreaFollowsTheAuthalicFunction) {
+    Obj P = make("+vorn=cea +ellps=WGS84 +lat_ts=30");
+    ASSERT_TRUE(P);
+    const double s = sin(rad(30));
+    const double k0 = cos(rad(30)) / sqrt(1 - kEs * s * s);
+    const struct {
+        double lat, q;
+    } rows[] = {{30, kQ30}, {-60, -kQ60}, {60, kQ60}, {90, kQ90}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.lat);
+        const XY xy = vorn_fwd(LP{0.5, rad(r.lat)}, P.get());
+        EXPECT_NEAR(xy.x, kA * k0 * 0.5, 1e-6);
+        EXPECT_NEAR(xy.y, kA * r.q / (2 * k0), 1e-6);
+        // The authalic series is good to 3e-10 rad (2 mm). At the pole y is flat in the latitude:
+        // one rounding of y moves the arcsine by sqrt(2 eps), 2e-8 rad.
+        const LP back = vorn_inv(xy, P.get());
+        EXPECT_NEAR(back.phi, rad(r.lat), r.lat == 90 ? 3e-8 : 3e-10);
+        EXPECT_NEAR(back.lam, 0.5, 1e-15);
+    }
+    EXPECT_EQ(err(), 0);
+    // Beyond the pole there is no latitude: a failed point, not NaN.
+    const LP lp = vorn_inv(XY{0.0, kA * kQ90 / (2 * k0) * 1.001}, P.get());
+    EXPECT_EQ(lp.phi, HUGE_VAL);
+    EXPECT_EQ(err(), VORN_ERR_ASIN_ACOS_RANGE);
+}
+
+TEST_F(Cylindrical, CassiniOnTheEllipsoid) {
+    Obj P = make("+vorn=cass +ellps=WGS84 +lat_0=30");
+    ASSERT_TRUE(P);
+    // The central meridian is true to scale from the origin.
+    XY xy = vorn_fwd(LP{0.0, rad(60)}, P.get());
+    EXPECT_EQ(xy.x, 0.0);
+    EXPECT_NEAR(xy.y, kA * (kArc60 - kArc30), 1e-4);
+    // The forward and inverse series are truncated differently, so a round trip is only as good
+    // as the series: 0.3 mm at 1 degree from the central meridian, 6 cm at 3 degrees.
+    for (double lon : {-3.0, -0.5, 1.0, 3.0})
+        for (double lat : {-50.0, 0.0, 30.0, 75.0}) {
+            SCOPED_TRACE(lon);
+            const double tol = (fabs(lon) <= 1 ? 3e-4 : 6e-2) / kA;
+            const LP lp = lp_deg(lon, lat);
+            const LP back = vorn_inv(vorn_fwd(lp, P.get()), P.get());
+            EXPECT_NEAR(back.lam * cos(lp.phi), lp.lam * cos(lp.phi), tol);
+            EXPECT_NEAR(back.phi, lp.phi, tol);
+        }
+    // The distance across from the meridian is close to the geodesic distance along the
+    // perpendicular: for a short offset it is the parallel radius times the longitude.
+    xy = vorn_fwd(LP{1e-4, rad(45)}, P.get());
+    const double s = sin(rad(45));
+    EXPECT_NEAR(xy.x, kA * cos(rad(45)) / sqrt(1 - kEs * s * s) * 1e-4, 1e-6);
+    EXPECT_EQ(err(), 0);
+}
+
+struct SetupCase {
+    const char *def;
+    int code;  // 0: accepted
+};
+
+TEST_F(Cylindrical, TrueScaleLatitudeLimits) {
+    const SetupCase cases[] = {
+        {"+vorn=merc +ellps=WGS84 +lat_ts=90", VORN_ERR_LAT_TS_OVER_90},
+        {"+vorn=merc +R=1 +lat_ts=-90", VORN_ERR_LAT_TS_OVER_90},
+        {"+vorn=merc +ellps=WGS84 +lat_ts=89.9", 0},
+        {"+vorn=cea +ellps=WGS84 +lat_ts=90", 0},
+        {"+vorn=cea +R=1 +lat_ts=91", VORN_ERR_LAT_TS_OVER_90},
+        {"+vorn=eqc +R=1 +lat_ts=90", 0},
+        {"+vorn=eqc +R=1 +lat_ts=-91", VORN_ERR_LAT_TS_OVER_90},
+        {"+vorn=eqc +R=1 +lat_ts=180", VORN_ERR_LAT_TS_OVER_90},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.def);
+        Obj P = make(c.def);
+        EXPECT_EQ(P != nullptr, c.code == 0);
+        EXPECT_EQ(err(), c.code);
+    }
+}
+
+TEST_F(Cylindrical, TrueScaleLatitudeReplacesScaleFactor) {
+    Obj P = make("+vorn=merc +ellps=WGS84 +lat_ts=0 +k_0=2");
+    ASSERT_TRUE(P);
+    EXPECT_EQ(P->k0, 1.0);
+    Obj Q = make("+vorn=cea +R=1 +lat_ts=60 +k_0=2");
+    ASSERT_TRUE(Q);
+    EXPECT_NEAR(Q->k0, 0.5, 1e-15);
+}
+
+TEST_F(Cylindrical, MercatorAtThePoles) {
+    for (const char *def : {"+vorn=merc +ellps=WGS84", "+vorn=merc +R=6371000"}) {
+        SCOPED_TRACE(def);
+        Obj P = make(def);
+        ASSERT_TRUE(P);
+        for (double phi : {M_HALFPI, -M_HALFPI, M_HALFPI - 5e-11}) {
+            const XY xy = vorn_fwd(LP{0.1, phi}, P.get());
+            EXPECT_EQ(xy.x, HUGE_VAL);
+            EXPECT_EQ(err(), VORN_ERR_TOLERANCE);
+        }
+        const XY xy = vorn_fwd(LP{0.1, M_HALFPI - 1e-9}, P.get());
+        EXPECT_EQ(err(), 0);
+        EXPECT_GT(xy.y, 20 * 6e6);
+        EXPECT_TRUE(std::isfinite(xy.y));
+    }
+}
+
+TEST_F(Cylindrical, SphericalEqualAreaInverseNearThePole) {
+    Obj P = make("+vorn=cea +R=1");
+    ASSERT_TRUE(P);
+    LP lp = vorn_inv(XY{0.2, 1 + 5e-11}, P.get());
+    EXPECT_EQ(err(), 0);
+    EXPECT_EQ(lp.phi, M_HALFPI);
+    lp = vorn_inv(XY{0.2, -1 - 5e-11}, P.get());
+    EXPECT_EQ(lp.phi, -M_HALFPI);
+    lp = vorn_inv(XY{0.2, 1 + 1e-9}, P.get());
+    EXPECT_EQ(err(), VORN_ERR_TOLERANCE);
+    EXPECT_EQ(lp.phi, HUGE_VAL);
+}
+
+TEST_F(Cylindrical, EquidistantIgnoresTheEllipsoid) {
+    Obj P = make("+vorn=eqc +ellps=WGS84 +lat_0=20");
+    ASSERT_TRUE(P);
+    EXPECT_EQ(P->es, 0.0);
+    const XY xy = vorn_fwd(LP{0.3, 0.5}, P.get());
+    EXPECT_NEAR(xy.x, kA * 0.3, 1e-8);
+    EXPECT_NEAR(xy.y, kA * (0.5 - rad(20)), 1e-8);
+}
+
+}  // namespace
