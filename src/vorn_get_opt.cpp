@@ -195,6 +195,7 @@ paralist *get_init(vornCtx ctx, paralist **start, paralist *next, const char *na
         if (file_name) {
             memcpy(file_name, name, file_len);
             file_name[file_len] = '\0';
+            errno = 0;
             fid = vorn_open_lib(ctx, file_name, "rt");
             vorn_dealloc(file_name);
         } else {
