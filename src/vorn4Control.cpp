@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include "vorn4/definitions.h"
 #include "vorn_internal.h"
 
 VORN vorn4List[VORN4_HANDLE_SLOTS];
@@ -49,6 +50,17 @@ VORN_API int saveVorn4Ptr(VORN ptr) {
         }
     }
     return VORN4_HANDLE_SLOTS;
+}
+
+extern "C" VORN_API int InitVorn4Control(int cl_ptr, int stringCount, char **array) {
+    table_first_use();
+    release_handle(cl_ptr);
+    // A missing vector or token is a failed definition with its code, reported by vorn_init.
+    VORN P = vorn_init(stringCount, array);
+    const int slot = saveVorn4Ptr(P);
+    // Nothing else holds the object, so with the table full it is released rather than lost.
+    if (slot == VORN4_HANDLE_SLOTS) vorn_free(P);
+    return slot;
 }
 
 extern "C" VORN_API void ClearVorn4Control(int cl_ptr) { release_handle(cl_ptr); }

@@ -35,3 +35,67 @@ if(JAVA_INCLUDE_PATH AND JAVA_INCLUDE_PATH2)
 else()
   message(STATUS "host bridge: jni.h not found, the library is built without the JNI methods")
 endif()
+
+# The Java class, built into a jar, and the tests that load the built library into a real JVM.
+set(_vorn_java_skip "")
+if(NOT VORN_JNI)
+  set(_vorn_java_skip "VORN_JNI is OFF")
+elseif(NOT (JAVA_INCLUDE_PATH AND JAVA_INCLUDE_PATH2))
+  set(_vorn_java_skip "no JDK headers (jni.h) found")
+else()
+  find_package(Java 17 COMPONENTS Development Runtime)
+  if(NOT Java_FOUND)
+    set(_vorn_java_skip "no JDK (javac, jar, java) found")
+  endif()
+endif()
+
+if(_vorn_java_skip STREQUAL "")
+  include(UseJava)
+  add_jar(vorn4_jar SOURCES ${PROJECT_SOURCE_DIR}/java/com/nelmo/geometry/NativeVorn4.java OUTPUT_NAME vorn4)
+  install_jar(vorn4_jar DESTINATION ${CMAKE_INSTALL_DATADIR}/java)
+endif()
+
+if(VORN_TESTS)
+  if(_vorn_java_skip STREQUAL "" AND VORN_FUZZ)
+    set(_vorn_java_skip "a libFuzzer build's runtime cannot be loaded into the JVM")
+  endif()
+  if(_vorn_java_skip STREQUAL "")
+    add_executable(vorn4_zone_fixtures ${PROJECT_SOURCE_DIR}/tests/java/write_zone_fixtures.cpp
+                                       ${PROJECT_SOURCE_DIR}/tests/support/shapefile_writer.cpp)
+    target_include_directories(vorn4_zone_fixtures PRIVATE ${PROJECT_SOURCE_DIR}/tests ${VORN_SHAPELIB_INCLUDE_DIR})
+    target_link_libraries(vorn4_zone_fixtures PRIVATE ${VORN_SHAPELIB_LIBRARY})
+
+    add_jar(vorn4_java_tests SOURCES ${PROJECT_SOURCE_DIR}/tests/java/NativeVorn4Test.java
+            INCLUDE_JARS vorn4_jar OUTPUT_NAME vorn4-tests)
+    add_jar(vorn4_java_variant_tests
+            SOURCES ${PROJECT_SOURCE_DIR}/tests/java/variant/com/nelmo/geometry/NativeVorn4.java
+                    ${PROJECT_SOURCE_DIR}/tests/java/variant/NoHandleFieldTest.java
+            OUTPUT_NAME vorn4-variant-tests)
+    get_target_property(_vorn_jar vorn4_jar JAR_FILE)
+    get_target_property(_vorn_test_jar vorn4_java_tests JAR_FILE)
+    get_target_property(_vorn_variant_jar vorn4_java_variant_tests JAR_FILE)
+
+    # The JVM runs with its JNI checks on; any complaint about our calls fails the test.
+    set(_vorn_jvm ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=$<TARGET_FILE_DIR:vorn4>)
+    set(_vorn_java_env "VORN_LIB=${PROJECT_SOURCE_DIR}/data")
+    if(VORN_SANITIZE)
+      # The sanitizer runtime must come first in the process; the JVM's own signals and memory stay its own.
+      execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                      OUTPUT_VARIABLE _vorn_asan OUTPUT_STRIP_TRAILING_WHITESPACE)
+      list(APPEND _vorn_java_env "LD_PRELOAD=${_vorn_asan}"
+           "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:abort_on_error=1")
+    endif()
+    add_test(NAME hostbridge_java
+             COMMAND ${_vorn_jvm} -cp "${_vorn_jar}:${_vorn_test_jar}" NativeVorn4Test $<TARGET_FILE:vorn4_zone_fixtures>)
+    add_test(NAME hostbridge_java_no_handle_field
+             COMMAND ${_vorn_jvm} -cp "${_vorn_variant_jar}" NoHandleFieldTest)
+    set_tests_properties(hostbridge_java hostbridge_java_no_handle_field PROPERTIES
+      ENVIRONMENT "${_vorn_java_env}"
+      FAIL_REGULAR_EXPRESSION "WARNING in native method|FATAL ERROR in native method|FAIL:")
+    add_custom_target(vorn4_java_test_deps ALL DEPENDS vorn4_java_tests vorn4_java_variant_tests vorn4_zone_fixtures)
+  else()
+    message(STATUS "host bridge: Java tests skipped: ${_vorn_java_skip}")
+    add_test(NAME hostbridge_java COMMAND ${CMAKE_COMMAND} -E echo "hostbridge_java skipped: ${_vorn_java_skip}")
+    set_tests_properties(hostbridge_java PROPERTIES SKIP_REGULAR_EXPRESSION "skipped:")
+  endif()
+endif()
