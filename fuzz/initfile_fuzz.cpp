@@ -1,0 +1,115 @@
+// Arbitrary bytes as an init file and as the defaults file, read through an in-memory file table:
+// the section reader, init expansion (with its cache), the defaults merge and the line reader must
+// never crash, overrun or leak.
+//
+// Input: the first byte gives the length (0 to 31) of the section id that follows it; the rest
+// is the file.
+#include "vorn4/vorn4.h"
+#include "vorn_resources.h"
+
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+namespace {
+struct memory_file {
+    const uint8_t *data;
+    size_t size;
+    size_t pos;
+};
+
+const uint8_t *file_data = nullptr;
+size_t file_size = 0;
+
+PAFile mem_open(vornCtx, const char *, const char *) {
+    auto *f = static_cast<memory_file *>(vorn_malloc(sizeof(memory_file)));
+    if (!f) return nullptr;
+    *f = {file_data, file_size, 0};
+    return reinterpret_cast<PAFile>(f);
+}
+
+size_t mem_read(void *buffer, size_t size, size_t nmemb, PAFile file) {
+    auto *f = reinterpret_cast<memory_file *>(file);
+    if (size == 0 || f->pos >= f->size) return 0;
+    size_t items = (f->size - f->pos) / size;
+    if (items > nmemb) items = nmemb;
+    memcpy(buffer, f->data + f->pos, items * size);
+    f->pos += items * size;
+    return items;
+}
+
+int mem_seek(PAFile file, long offset, int whence) {
+    auto *f = reinterpret_cast<memory_file *>(file);
+    long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<long>(f->pos) : static_cast<long>(f->size);
+    if (base + offset < 0) return -1;
+    f->pos = static_cast<size_t>(base + offset);
+    return 0;
+}
+
+long mem_tell(PAFile file) { return static_cast<long>(reinterpret_cast<memory_file *>(file)->pos); }
+
+void mem_close(PAFile file) { vorn_dealloc(file); }
+
+vornFileAPI_t memory_api = {mem_open, mem_read, mem_seek, mem_tell, mem_close};
+
+void free_list(paralist *list) {
+    while (list) {
+        paralist *next = list->next;
+        vorn_dealloc(list);
+        list = next;
+    }
+}
+
+paralist *start_list() {
+    char vorn[] = "vorn=merc";
+    char lat[] = "lat_0=20";
+    paralist *head = vorn_mkparam(vorn);
+    head->next = vorn_mkparam(lat);
+    return head;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 1) return 0;
+    size_t id_len = data[0] % 32;
+    if (id_len > size - 1) id_len = size - 1;
+    std::string id(reinterpret_cast<const char *>(data + 1), id_len);
+    id = id.c_str();  // a NUL ends the id
+    file_data = data + 1 + id_len;
+    file_size = size - 1 - id_len;
+
+    vornCtx ctx = vorn_ctx_alloc();
+    vorn_ctx_set_fileapi(ctx, &memory_api);
+
+    paralist *list = start_list();
+    PAFile f = vorn_ctx_fopen(ctx, "fuzz.ini", "rb");
+    int found = 0;
+    get_opt(ctx, &list, f, id.c_str(), list->next, &found);
+    vorn_ctx_fclose(ctx, f);
+    free_list(list);
+
+    // Twice: the second expansion comes from the cache when the first found tokens.
+    std::string value = "/fuzz.ini:" + id;
+    for (int i = 0; i < 2; ++i) {
+        list = start_list();
+        get_init(ctx, &list, list->next, value.c_str(), &found);
+        free_list(list);
+    }
+    vorn_clear_initcache();
+
+    list = start_list();
+    get_defaults(ctx, &list, list->next, id.c_str());
+    free_list(list);
+
+    f = vorn_ctx_fopen(ctx, "fuzz.ini", "rb");
+    char line[64];
+    int line_size = 1 + static_cast<int>(id_len);  // 1 to 32: short lines are cut and resumed
+    while (vorn_ctx_fgets(ctx, line, line_size, f)) {
+    }
+    vorn_ctx_fclose(ctx, f);
+
+    vorn_ctx_free(ctx);
+    return 0;
+}
