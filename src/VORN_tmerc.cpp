@@ -66,19 +66,15 @@ XY s_forward(LP lp, VORN P) {
         return xy;
     }
     xy.x = Q->ml0 * log((1. + b) / (1. - b));
-    double v = cosphi * cos(lp.lam) / sqrt(1. - b * b);
-    double angle;
-    if (fabs(v) >= 1.) {
-        if (fabs(v) - 1. > EPS10) {
-            xy.x = xy.y = HUGE_VAL;
-            vorn_ctx_set_errno(P->ctx, VORN_ERR_TOLERANCE);
-            return xy;
-        }
-        angle = 0.;
-    } else {
-        angle = acos(v);
+    // v is the cosine of the angle along the central meridian, sin(phi) / sqrt(1 - b^2) its
+    // sine; the arccosine of v alone would lose half the digits near the equator.
+    const double v = cosphi * cos(lp.lam) / sqrt(1. - b * b);
+    if (fabs(v) - 1. > EPS10) {
+        xy.x = xy.y = HUGE_VAL;
+        vorn_ctx_set_errno(P->ctx, VORN_ERR_TOLERANCE);
+        return xy;
     }
-    if (lp.phi < 0.) angle = -angle;
+    const double angle = atan2(sin(lp.phi), cosphi * cos(lp.lam));
     xy.y = Q->esp * (angle - P->phi0);
     return xy;
 }
@@ -120,11 +116,12 @@ LP s_inverse(XY xy, VORN P) {
     LP lp;
     double h = exp(xy.x / Q->esp);
     const double g = .5 * (h - 1. / h);
-    // The angle whose cosine is h is counted from the equator, y from the origin latitude.
+    // The angle whose cosine is h is counted from the equator, y from the origin latitude, so
+    // the latitude takes the sign of phi0 + y / esp. With sin D / cosh(x) = sin(phi) the
+    // two-argument arctangent keeps full precision at the equator and at the poles.
     const double D = P->phi0 + xy.y / Q->esp;
     h = cos(D);
-    lp.phi = asin(sqrt((1. - h * h) / (1. + g * g)));
-    if (D < 0.) lp.phi = -lp.phi;
+    lp.phi = atan2(sin(D), hypot(g, h));
     lp.lam = (g != 0.0 || h != 0.0) ? atan2(g, h) : 0.;
     return lp;
 }
