@@ -7,6 +7,8 @@ namespace {
 constexpr int ETMERC_ORDER = 6;
 // Largest normalised easting the series is trusted for.
 constexpr double ETMERC_MAX_CE = 2.623395162778;
+// Zone widths, about 0.7 mm on the equator: central meridians this close to a boundary count as on it.
+constexpr double ZONE_BOUNDARY_TOL = 1e-9;
 
 struct vorn_opaque {
     double Qn;   // meridian quadrant radius times scale
@@ -212,9 +214,10 @@ VORN_PROJECTION(utm, "Universal Transverse Mercator (UTM)\n\tCyl, Sph\n\tzone= s
         if (zone < 1 || zone > 60) return vorn_setup_failed(P, VORN_ERR_UTM_ZONE);
         --zone;
     } else {
-        // Zone of the central meridian; compared as a double so a non-finite lon_0 cannot
-        // reach the integer conversion.
-        double t = floor((adjlon(P->lam0) + M_PI) * 30. / M_PI);
+        // Zone of the central meridian. A meridian on a zone boundary belongs to the zone east
+        // of it even when the radians round a hair below; the value is clamped as a double so a
+        // non-finite lon_0 cannot reach the integer conversion.
+        double t = floor((adjlon(P->lam0) + M_PI) * 30. / M_PI + ZONE_BOUNDARY_TOL);
         if (!(t >= 0.)) t = 0.;
         if (t > 59.) t = 59.;
         zone = static_cast<int>(t);
