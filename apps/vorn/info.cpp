@@ -1,0 +1,93 @@
+// vorn info: what a definition becomes: parameters, definition text, earth figure, kind.
+#include "cli.h"
+
+#include <math.h>
+#include <stdio.h>
+
+namespace cli {
+
+namespace {
+const char *const cmd = "info";
+
+void help() {
+    printf(
+        "Usage: vorn info [options] DEFINITION...\n"
+        "\n"
+        "Builds the coordinate system DEFINITION (+key=value tokens in separate arguments or in one\n"
+        "quoted text) and writes to standard output:\n"
+        "  - its description and parameter listing as '#' comment lines: the parameters used,\n"
+        "    then, after \"#--- following specified but NOT used\", those nothing read;\n"
+        "  - \"definition:\" and the text of every used parameter, defaults included;\n"
+        "  - \"figure:\" the earth figure after set-up: a sphere's radius R, or an ellipsoid's\n"
+        "    semi-major axis a and semi-minor axis b in metres, reciprocal flattening rf and\n"
+        "    squared eccentricity es;\n"
+        "  - \"kind:\" projected, geographic or geocentric.\n"
+        "\n"
+        "Options:\n"
+        "  -h, --help    show this help\n"
+        "\n"
+        "Exit status: 0 on success; 2 for a bad command line; 3 when the definition does not\n"
+        "initialise (its code and message are shown).\n"
+        "\n"
+        "Example:\n"
+        "  vorn info +vorn=utm +zone=32 +ellps=WGS84\n");
+}
+}  // namespace
+
+int cmd_info(int argc, char **argv) {
+    Args args(cmd, argc, argv);
+    for (std::string opt; !(opt = args.next()).empty();) {
+        if (opt == "h" || opt == "help") {
+            help();
+            return EXIT_OK;
+        }
+        args.unknown();
+    }
+    if (args.failed()) return EXIT_USAGE;
+    if (!args.operands().empty()) {
+        error(cmd, "'%s' is not a definition token (tokens start with '+')", args.operands()[0].c_str());
+        return EXIT_USAGE;
+    }
+    if (args.definition().empty()) {
+        error(cmd, "no definition given (for example +vorn=utm +zone=32 +ellps=WGS84)");
+        return EXIT_USAGE;
+    }
+
+    set_data_path();
+    vornCtx ctx = vorn_ctx_alloc();
+    if (!ctx) {
+        error(cmd, "out of memory");
+        return EXIT_DEFINITION;
+    }
+    const std::string text = join_definition(args.definition());
+    VORN P = vorn_init_plus_ctx(ctx, text.c_str());
+    if (!P) {
+        const int code = vorn_ctx_get_errno(ctx);
+        error(cmd, "cannot initialise '%s': error %d: %s", text.c_str(), code, error_text(code).c_str());
+        vorn_ctx_free(ctx);
+        return EXIT_DEFINITION;
+    }
+
+    vorn_pr_list(P);
+    char *def = vorn_get_def(P, 0);
+    printf("definition:%s\n", def ? def : " (out of memory)");
+    vorn_dalloc(def);
+
+    double a = 0, es = 0;
+    vorn_get_spheroid_defn(P, &a, &es);
+    if (es == 0) {
+        printf("figure: sphere R=%.12g\n", a);
+    } else {
+        // Flattening from es = f (2 - f), written to keep its digits for small es.
+        const double f = es / (1 + sqrt(1 - es));
+        printf("figure: ellipsoid a=%.12g b=%.12g rf=%.12g es=%.17g\n", a, a * sqrt(1 - es), 1 / f, es);
+    }
+    const char *kind = vorn_is_geocent(P) ? "geocentric" : vorn_is_latlong(P) ? "geographic" : "projected";
+    printf("kind: %s\n", kind);
+
+    vorn_free(P);
+    vorn_ctx_free(ctx);
+    return EXIT_OK;
+}
+
+}  // namespace cli

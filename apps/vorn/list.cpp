@@ -1,0 +1,116 @@
+// vorn list: the projection registry and the reference tables, one row per line.
+#include "cli.h"
+
+#include <stdio.h>
+#include <string.h>
+
+namespace cli {
+
+namespace {
+const char *const cmd = "list";
+
+void help() {
+    printf(
+        "Usage: vorn list TABLE\n"
+        "\n"
+        "Writes one line per row of TABLE to standard output, columns aligned with blanks:\n"
+        "  projections   id and description (name; class and applicability; parameters)\n"
+        "  ellipsoids    id, semi-major axis, shape (rf= or b=) and name, for +ellps=\n"
+        "  datums        id, its ellipsoid, its shift (towgs84= or nadgrids=) and comments, for +datum=\n"
+        "  units         id, metres per unit and name, for +units= and +vunits=\n"
+        "  meridians     id and longitude east of Greenwich, for +pm=\n"
+        "\n"
+        "Options:\n"
+        "  -h, --help    show this help\n"
+        "\n"
+        "Exit status: 0 on success, 2 for a bad command line.\n");
+}
+
+typedef std::vector<std::string> Row;
+
+// Pads every column but the last to its widest cell.
+void print_table(const std::vector<Row> &rows) {
+    std::vector<size_t> width;
+    for (const Row &r : rows)
+        for (size_t i = 0; i < r.size(); ++i) {
+            if (width.size() <= i) width.push_back(0);
+            if (r[i].size() > width[i]) width[i] = r[i].size();
+        }
+    for (const Row &r : rows) {
+        std::string out;
+        size_t last = r.size();
+        while (last > 0 && r[last - 1].empty()) --last;
+        for (size_t i = 0; i < last; ++i) {
+            out += r[i];
+            if (i + 1 < last) out.append(width[i] - r[i].size() + 2, ' ');
+        }
+        puts(out.c_str());
+    }
+}
+
+std::string text(const char *s) { return s ? s : ""; }
+
+// A description's lines (separated by a newline and tabs) joined with "; ".
+std::string one_line(const char *descr) {
+    std::string out;
+    std::string part;
+    auto flush = [&]() {
+        const size_t b = part.find_first_not_of(" \t");
+        const size_t e = part.find_last_not_of(" \t");
+        if (b != std::string::npos) {
+            if (!out.empty()) out += "; ";
+            out += part.substr(b, e - b + 1);
+        }
+        part.clear();
+    };
+    for (const char *p = descr ? descr : ""; *p; ++p) {
+        if (*p == '\n') {
+            flush();
+        } else {
+            part += *p;
+        }
+    }
+    flush();
+    return out;
+}
+}  // namespace
+
+int cmd_list(int argc, char **argv) {
+    Args args(cmd, argc, argv);
+    for (std::string opt; !(opt = args.next()).empty();) {
+        if (opt == "h" || opt == "help") {
+            help();
+            return EXIT_OK;
+        }
+        args.unknown();
+    }
+    if (args.failed()) return EXIT_USAGE;
+    if (args.operands().size() != 1 || !args.definition().empty()) {
+        error(cmd, "name one table: projections, ellipsoids, datums, units or meridians");
+        return EXIT_USAGE;
+    }
+    const std::string &table = args.operands()[0];
+    std::vector<Row> rows;
+    if (table == "projections") {
+        for (const VORN_LIST *l = vorn_get_list_ref(); l->id; ++l) rows.push_back({l->id, one_line(l->descr ? *l->descr : nullptr)});
+    } else if (table == "ellipsoids") {
+        for (const VORN_ELLPS *e = vorn_get_ellps_ref(); e->id; ++e)
+            rows.push_back({e->id, text(e->major), text(e->ell), text(e->name)});
+    } else if (table == "datums") {
+        for (const VORN_DATUMS *d = vorn_get_datums_ref(); d->id; ++d)
+            rows.push_back({d->id, "ellps=" + text(d->ellipse_id), text(d->defn), text(d->comments)});
+    } else if (table == "units") {
+        for (const VORN_UNITS *u = vorn_get_units_ref(); u->id; ++u)
+            rows.push_back({u->id, text(u->to_meter), text(u->name)});
+    } else if (table == "meridians") {
+        for (const VORN_PRIME_MERIDIANS *m = vorn_get_prime_meridians_ref(); m->id; ++m)
+            rows.push_back({m->id, text(m->defn)});
+    } else {
+        error(cmd, "unknown table '%s': choose projections, ellipsoids, datums, units or meridians", table.c_str());
+        return EXIT_USAGE;
+    }
+    print_table(rows);
+    return EXIT_OK;
+}
+
+}  // namespace cli

@@ -1,0 +1,57 @@
+# The vorn command-line tool: built on the public headers and the shared library only.
+
+file(GLOB VORN_CLI_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/apps/vorn/*.cpp)
+add_executable(vorn ${VORN_CLI_SOURCES})
+target_link_libraries(vorn PRIVATE vorn4)
+set_target_properties(vorn PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+
+# Where the tool finds vorn_def.dat and init files: relative to its own location once installed
+# (so a moved or --prefix install still works), the configured data directory, and from the build
+# tree the source tree's data/.
+file(RELATIVE_PATH _vorn_data_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/vorn4)
+file(RELATIVE_PATH _vorn_lib_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+target_compile_definitions(vorn PRIVATE
+  VORN_TOOL_VERSION="${PROJECT_VERSION}"
+  VORN_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/vorn4"
+  VORN_DATA_FROM_BIN="${_vorn_data_from_bin}"
+  VORN_BUILD_BIN_DIR="${PROJECT_BINARY_DIR}"
+  VORN_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+set_target_properties(vorn PROPERTIES INSTALL_RPATH "$ORIGIN/${_vorn_lib_from_bin}")
+install(TARGETS vorn RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The tool on fixture inputs: each case of tests/cli/cases.sh is one ctest test.
+if(VORN_TESTS)
+  find_program(VORN_BASH bash REQUIRED)
+  set(VORN_CLI_CASES
+    help
+    bad_usage
+    list_rows
+    project_roundtrip_utm
+    project_roundtrip_merc
+    project_reference_values
+    project_dms_input
+    project_dms_output
+    project_failing_point
+    project_rest_and_swap
+    project_bad_definition
+    project_geographic
+    project_data_dir
+    info_output
+    geodesic_sphere
+    geodesic_roundtrip
+    geodesic_figure
+    geodesic_failing_line
+    area_sphere_octant
+    area_ellipsoid_octant
+    area_bad_vertex
+    install_consumer)
+  foreach(case IN LISTS VORN_CLI_CASES)
+    add_test(NAME cli_${case}
+      COMMAND ${VORN_BASH} ${PROJECT_SOURCE_DIR}/tests/cli/cases.sh ${case}
+              $<TARGET_FILE:vorn> ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/cli-tests/${case})
+    set_tests_properties(cli_${case} PROPERTIES
+      ENVIRONMENT "VORN_CMAKE=${CMAKE_COMMAND};VORN_CC=${CMAKE_C_COMPILER}")
+  endforeach()
+  # Installs the project into a scratch prefix and builds a small C program against it.
+  set_tests_properties(cli_install_consumer PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+endif()
