@@ -1,0 +1,600 @@
+#!/usr/bin/env bash
+# The vorn tool on fixture inputs. One case per ctest test:
+#   cases.sh CASE VORN SOURCE_DIR WORK_DIR
+# Each case runs in an empty WORK_DIR (so no data file is found by accident in the working
+# directory) with VORN_LIB unset; fixtures are under tests/cli/fixtures, and reference values come
+# from tests/tools/cli_reference.py.
+set -euo pipefail
+
+case_name=$1
+vorn=$2
+src=$3
+work=$4
+fix=$src/tests/cli/fixtures
+unset VORN_LIB VORN_DEBUG
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+fail() {
+  echo "FAIL [$case_name]: $*" >&2
+  exit 1
+}
+
+# run ARGS...: vorn with standard input from $stdin (default: nothing); stdout in ./out,
+# stderr in ./err, exit status in $rc.
+run() {
+  set +e
+  "$vorn" "$@" <"${stdin:-/dev/null}" >out 2>err
+  rc=$?
+  set -e
+}
+
+expect_rc() {
+  [[ $rc -eq $1 ]] || { echo "--- stdout" >&2; cat out >&2; echo "--- stderr" >&2; cat err >&2; fail "exit status $rc, wanted $1 (vorn ${*:2})"; }
+}
+
+# expect_out LINE...: stdout is exactly these lines.
+expect_out() {
+  printf '%s\n' "$@" >want
+  diff -u want out >&2 || fail "stdout differs"
+}
+
+# expect_err REGEX: some stderr line matches.
+expect_err() {
+  grep -qE -- "$1" err || { echo "--- stderr" >&2; cat err >&2; fail "stderr lacks /$1/"; }
+}
+
+# near WANT GOT TOL: same lines and words; words that are numbers on both sides agree within TOL.
+near() {
+  awk -v tol="$3" '
+    function isnum(s) { return s ~ /^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$/ }
+    NR == FNR { want[FNR] = $0; n = FNR; next }
+    {
+      m = FNR
+      if (!(FNR in want)) { printf "extra line %d: %s\n", FNR, $0; bad = 1; next }
+      na = split(want[FNR], a); nb = split($0, b)
+      if (na != nb) { printf "line %d: %d words, wanted %d\n  got:  %s\n  want: %s\n", FNR, nb, na, $0, want[FNR]; bad = 1; next }
+      for (i = 1; i <= na; i++) {
+        if (isnum(a[i]) && isnum(b[i])) {
+          d = a[i] - b[i]; if (d < 0) d = -d
+          if (d > tol) { printf "line %d word %d: %s, wanted %s (within %s)\n", FNR, i, b[i], a[i], tol; bad = 1 }
+        } else if (a[i] != b[i]) { printf "line %d word %d: %s, wanted %s\n", FNR, i, b[i], a[i]; bad = 1 }
+      }
+    }
+    END { if (m != n) { printf "%d lines, wanted %d\n", m, n; bad = 1 } exit bad }' "$1" "$2" >&2 ||
+    fail "$2 differs from $1"
+}
+
+# The words FIRST..LAST of the non-comment lines of a reference file.
+ref_cols() { grep -v '^#' "$1" | awk -v f="$2" -v l="$3" '{ s = $f; for (i = f + 1; i <= l; i++) s = s " " $i; print s }'; }
+
+utm32=(+vorn=utm +zone=32 +ellps=WGS84)
+merc=(+vorn=merc +ellps=WGS84)
+
+case_help() {
+  run --help
+  expect_rc 0
+  for c in project list info geodesic area; do
+    grep -q "^  $c " out || fail "vorn --help does not list $c"
+  done
+  for c in project list info geodesic area; do
+    run "$c" --help
+    expect_rc 0 "$c" --help
+    head -n 1 out | grep -q "^Usage: vorn $c " || fail "vorn $c --help: $(head -n 1 out)"
+    cp out "help_$c"
+    run help "$c"
+    expect_rc 0 help "$c"
+    cmp -s out "help_$c" || fail "vorn help $c differs from vorn $c --help"
+    # Every option the help names is one the command takes.
+    case $c in
+      project | info) operands=(+vorn=merc +ellps=WGS84) ;;
+      list) operands=(units) ;;
+      *) operands=() ;;
+    esac
+    for opt in $(grep -oE -- '--[a-z][a-z-]*' "help_$c" | sort -u); do
+      args=("$opt")
+      [[ $opt == --decimals ]] && args+=(3)
+      run "$c" "${args[@]}" "${operands[@]}"
+      if grep -q "unknown option" err; then fail "vorn $c --help names $opt, which vorn $c rejects"; fi
+    done
+  done
+  run --version
+  expect_rc 0
+  grep -qE '^vorn [0-9]+\.[0-9]+\.[0-9]+ ' out || fail "vorn --version: $(cat out)"
+}
+
+case_bad_usage() {
+  run
+  expect_rc 2
+  expect_err '^Usage: vorn COMMAND'
+  run frobnicate
+  expect_rc 2
+  expect_err "unknown command 'frobnicate'"
+  run project --bogus "${merc[@]}"
+  expect_rc 2
+  expect_err 'unknown option --bogus'
+  run project
+  expect_rc 2
+  expect_err 'no definition given'
+  run project -d
+  expect_rc 2
+  expect_err 'option -d needs a value'
+  run project --decimals=99 "${merc[@]}"
+  expect_rc 2
+  expect_err 'from 0 to 17'
+  run project --dms=9 "${merc[@]}"
+  expect_rc 2
+  run project --inverse=yes "${merc[@]}"
+  expect_rc 2
+  expect_err 'takes no value'
+  run list
+  expect_rc 2
+  run list planets
+  expect_rc 2
+  expect_err "unknown table 'planets'"
+  run info
+  expect_rc 2
+  run info "${merc[@]}" notatoken
+  expect_rc 2
+}
+
+case_list_rows() {
+  sed -n 's/^VORN_ID(\([a-z0-9_]*\))$/\1/p' "$src/src/vorn_list.h" >registry
+  [[ -s registry ]] || fail "no ids in src/vorn_list.h"
+  for spec in "projections:$(wc -l <registry):$(head -n 1 registry):$(tail -n 1 registry)" \
+    ellipsoids:43:MERIT:sphere datums:10:WGS84:OSGB36 units:21:km:ind-ch meridians:13:greenwich:oslo; do
+    IFS=: read -r table count first last <<<"$spec"
+    run list "$table"
+    expect_rc 0 list "$table"
+    [[ $(wc -l <out) -eq $count ]] || fail "list $table: $(wc -l <out) rows, wanted $count"
+    [[ $(awk 'NR == 1 { print $1 }' out) == "$first" ]] || fail "list $table: first row $(head -n 1 out)"
+    [[ $(awk 'END { print $1 }' out) == "$last" ]] || fail "list $table: last row $(tail -n 1 out)"
+    cp out "$table"
+  done
+  awk '{ print $1 }' projections | diff -u registry - >&2 || fail "list projections is not in registry order"
+  grep -qE '^WGS84 +a=6378137\.0 +rf=298\.257223563 +WGS 84$' ellipsoids || fail "WGS84 row: $(grep ^WGS84 ellipsoids)"
+  grep -qE '^us-ft +0\.304800609601219 +U\.S\. Surveyor.s Foot$' units || fail "us-ft row"
+  grep -qE "^paris +2d20'14\.025\"E$" meridians || fail "paris row"
+  grep -qE '^NAD27 +ellps=clrk66 +nadgrids=@conus,@alaska,@ntv2_0\.gsb,@ntv1_can\.dat +North_American_Datum_1927$' datums ||
+    fail "NAD27 row: $(grep ^NAD27 datums)"
+  grep -qE '^WGS84 +ellps=WGS84 +towgs84=0,0,0$' datums || fail "WGS84 datum row (empty comment)"
+  grep -qE '^utm +Universal Transverse Mercator \(UTM\); ' projections || fail "utm row: $(grep ^utm projections)"
+}
+
+# Forward then inverse through text gives back the input points and their rest of line.
+roundtrip() {
+  run project "$@" "$fix/geo_points.txt"
+  expect_rc 0 project "$@"
+  cp out forward
+  grep -q $'^[-0-9.]*\t[-0-9.]* central meridian$' forward || fail "forward output: $(sed -n 3p forward)"
+  run project --inverse "$@" forward
+  expect_rc 0 project --inverse "$@"
+  near "$fix/geo_points.txt" out 2e-8
+}
+
+case_project_roundtrip_utm() {
+  roundtrip "${utm32[@]}"
+  roundtrip "+vorn=utm +zone=32 +ellps=GRS80"
+}
+
+case_project_roundtrip_merc() {
+  roundtrip "${merc[@]}"
+  roundtrip +vorn=merc +R=6371000 +lon_0=10
+}
+
+# check_ref REF DEFINITION...: forward of the reference inputs within 1.5 mm, and back.
+check_ref() {
+  local ref=$1
+  shift
+  ref_cols "$ref" 1 2 >ref_in
+  ref_cols "$ref" 3 4 >ref_want
+  run project "$@" ref_in
+  expect_rc 0 project "$@"
+  near ref_want out 1.5e-3
+  run project --inverse "$@" ref_want
+  expect_rc 0 project --inverse "$@"
+  near ref_in out 1e-8
+}
+
+case_project_reference_values() {
+  check_ref "$fix/utm32.ref" "${utm32[@]}"
+  check_ref "$fix/utm19s.ref" +vorn=utm +zone=19 +south +ellps=WGS84
+  check_ref "$fix/merc.ref" "${merc[@]}"
+}
+
+case_project_dms_input() {
+  cat >dms <<'EOF'
+9d30'E 48d15'30"N a
+9d30'W 48d15'S b
+-9d30' 48d c
+-10E 45N d
+0.15707963267948966r 0.8377580409572781r e
+9D30 48d15' f
++9d30'0.36" -0d0'36" g
+EOF
+  cat >decimal <<'EOF'
+9.5 48.258333333333333 a
+-9.5 -48.25 b
+-9.5 48 c
+10 45 d
+9 48 e
+9.5 48.25 f
+9.5001 -0.01 g
+EOF
+  run project "${merc[@]}" dms
+  expect_rc 0 project dms
+  cp out from_dms
+  run project "${merc[@]}" decimal
+  expect_rc 0 project decimal
+  near out from_dms 1.5e-3
+
+  printf '%s\n' "9 48 good" "30'15d 48 misplaced degree mark" "9x 48 letter" "9 48d30'15d bad second field" "9 48 good again" >bad
+  run project "${merc[@]}" bad
+  expect_rc 1
+  [[ $(grep -c $'^\\*\t\\*' out) -eq 3 ]] || fail "three markers wanted: $(cat out)"
+  expect_err "bad:2: '30'15d 48': cannot read two angles: error -16: improperly formed DMS value"
+  expect_err "bad:3: '9x 48': cannot read two angles$"
+  expect_err "bad:4: .*error -16"
+  [[ $(sed -n 5p out) == "$(sed -n 1p out | sed 's/good/good again/')" ]] || fail "line 5: $(sed -n 5p out)"
+}
+
+case_project_dms_output() {
+  printf '500000 0 origin\n' >origin
+  stdin=origin run project --inverse --dms "${utm32[@]}"
+  expect_rc 0
+  expect_out $'9dE\t0dN origin'
+  printf '500000 0\n' >origin
+  stdin=origin run project --inverse --dms=1 --fixed-width "${utm32[@]}"
+  expect_rc 0
+  expect_out $'9d00\'00.0"E\t0d00\'00.0"N'
+  ref_cols "$fix/merc.ref" 3 4 | sed -n 2p >west_south
+  run project --inverse --dms "${merc[@]}" west_south
+  expect_rc 0
+  expect_out $'75d30\'W\t33d15\'S'
+  # Round trip through degree-minute-second text: 0.001" is 3 cm at most.
+  run project "${utm32[@]}" "$fix/geo_points.txt"
+  cp out forward
+  run project --inverse --dms "${utm32[@]}" forward
+  expect_rc 0
+  cp out dms
+  grep -qE $'^8d32\'30.12"E\t47d22\'36.84"N Zurich$' dms || fail "Zurich in DMS: $(grep Zurich dms)"
+  run project "${utm32[@]}" dms
+  expect_rc 0
+  near forward out 0.05
+}
+
+case_project_failing_point() {
+  printf '%s\n' "9 48 good one" "9 95 latitude too big" "abc def not a point" "600 48 longitude beyond limits" \
+    "9" "9 48 good two" >points
+  run project "${utm32[@]}" points
+  expect_rc 1
+  good=$'500000.000\t5316300.224'
+  expect_out "$good good one" $'*\t* latitude too big' $'*\t* not a point' $'*\t* longitude beyond limits' \
+    $'*\t*' "$good good two"
+  expect_err "^vorn project: points:2: '9 95': error -14: latitude or longitude exceeded limits$"
+  expect_err "^vorn project: points:3: 'abc def': cannot read two angles$"
+  expect_err "^vorn project: points:4: '600 48': error -14: "
+  expect_err "^vorn project: points:5: '9': cannot read two angles$"
+  [[ $(wc -l <err) -eq 4 ]] || fail "one message per failing point wanted: $(cat err)"
+  # Inverse: numbers only.
+  printf '%s\n' "500000 0" "5e5 1x" "500000 0" >xy
+  run project --inverse "${utm32[@]}" xy
+  expect_rc 1
+  expect_out $'9.000000000\t0.000000000' $'*\t*' $'9.000000000\t0.000000000'
+  expect_err "xy:2: '5e5 1x': cannot read two numbers$"
+  # A file that does not open is reported; the other files are still converted.
+  printf '9 48\n' >ok
+  run project "${utm32[@]}" missing.txt ok
+  expect_rc 1
+  expect_out "$good"
+  expect_err "cannot open missing.txt: No such file or directory"
+  # Every point converted: status 0.
+  run project "${utm32[@]}" ok
+  expect_rc 0
+}
+
+case_project_rest_and_swap() {
+  printf '9 48\tname\twith  tabs \n\n# comment 1 2\n   \n9 48\n' >in
+  run project "${utm32[@]}" in
+  expect_rc 0
+  good=$'500000.000\t5316300.224'
+  expect_out "$good"$'\tname\twith  tabs ' "" "# comment 1 2" "   " "$good"
+  run project --no-rest "${utm32[@]}" in
+  expect_rc 0
+  expect_out "$good" "" "# comment 1 2" "   " "$good"
+  printf '48 9 x\n48d0\x27 9d N\n' >swapped
+  run project --swap "${utm32[@]}" swapped
+  expect_rc 0
+  expect_out "$good x" "$good N"
+  printf '500000 0 back\n' >xy
+  run project --inverse --swap "${utm32[@]}" xy
+  expect_rc 0
+  expect_out $'0.000000000\t9.000000000 back'
+  run project -is -d 2 "${utm32[@]}" xy
+  expect_rc 0
+  expect_out $'0.00\t9.00 back'
+  run project -d 1 "${utm32[@]}" in
+  expect_rc 0
+  expect_out $'500000.0\t5316300.2\tname\twith  tabs ' "" "# comment 1 2" "   " $'500000.0\t5316300.2'
+  # Files and standard input ('-', or nothing named) in the order given.
+  printf '9 48 file\n' >f
+  printf '9 48 stdin\n' >s
+  stdin=s run project "${utm32[@]}" f - f
+  expect_rc 0
+  expect_out "$good file" "$good stdin" "$good file"
+  stdin=s run project "${utm32[@]}"
+  expect_out "$good stdin"
+}
+
+case_project_bad_definition() {
+  printf '9 48\n' >in
+  run project +vorn=nope in
+  expect_rc 3
+  expect_err "^vorn project: cannot initialise '\+vorn=nope': error -5: unknown projection id$"
+  [[ ! -s out ]] || fail "output despite a bad definition: $(cat out)"
+  run project "+vorn=merc +ellps=nosuch" in
+  expect_rc 3
+  expect_err "error -9: unknown elliptical parameter name"
+  run project +vorn=merc +units=parsec in
+  expect_rc 3
+  expect_err "error -7: unknown unit conversion id"
+  run project +vorn=utm +zone=61 +ellps=WGS84 in
+  expect_rc 3
+  expect_err "error -35: "
+  run info +vorn=merc +k_0=0
+  expect_rc 3
+  expect_err "^vorn info: cannot initialise '\+vorn=merc \+k_0=0': error -31: k <= 0$"
+  run project +ellps=WGS84 in
+  expect_rc 3
+  expect_err "error -4: projection not named"
+}
+
+case_project_geographic() {
+  geo=(+vorn=latlong +ellps=WGS84)
+  printf '%s\n' "9d30'E 48d15'N" "-9.5 -48.25" >in
+  run project "${geo[@]}" in
+  expect_rc 0
+  expect_out $'9.500000000\t48.250000000' $'-9.500000000\t-48.250000000'
+  run project --dms "${geo[@]}" in
+  expect_rc 0
+  expect_out $'9d30\'E\t48d15\'N' $'9d30\'W\t48d15\'S'
+  run project --inverse "${geo[@]}" in
+  expect_rc 0
+  expect_out $'9.500000000\t48.250000000' $'-9.500000000\t-48.250000000'
+}
+
+case_project_data_dir() {
+  # No vorn_def.dat here and no VORN_LIB: the figure comes from the defaults file of the data dir.
+  run info +vorn=merc
+  expect_rc 0
+  grep -q '^figure: ellipsoid a=6378137 ' out || fail "defaults not found: $(cat out)"
+  run info +vorn=merc +no_defs
+  expect_rc 3
+  expect_err "error -13: "
+  printf '9 48\n' >in
+  run project +vorn=utm +zone=32 in
+  expect_rc 0
+  expect_out $'500000.000\t5316300.224'
+  # A VORN_LIB without the file falls back to the data directory too.
+  mkdir empty
+  VORN_LIB=$PWD/empty run info +vorn=merc
+  expect_rc 0
+  grep -q '^figure: ellipsoid a=6378137 ' out || fail "with VORN_LIB=empty: $(cat out)"
+}
+
+case_info_output() {
+  run info +vorn=utm +zone=32 +ellps=WGS84 +foo=1
+  expect_rc 0
+  cp out separate
+  head -n 1 out | grep -q '^#Universal Transverse Mercator (UTM)$' || fail "description: $(head -n 1 out)"
+  grep -qx '# +vorn=utm +zone=32 +ellps=WGS84' out || fail "used parameters"
+  grep -A1 -x '#--- following specified but NOT used' out | tail -n 1 | grep -qx '# +foo=1' || fail "unused parameter"
+  grep -qx 'definition: +vorn=utm +zone=32 +ellps=WGS84' out || fail "definition line"
+  grep -qx 'figure: ellipsoid a=6378137 b=6356752.31425 rf=298.257223563 es=0.0066943799901413165' out ||
+    fail "figure line: $(grep figure out)"
+  grep -qx 'kind: projected' out || fail "kind line"
+  run info "+vorn=utm +zone=32 +ellps=WGS84 +foo=1"
+  expect_rc 0
+  cmp -s out separate || fail "one quoted text and separate arguments differ"
+  run info +vorn=latlong +ellps=sphere
+  expect_rc 0
+  grep -qx 'figure: sphere R=6370997' out || fail "sphere figure: $(grep figure out)"
+  grep -qx 'kind: geographic' out || fail "latlong kind"
+  run info +vorn=merc +a=6378137 +rf=298.257222101
+  grep -qx 'figure: ellipsoid a=6378137 b=6356752.31414 rf=298.257222101 es=0.0066943800229007869' out ||
+    fail "GRS80 figure: $(grep figure out)"
+  if "$vorn" list projections | grep -q '^geocent '; then
+    run info +vorn=geocent +ellps=WGS84
+    expect_rc 0
+    grep -qx 'kind: geocentric' out || fail "geocent kind"
+  fi
+}
+
+case_geodesic_sphere() {
+  ref=$fix/sphere_inverse.ref
+  ref_cols "$ref" 1 4 >inv_in
+  ref_cols "$ref" 5 7 >inv_want
+  run geodesic --inverse +R=6371000 inv_in
+  expect_rc 0
+  near inv_want out 1e-3
+  # Direct from point 1 with azi1 and s12 lands on point 2 with azi2.
+  paste -d ' ' <(ref_cols "$ref" 1 2) <(ref_cols "$ref" 5 5) <(ref_cols "$ref" 7 7) >dir_in
+  paste -d ' ' <(ref_cols "$ref" 3 4) <(ref_cols "$ref" 6 6) >dir_want
+  run geodesic +R=6371000 dir_in
+  expect_rc 0
+  near dir_want out 1e-8
+}
+
+case_geodesic_roundtrip() {
+  printf '%s\n' "40.64 -73.78 51.4 5551760 JFK" "-33.9 18.4 -120 12000000" "0 0 45 19000000" \
+    "89.5 0 90 100000 near the pole" "-30 170 80 3000000 across the antimeridian" "10d30'N 20d15'W 0 1000" >direct
+  run geodesic direct
+  expect_rc 0
+  cp out dir_out
+  # lat1 lon1 lat2 lon2 back to azi1 azi2 s12.
+  paste <(awk '{ print $1, $2 }' direct) <(awk '{ print $1, $2 }' dir_out) >inv_in
+  run geodesic --inverse --no-rest inv_in
+  expect_rc 0
+  paste -d ' ' <(awk '{ print $3 }' direct) <(awk '{ print $3 }' dir_out) >want_azi
+  awk '{ print $1, $2 }' out >got_azi
+  near want_azi got_azi 1e-6
+  awk '{ print $4 }' direct >want_s12
+  awk '{ print $3 }' out >got_s12
+  near want_s12 got_s12 1e-3
+  grep -q $'\t107\.953[0-9]* JFK$' dir_out || fail "JFK line: $(head -n 1 dir_out)"
+  run geodesic --dms direct
+  expect_rc 0
+  head -n 1 out | grep -qE $'^51d27\'[0-9.]+"N\t0d30\'[0-9.]+"W\t107d57\'[0-9.]+" JFK$' || fail "DMS: $(head -n 1 out)"
+}
+
+case_geodesic_figure() {
+  printf '40.64 -73.78 1.36 103.99\n' >in
+  run geodesic --inverse in
+  cp out default
+  run geodesic --inverse +ellps=WGS84 in
+  cmp -s out default || fail "default is not WGS84"
+  run geodesic --inverse "+a=6378137 +rf=298.257223563" in
+  cmp -s out default || fail "+a +rf differs from WGS84"
+  run geodesic --inverse +ellps=GRS80 in
+  cp out grs80
+  cmp -s out default && fail "GRS80 gives the WGS84 result"
+  run geodesic --inverse +a=6378137 +rf=298.257222101 in
+  cmp -s out grs80 || fail "+a +rf differs from GRS80"
+  run geodesic --inverse +ellps=GRS80 +a=6378137 in
+  cmp -s out grs80 || fail "+ellps with its own +a differs"
+  run geodesic --inverse +a=6378137 +f=0.0033528106647474805 in
+  near default out 1e-6
+  run geodesic --inverse +a=6378137 +b=6356752.314245179 in
+  near default out 1e-3
+  run geodesic --inverse +R=6371000 in
+  cp out sphere
+  run geodesic --inverse +a=6371000 in
+  cmp -s out sphere || fail "+a alone is not a sphere"
+  run geodesic --inverse +ellps=clrk66 in
+  cp out clrk66
+  run geodesic --inverse +a=6378206.4 +b=6356583.8 in
+  cmp -s out clrk66 || fail "+a +b differs from clrk66"
+  # A prolate figure is accepted.
+  run geodesic --inverse +a=6378137 +f=-0.01 in
+  expect_rc 0
+  for bad in "+rf=0:error -10" "+a=6378137 +rf=0:error -10" "+ellps=nosuch:error -9" "+a=-1:error -13" "+rf=300:error -13" "+foo=1:unknown figure option" \
+    "+a=abc:cannot read" "+a=6378137 +f=1:below 1"; do
+    IFS=: read -r figure msg <<<"$bad"
+    # shellcheck disable=SC2086
+    run geodesic --inverse $figure in
+    expect_rc 3 geodesic $figure
+    expect_err "$msg"
+  done
+}
+
+case_geodesic_failing_line() {
+  printf '%s\n' "0 0 90 1000 good" "91 0 0 0 bad latitude" "a b c d unreadable" "0 0 90" "0 0 90 1000 good" >in
+  run geodesic in
+  expect_rc 1
+  [[ $(grep -c $'^\\*\t\\*\t\\*' out) -eq 3 ]] || fail "three markers wanted: $(cat out)"
+  [[ $(sed -n 1p out) == "$(sed -n 5p out)" ]] || fail "good lines differ"
+  expect_err "in:2: '91 0 0 0': latitude beyond 90 degrees$"
+  expect_err "in:3: 'a b c d': cannot read lat1 lon1 azi1 s12$"
+  expect_err "in:4: '0 0 90': cannot read"
+  printf '%s\n' "0 0 -90.5 0" "0 0 1 1" >inv
+  run geodesic --inverse inv
+  expect_rc 1
+  expect_err "inv:1: .*latitude beyond 90 degrees"
+}
+
+case_area_sphere_octant() {
+  run area +R=6371000 "$fix/octant.txt"
+  expect_rc 0
+  ref_cols "$fix/area.ref" 1 2 | sed -n 1p >want
+  near want out 0.1
+  tac "$fix/octant.txt" | grep -v '^#' >clockwise
+  run area +R=6371000 clockwise
+  awk '{ print $1, "-" $2 }' want >want_neg
+  near want_neg out 0.1
+  run area --clockwise +R=6371000 clockwise
+  near want out 0.1
+  run area --unsigned +R=6371000 clockwise
+  paste -d ' ' <(awk '{ print $1 }' want) <(ref_cols "$fix/area.ref" 1 1 | sed -n 2p) >want_unsigned
+  near want_unsigned out 0.1
+  # Two polygons separated by a blank line; the second is the first again from stdin.
+  { cat "$fix/octant.txt"; echo; grep -v '^#' "$fix/octant.txt"; } >two
+  run area +R=6371000 two
+  cat want want >want_two
+  near want_two out 0.1
+}
+
+case_area_ellipsoid_octant() {
+  run area "$fix/octant.txt"
+  expect_rc 0
+  ref_cols "$fix/area.ref" 1 2 | sed -n 3p >want
+  near want out 0.1
+  run area +ellps=WGS84 -d 1 "$fix/octant.txt"
+  near want out 0.1
+  # Each file is its own polygon.
+  run area "$fix/octant.txt" "$fix/octant.txt"
+  cat want want >want_two
+  near want_two out 0.1
+}
+
+case_area_bad_vertex() {
+  { cat "$fix/octant.txt"; printf '\n0 0\n95 0\n0 1\n\n'; grep -v '^#' "$fix/octant.txt"; printf '0 0 # a comment\n0 0 junk\n'; } >in
+  run area in
+  expect_rc 1
+  [[ $(wc -l <out) -eq 3 ]] || fail "three polygons wanted: $(cat out)"
+  [[ $(sed -n 2p out) == $'*\t*' ]] || fail "marker for the bad polygon: $(sed -n 2p out)"
+  [[ $(sed -n 3p out) == $'*\t*' ]] || fail "marker for the polygon with junk: $(sed -n 3p out)"
+  expect_err "in:7: '95 0': latitude beyond 90 degrees$"
+  expect_err "in:14: '0 0 junk': unexpected text after the vertex"
+  run area "$fix/octant.txt" missing.txt
+  expect_rc 1
+  expect_err "cannot open missing.txt"
+  [[ $(wc -l <out) -eq 1 ]] || fail "the readable file's polygon wanted"
+}
+
+case_install_consumer() {
+  local build
+  build=$(dirname "$(dirname "$work")")
+  prefix=$work/prefix
+  "${VORN_CMAKE:-cmake}" --install "$build" --prefix "$prefix" >install.log 2>&1 || { cat install.log >&2; fail "cmake --install"; }
+  pc=$(find "$prefix" -name vorn4.pc | head -n 1)
+  config=$(find "$prefix" -name vorn4Config.cmake | head -n 1)
+  [[ -n $pc && -n $config ]] || fail "no vorn4.pc or vorn4Config.cmake installed"
+  for f in bin/vorn include/vorn4/vorn4.h include/vorn4/tools.h share/vorn4/vorn_def.dat share/vorn4/examples/points.txt; do
+    [[ -e $prefix/$f ]] || fail "not installed: $f"
+  done
+  [[ -e $(dirname "$config")/vorn4ConfigVersion.cmake && -e $(dirname "$config")/vorn4Targets.cmake ]] ||
+    fail "version or targets file missing next to $config"
+
+  # The installed tool finds the installed data (and not the source tree's).
+  mkdir run && cd run
+  "$prefix/bin/vorn" info +vorn=merc >info.out 2>&1 || { cat info.out >&2; fail "installed vorn info"; }
+  grep -q '^figure: ellipsoid a=6378137 ' info.out || fail "installed vorn lacks its defaults: $(cat info.out)"
+  printf '9 48\n' | "$prefix/bin/vorn" project +vorn=utm +zone=32 >project.out
+  [[ $(cat project.out) == $'500000.000\t5316300.224' ]] || fail "installed vorn project: $(cat project.out)"
+  cd ..
+
+  flags=${VORN_CONSUMER_FLAGS:-}
+  # CMake package.
+  # shellcheck disable=SC2086
+  "${VORN_CMAKE:-cmake}" -S "$src/tests/cli/consumer" -B consumer -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_C_COMPILER="${VORN_CC:-cc}" -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >consumer.log 2>&1 &&
+    "${VORN_CMAKE:-cmake}" --build consumer >>consumer.log 2>&1 || { cat consumer.log >&2; fail "CMake consumer build"; }
+  [[ $(consumer/utm_point) == "500000.000 5316300.224" ]] || fail "CMake consumer output: $(consumer/utm_point)"
+
+  # pkg-config.
+  export PKG_CONFIG_PATH
+  PKG_CONFIG_PATH=$(dirname "$pc")
+  pkg-config --exists vorn4 || fail "pkg-config does not find vorn4"
+  [[ $(pkg-config --modversion vorn4) =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "pkg-config version"
+  libdir=$(pkg-config --variable=libdir vorn4)
+  [[ -e $libdir/libvorn4.so ]] || fail "pkg-config libdir $libdir has no libvorn4.so"
+  # shellcheck disable=SC2046,SC2086
+  "${VORN_CC:-cc}" $flags -o pc_point "$src/tests/cli/consumer/main.c" $(pkg-config --cflags --libs vorn4) \
+    -Wl,-rpath,"$libdir" || fail "pkg-config consumer build"
+  [[ $(./pc_point) == "500000.000 5316300.224" ]] || fail "pkg-config consumer output: $(./pc_point)"
+}
+
+declare -F "case_$case_name" >/dev/null || fail "no such case"
+"case_$case_name"
+echo "ok [$case_name]"
