@@ -1,0 +1,114 @@
+// Every registered projection: it sets up from a sensible definition, maps a grid of points, and
+// where it has an inverse, brings each point back. A family joins by adding its rows to kCases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vorn4/definitions.h"
+#include "vorn4/vorn4.h"
+#include "vorn_internal.h"
+
+namespace {
+
+struct Case {
+    const char *id;
+    const char *def;   // full definition, with the "+vorn=<id>"
+    double lon_c;      // grid centre, degrees
+    double lat_c;
+    double lon_half;   // grid half-widths, degrees
+    double lat_half;
+    double tol;        // round trip, radians (longitude scaled by cos(latitude)); 0: no inverse
+};
+
+const Case kCases[] = {
+    {"cass", "+vorn=cass +ellps=WGS84 +lat_0=10", 0, 0, 2, 80, 5e-9},  // series, cm at 3 degrees
+    {"cea", "+vorn=cea +ellps=WGS84 +lat_ts=20", 0, 0, 180, 85, 3e-10},  // authalic series
+    {"eqc", "+vorn=eqc +R=6371000 +lat_ts=30 +lat_0=5", 0, 0, 180, 89, 1e-14},
+    {"etmerc", "+vorn=etmerc +ellps=GRS80 +lon_0=10 +lat_0=20", 10, 0, 30, 85, 1e-13},
+    {"lonlat", "+vorn=lonlat +ellps=WGS84", 0, 0, 180, 90, 1e-15},
+    {"latlon", "+vorn=latlon +ellps=WGS84", 0, 0, 180, 90, 1e-15},
+    {"latlong", "+vorn=latlong +ellps=WGS84", 0, 0, 180, 90, 1e-15},
+    {"longlat", "+vorn=longlat +ellps=WGS84", 0, 0, 180, 90, 1e-15},
+    {"merc", "+vorn=merc +ellps=WGS84 +lat_ts=30", 0, 0, 180, 85, 1e-13},
+    {"gstmerc", "+vorn=gstmerc +ellps=intl +lat_0=-21.1 +lon_0=55.5 +k_0=1 +x_0=160000 +y_0=50000", 55.5, -21.1, 30, 60, 1e-12},
+    {"tmerc", "+vorn=tmerc +ellps=WGS84 +lon_0=9 +k_0=0.9996 +lat_0=45", 9, 0, 4, 85, 1e-11},
+    {"utm", "+vorn=utm +zone=32 +ellps=WGS84", 9, 0, 6, 84, 1e-13},
+};
+
+const Case *find_case(const char *id) {
+    for (const Case &c : kCases)
+        if (std::strcmp(c.id, id) == 0) return &c;
+    return nullptr;
+}
+
+std::vector<std::string> registered_ids() {
+    std::vector<std::string> ids;
+    for (const VORN_LIST *row = vorn_get_list_ref(); row->id; ++row) ids.push_back(row->id);
+    return ids;
+}
+
+struct Free {
+    void operator()(VORN P) const { vorn_free(P); }
+};
+struct CtxFree {
+    void operator()(vornCtx c) const { vorn_ctx_free(c); }
+};
+
+class EveryProjection : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryProjection, SetsUpMapsAndInverts) {
+    const Case *c = find_case(GetParam().c_str());
+    ASSERT_NE(c, nullptr) << "no definition for registered projection '" << GetParam()
+                          << "' in tests/all_projections_test.cpp";
+    std::unique_ptr<vornCtx_t, CtxFree> ctx(vorn_ctx_alloc());
+    std::unique_ptr<VORNconsts, Free> P(vorn_init_plus_ctx(ctx.get(), c->def));
+    ASSERT_TRUE(P) << c->def << ": error " << vorn_ctx_get_errno(ctx.get());
+    const VORN_LIST *row = vorn_get_list_ref();
+    while (std::strcmp(row->id, c->id) != 0) ++row;
+    EXPECT_EQ(P->descr, *row->descr);
+    EXPECT_EQ(c->tol == 0, P->inv == nullptr) << "inverse presence does not match the table";
+
+    const int n = 9;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double lon = c->lon_c + c->lon_half * (2.0 * i / (n - 1) - 1);
+            const double lat = c->lat_c + c->lat_half * (2.0 * j / (n - 1) - 1);
+            SCOPED_TRACE(std::to_string(lon) + " " + std::to_string(lat));
+            const LP lp = {lon * DEG_TO_RAD, lat * DEG_TO_RAD};
+            const XY xy = vorn_fwd(lp, P.get());
+            ASSERT_TRUE(std::isfinite(xy.x) && std::isfinite(xy.y)) << "error " << vorn_ctx_get_errno(ctx.get());
+            ASSERT_EQ(vorn_ctx_get_errno(ctx.get()), 0);
+            const LP back = vorn_inv(xy, P.get());
+            if (!P->inv) {
+                EXPECT_EQ(back.lam, HUGE_VAL);
+                EXPECT_EQ(vorn_ctx_get_errno(ctx.get()), 0);
+                continue;
+            }
+            ASSERT_EQ(vorn_ctx_get_errno(ctx.get()), 0);
+            const double dlam = remainder(back.lam - lp.lam, M_TWOPI);
+            // At a pole every longitude is the same point.
+            if (fabs(lat) < 90) {
+                EXPECT_NEAR(dlam * cos(lp.phi), 0.0, c->tol);
+            }
+            EXPECT_NEAR(back.phi, lp.phi, c->tol);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Registry, EveryProjection, ::testing::ValuesIn(registered_ids()),
+                         [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
+
+TEST(EveryProjectionTable, NamesOnlyRegisteredIds) {
+    const std::vector<std::string> ids = registered_ids();
+    for (const Case &c : kCases) {
+        bool found = false;
+        for (const std::string &id : ids) found = found || id == c.id;
+        EXPECT_TRUE(found) << "table row for unregistered id '" << c.id << "'";
+        EXPECT_EQ(std::string(c.def).find(std::string("+vorn=") + c.id + " "), 0u) << c.def;
+    }
+}
+
+}  // namespace
