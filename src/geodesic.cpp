@@ -53,7 +53,7 @@ static_assert(GEOD_ALL == (OUT_ALL | CAP_ALL), "mask value");
 static_assert(GEOD_LONG_UNROLL == 1U << 15, "flag value");
 
 // Series orders and scratch size.
-constexpr int nA1 = 6, nC1 = 6, nC1p = 6, nA2 = 6, nC2 = 6, nA3 = 6, nA3x = nA3, nC3 = 6, nC3x = 15,
+constexpr int nA1 = 6, nC1 = 6, nC1p = 6, nA2 = 6, nC2 = 6, nA3 = 6, nC3 = 6, nC3x = 15,
               nC4 = 6, nC4x = 21, nC = 7;
 static_assert(nA1 == 6 && nA2 == 6 && nC3x == (nC3 * (nC3 - 1)) / 2 && nC4x == (nC4 * (nC4 + 1)) / 2,
               "order-6 series");
