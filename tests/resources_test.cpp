@@ -13,7 +13,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -705,6 +707,29 @@ TEST_F(ResourcesTest, DefaultsMergeGeneralThenTheProjectionSection) {
     EXPECT_EQ(std::vector<std::string>{"vorn=merc"}, tokens_of(start));
     EXPECT_EQ(0, vorn_ctx_get_errno(ctx));
     free_list(start);
+}
+
+TEST_F(ResourcesTest, ShippedDefaultsFileGivesOnlyTheWgs84Ellipsoid) {
+    std::ifstream in(VORN_SOURCE_DIR "/data/vorn_def.dat", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::stringstream contents;
+    contents << in.rdbuf();
+    files.add("vorn_def.dat", contents.str());
+    struct Case {
+        std::vector<std::string> definition, merged;
+    } cases[] = {
+        {{"vorn=merc"}, {"vorn=merc", "ellps=WGS84"}},
+        {{"vorn=lcc", "lat_1=40"}, {"vorn=lcc", "lat_1=40", "ellps=WGS84"}},
+        {{"vorn=tmerc", "datum=OSGB36"}, {"vorn=tmerc", "datum=OSGB36"}},
+    };
+    for (const auto &c : cases) {
+        paralist *start = make_list(c.definition);
+        paralist *last = start;
+        while (last->next) last = last->next;
+        get_defaults(ctx, &start, last, c.definition[0].c_str() + 5);
+        EXPECT_EQ(c.merged, tokens_of(start));
+        free_list(start);
+    }
 }
 
 TEST_F(ResourcesTest, ReplacementFileTableServesInitAndDefaultsFiles) {
