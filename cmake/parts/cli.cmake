@@ -45,12 +45,17 @@ if(VORN_TESTS)
     area_ellipsoid_octant
     area_bad_vertex
     install_consumer)
+  # The consumer program of the install test is built like the library (word size, sanitizers).
+  string(STRIP "${CMAKE_C_FLAGS}" _vorn_consumer_flags)
+  if(VORN_SANITIZE)
+    string(APPEND _vorn_consumer_flags " -fsanitize=address,undefined")
+  endif()
   foreach(case IN LISTS VORN_CLI_CASES)
     add_test(NAME cli_${case}
       COMMAND ${VORN_BASH} ${PROJECT_SOURCE_DIR}/tests/cli/cases.sh ${case}
               $<TARGET_FILE:vorn> ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/cli-tests/${case})
     set_tests_properties(cli_${case} PROPERTIES
-      ENVIRONMENT "VORN_CMAKE=${CMAKE_COMMAND};VORN_CC=${CMAKE_C_COMPILER}")
+      ENVIRONMENT "VORN_CMAKE=${CMAKE_COMMAND};VORN_CC=${CMAKE_C_COMPILER};VORN_CONSUMER_FLAGS=${_vorn_consumer_flags}")
   endforeach()
   # Installs the project into a scratch prefix and builds a small C program against it.
   set_tests_properties(cli_install_consumer PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
