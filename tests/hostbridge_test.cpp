@@ -308,6 +308,57 @@ TEST(ZoneSelection, FirstContainingPolygonGivesItsZone) {
     EXPECT_EQ(Initialize(0, 5, 5, &dbf[0]), 3);  // any file of the set names the shapefile
 }
 
+// Seeds of the fuzz corpus: valid zone files and truncated, garbled or lying variants of them, unpacked
+// the way the fuzz target does (two 16-bit lengths, .shp, .shx, the rest .dbf; empty parts are absent).
+int zone_of_seed(const std::string &seed, double lat, double lon) {
+    FILE *f = fopen((std::string(VORN_SOURCE_DIR) + "/fuzz/corpus/shapefile/" + seed).c_str(), "rb");
+    if (!f) return -100;
+    std::string bytes;
+    for (int c; (c = fgetc(f)) != EOF;) bytes += static_cast<char>(c);
+    fclose(f);
+    if (bytes.size() < 4) return -100;
+    const size_t shp = static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8;
+    const size_t shx = static_cast<unsigned char>(bytes[2]) | static_cast<unsigned char>(bytes[3]) << 8;
+    const std::string parts[3] = {bytes.substr(4, shp), bytes.substr(4 + shp, shx), bytes.substr(4 + shp + shx)};
+    const char *ext[3] = {".shp", ".shx", ".dbf"};
+    const std::string base = path("seed");
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = base + ext[i];
+        unlink(name.c_str());
+        if (parts[i].empty()) continue;
+        FILE *o = fopen(name.c_str(), "wb");
+        if (!o) return -100;
+        fwrite(parts[i].data(), 1, parts[i].size(), o);
+        fclose(o);
+    }
+    std::string p = base;
+    return Initialize(0, lat, lon, &p[0]);
+}
+
+TEST(ZoneSelection, MalformedFilesGiveNoZoneAndNoCrash) {
+    struct Case {
+        const char *seed;
+        int expect;
+    } cases[] = {
+        {"square", 3},                  // the intact file, for comparison
+        {"nodbf", -1},                  // shape accepted, no attribute text
+        {"dbf_garbage", -1},            // the table does not open: no attribute text
+        {"dbf_truncated", -1},
+        {"dbf_huge_record_count", 3},   // record 0 itself is intact
+        {"dbf_huge_lengths", -1},
+        {"dbf_zero_width", 0},          // NAME reads empty and ZONE's bytes shift onto "North...", i.e. 0
+        {"shp_truncated_half", -1},     // the record cannot be read and is skipped
+        {"shp_header_only", -1},
+        {"shp_huge_part_count", -1},
+        {"shp_huge_vertex_count", -1},
+        {"shp_part_start_past_end", -1},
+        {"shx_offset_past_end", -1},
+        {"shx_huge_length", 0},         // shapelib refuses the index
+        {"shx_garbage", 0},             // the index does not open: no shapefile
+    };
+    for (const Case &c : cases) EXPECT_EQ(zone_of_seed(c.seed, 5, 5), c.expect) << c.seed;
+}
+
 // ---------------------------------------------------------------- handle table
 
 XYZ twice_height(LPZ lpz, VORN) { return XYZ{lpz.lam, lpz.phi, 2 * lpz.z}; }
@@ -397,6 +448,51 @@ TEST_F(HandleTable, ProjectionThroughHandles) {
         EXPECT_EQ(east, HUGE_VAL) << bad;
         EXPECT_EQ(elev, HUGE_VAL) << bad;
     }
+}
+
+// Definitions through the whole initialisation; the tokens are writable copies as vorn_init expects.
+int init(int handle, std::vector<std::string> tokens) {
+    std::vector<char *> argv;
+    for (std::string &t : tokens) argv.push_back(&t[0]);
+    return InitVorn4Control(handle, static_cast<int>(argv.size()), argv.data());
+}
+
+TEST_F(HandleTable, DefinitionsThroughHandles) {
+    const std::vector<std::string> latlong = {"+vorn=latlong", "+ellps=WGS84"};
+    EXPECT_EQ(init(0, latlong), 1);
+    EXPECT_EQ(init(1, latlong), 1);  // the old object is released before the slot is searched
+    EXPECT_EQ(init(0, {"vorn=latlong", "ellps=WGS84"}), 2);
+    EXPECT_EQ(vorn4Initialized, 1);
+
+    // A failed definition: the first empty slot's index, the slot stays empty, the code is kept.
+    EXPECT_EQ(init(0, {"+vorn=no_such_projection", "+ellps=WGS84"}), 3);
+    EXPECT_EQ(setVorn4Ptr(3), nullptr);
+    EXPECT_EQ(vorn_ctx_get_errno(vorn_get_default_ctx()), VORN_ERR_UNKNOWN_ID);
+    EXPECT_EQ(InitVorn4Control(0, 0, nullptr), 3);
+    EXPECT_EQ(InitVorn4Control(0, -4, nullptr), 3);
+    char token[] = "+vorn=latlong";
+    char *with_null[] = {token, nullptr};
+    EXPECT_EQ(InitVorn4Control(0, 2, with_null), 3);
+    EXPECT_EQ(setVorn4Ptr(3), nullptr);
+
+    // Re-initialising handle 2 with a failing definition releases its object all the same.
+    EXPECT_EQ(init(2, {"+vorn=no_such_projection"}), 2);
+    EXPECT_EQ(setVorn4Ptr(2), nullptr);
+
+    double north = 0, east = 0;
+    LatLonToNorthEast(1, 0.5, 0.1, &north, &east);
+    EXPECT_NEAR(east, 0.1, 1e-16);
+    EXPECT_NEAR(north, 0.5, 1e-16);
+}
+
+// The object built for a full table is released: the sanitizer build reports it otherwise.
+TEST_F(HandleTable, FullTableReleasesTheNewObject) {
+    for (int i = 1; i < VORN4_HANDLE_SLOTS; ++i) ASSERT_EQ(saveVorn4Ptr(make_latlong()), i);
+    EXPECT_EQ(init(0, {"+vorn=latlong", "+ellps=WGS84"}), VORN4_HANDLE_SLOTS);
+    EXPECT_EQ(init(VORN4_HANDLE_SLOTS, {"+vorn=latlong", "+ellps=WGS84"}), VORN4_HANDLE_SLOTS);
+    EXPECT_EQ(init(-1, {"+vorn=latlong", "+ellps=WGS84"}), VORN4_HANDLE_SLOTS);
+    for (int i = 1; i < VORN4_HANDLE_SLOTS; ++i) EXPECT_NE(setVorn4Ptr(i), nullptr) << i;
+    EXPECT_EQ(init(5, {"+vorn=latlong", "+ellps=WGS84"}), 5);
 }
 
 TEST_F(HandleTable, ZoneSelectionReleasesTheHandlesObject) {

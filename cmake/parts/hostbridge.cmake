@@ -92,10 +92,15 @@ if(VORN_TESTS)
     set_tests_properties(hostbridge_java hostbridge_java_no_handle_field PROPERTIES
       ENVIRONMENT "${_vorn_java_env}"
       FAIL_REGULAR_EXPRESSION "WARNING in native method|FATAL ERROR in native method|FAIL:")
-    add_custom_target(vorn4_java_test_deps ALL DEPENDS vorn4_java_tests vorn4_java_variant_tests vorn4_zone_fixtures)
   else()
     message(STATUS "host bridge: Java tests skipped: ${_vorn_java_skip}")
     add_test(NAME hostbridge_java COMMAND ${CMAKE_COMMAND} -E echo "hostbridge_java skipped: ${_vorn_java_skip}")
     set_tests_properties(hostbridge_java PROPERTIES SKIP_REGULAR_EXPRESSION "skipped:")
   endif()
 endif()
+
+# Writes fuzz/corpus/shapefile (run by hand after changing the fixtures): make_shapefile_seeds DIR
+add_executable(make_shapefile_seeds EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/fuzz/make_shapefile_seeds.cpp
+                                                     ${PROJECT_SOURCE_DIR}/tests/support/shapefile_writer.cpp)
+target_include_directories(make_shapefile_seeds PRIVATE ${PROJECT_SOURCE_DIR}/tests ${VORN_SHAPELIB_INCLUDE_DIR})
+target_link_libraries(make_shapefile_seeds PRIVATE ${VORN_SHAPELIB_LIBRARY})
