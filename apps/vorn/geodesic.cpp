@@ -12,7 +12,8 @@ namespace cli {
 namespace {
 
 const char *const figure_help =
-    "Earth figure (WGS84 when none is given), as in definitions:\n"
+    "Earth figure (WGS84 when none is given), as in definitions; arguments starting with '+' are\n"
+    "figure options, other arguments name input files:\n"
     "  +ellps=NAME         a named ellipsoid (vorn list ellipsoids)\n"
     "  +a=A                semi-major axis in metres; alone it is a sphere of radius A, with\n"
     "                      +ellps= it replaces that ellipsoid's axis\n"
