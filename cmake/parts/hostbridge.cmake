@@ -91,7 +91,7 @@ if(VORN_TESTS)
              COMMAND ${_vorn_jvm} -cp "${_vorn_variant_jar}" NoHandleFieldTest)
     set_tests_properties(hostbridge_java hostbridge_java_no_handle_field PROPERTIES
       ENVIRONMENT "${_vorn_java_env}"
-      FAIL_REGULAR_EXPRESSION "WARNING in native method|FATAL ERROR in native method|FAIL:")
+      FAIL_REGULAR_EXPRESSION "WARNING in native method|WARNING: JNI local refs|FATAL ERROR in native method|FAIL:")
   else()
     message(STATUS "host bridge: Java tests skipped: ${_vorn_java_skip}")
     add_test(NAME hostbridge_java COMMAND ${CMAKE_COMMAND} -E echo "hostbridge_java skipped: ${_vorn_java_skip}")

@@ -76,7 +76,16 @@ public class NativeVorn4Test {
         checkEq(k.vornID, 3, "null element fails");
         check(!holdsObject(k), "null element holds no object");
 
-        for (NativeVorn4 v : new NativeVorn4[] {b, c}) v.ClearVorn4();
+        // Many tokens: each element's reference is released as it is read (-Xcheck:jni counts them).
+        String[] many = new String[600];
+        many[0] = "+vorn=latlong";
+        many[1] = "+ellps=WGS84";
+        for (int i = 2; i < many.length; ++i) many[i] = "+unused_" + i + "=" + i;
+        NativeVorn4 m = make(many);
+        checkEq(m.vornID, 3, "600 tokens");
+        check(holdsObject(m), "600 tokens build an object");
+
+        for (NativeVorn4 v : new NativeVorn4[] {b, c, m}) v.ClearVorn4();
     }
 
     private static void projection() {
