@@ -362,8 +362,14 @@ void geod_lineinit_int(geod_geodesicline *l, const geod_geodesic *g, double lat1
     l->b = g->b;
     l->c2 = g->c2;
     l->f1 = g->f1;
-    l->caps = (caps ? caps : GEOD_DISTANCE_IN | GEOD_LONGITUDE) | GEOD_LATITUDE | GEOD_AZIMUTH |
-              GEOD_LONG_UNROLL;
+    caps = (caps ? caps : GEOD_DISTANCE_IN | GEOD_LONGITUDE) | GEOD_LATITUDE | GEOD_AZIMUTH | GEOD_LONG_UNROLL;
+    // A bare output bit without its series would make the line read coefficients never set:
+    // each requested output brings its series (no change for masks built from GEOD_* values).
+    static const unsigned outputs[] = {GEOD_LONGITUDE,     GEOD_DISTANCE,      GEOD_DISTANCE_IN,
+                                       GEOD_REDUCEDLENGTH, GEOD_GEODESICSCALE, GEOD_AREA};
+    for (unsigned m : outputs)
+        if (caps & m & OUT_ALL) caps |= m;
+    l->caps = caps;
 
     l->lat1 = LatFix(lat1);
     l->lon1 = lon1;

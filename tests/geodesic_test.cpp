@@ -459,8 +459,23 @@ TEST_F(Wgs84, LinesAndPointThree) {
     EXPECT_NE(lon, -1);
     EXPECT_EQ(m12, -1);
     EXPECT_EQ(S12, -1);
+    // Setting point 3 by arc on such a line leaves no stale distance behind.
+    geod_setdistance(&l, 1e6);
+    EXPECT_EQ(l.s13, 1e6);
+    EXPECT_TRUE(std::isnan(l.a13));
     geod_gensetdistance(&l, GEOD_ARCMODE, 10);
+    EXPECT_EQ(l.a13, 10);
     EXPECT_TRUE(std::isnan(l.s13));
+
+    // A bare output bit brings its series: the distance bit alone works like GEOD_DISTANCE.
+    geod_geodesicline full;
+    geod_lineinit(&full, &g, 10, 0, 60, GEOD_DISTANCE);
+    geod_lineinit(&l, &g, 10, 0, 60, 1U << 10);
+    EXPECT_EQ(l.caps, full.caps);
+    double s1, s2;
+    geod_genposition(&full, GEOD_ARCMODE, 50, nullptr, nullptr, nullptr, &s1, nullptr, nullptr, nullptr, nullptr);
+    geod_genposition(&l, GEOD_ARCMODE, 50, nullptr, nullptr, nullptr, &s2, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(s1, s2);
 }
 
 TEST_F(Wgs84, LongUnrollFollowsTheLine) {
@@ -606,6 +621,11 @@ TEST_F(Polygon, PolylineTestsAndEdges) {
     EXPECT_NEAR(P, s1 + s2, kLenTol);
     EXPECT_EQ(geod_polygon_testpoint(&g, &p, 10, 0, 0, 1, &A, &P), 4u);
     EXPECT_EQ(A, -1);
+    geod_polygon_clear(&p);
+    EXPECT_EQ(p.polyline, 1);
+    EXPECT_EQ(geod_polygon_testpoint(&g, &p, 10, 0, 0, 1, &A, &P), 1u);
+    EXPECT_EQ(A, -1);   // not even for the first point
+    EXPECT_EQ(P, 0);
 
     // The test functions agree with adding and computing, and leave the polygon alone.
     geod_polygon q;
