@@ -157,7 +157,7 @@ extern "C" VORN_API VORN vorn_init_ctx(vornCtx ctx, int argc, char **argv) {
     P->rone_es = 1.0 / P->one_es;
 
     if (P->datum_type == DATUM_3PARAM && P->datum_params[0] == 0.0 && P->datum_params[1] == 0.0 &&
-        P->datum_params[2] == 0.0 && P->a == 6378137.0 && fabs(P->es - 0.00669437999) < 0.000000000050)
+        P->datum_params[2] == 0.0 && P->a == 6378137.0 && fabs(P->es - 0.00669437999) < 5e-11)
         P->datum_type = DATUM_WGS84;
 
     // geoc means nothing on a sphere, so the key is then left unread.
