@@ -99,7 +99,8 @@ const char *const shape_keys[] = {"es", "e", "rf", "f", "b"};
 }  // namespace
 
 extern "C" VORN_API VORN vorn_latlong_from_vorn(VORN vorn_in) {
-    *vorn_get_errno_ref() = 0;
+    // The process-wide slot is written by other threads' failures too.
+    __atomic_store_n(vorn_get_errno_ref(), 0, __ATOMIC_RELAXED);
     if (!vorn_in) return nullptr;
     const paralist *pl = vorn_in->params;
     text_buffer t = {nullptr, 0, 0, false};
