@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,8 +84,6 @@ struct CtxFree {
 };
 
 const double kA = 6378137.0;
-const double kF = 1 / 298.257223563;
-const double kEs = kF * (2 - kF);
 // WGS84 meridian arcs (a = 1), from tests/tools/geomath_ref.py.
 const double kArc30 = 0.5205459522020901879, kArc60 = 1.04326276144437031334;
 const double kQuadrant = 1.56816414092590403934;
