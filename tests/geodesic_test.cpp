@@ -214,7 +214,9 @@ TEST(Figures, InverseMatchesHighPrecisionReference) {
 }
 
 // Closed forms on a sphere of radius a: central angle, azimuths, m12 = a sin(sigma),
-// M12 = M21 = cos(sigma), S12 = a^2 (azi2 - azi1) (spherical excess of the quadrilateral).
+// M12 = M21 = cos(sigma), and S12 = a^2 E with E the spherical excess of the quadrilateral,
+// tan(E/2) = tan(dlambda/2) sin((phi1 + phi2)/2) / cos((phi2 - phi1)/2). The forms below avoid
+// cancellation for short lines, so plain doubles suffice.
 TEST(Sphere, MatchesSphericalTrigonometry) {
     const double a = 6371000;
     geod_geodesic g;
@@ -224,24 +226,26 @@ TEST(Sphere, MatchesSphericalTrigonometry) {
                                {5, 5, 5.001, 5.002}, {-70, 170, -10, -175}};
     for (const auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << c[0] << " " << c[1] << " -> " << c[2] << " " << c[3]);
-        long double p1 = c[0] * (long double)kDeg, p2 = c[2] * (long double)kDeg;
-        long double dl = (c[3] - c[1]) * (long double)kDeg;
-        long double x = std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl);
-        long double y = std::cos(p2) * std::sin(dl);
-        long double sig = std::atan2(std::hypot(x, y), std::sin(p1) * std::sin(p2) + std::cos(p1) * std::cos(p2) * std::cos(dl));
-        long double al1 = std::atan2(y, x);
-        long double al2 = std::atan2(std::cos(p1) * std::sin(dl),
-                                     -std::cos(p2) * std::sin(p1) + std::sin(p2) * std::cos(p1) * std::cos(dl));
+        const double p1 = c[0] * kDeg, p2 = c[2] * kDeg, dl = std::remainder(c[3] - c[1], 360.0) * kDeg;
+        const double h2 = 2 * std::sin(dl / 2) * std::sin(dl / 2);   // 1 - cos(dl)
+        const double x1 = std::sin(p2 - p1) + std::sin(p1) * std::cos(p2) * h2;
+        const double x2 = std::sin(p2 - p1) - std::sin(p2) * std::cos(p1) * h2;
+        const double z = std::cos(p2 - p1) - std::cos(p1) * std::cos(p2) * h2;
+        const double sig = std::atan2(std::hypot(x1, std::cos(p2) * std::sin(dl)), z);
+        const double al1 = std::atan2(std::cos(p2) * std::sin(dl), x1);
+        const double al2 = std::atan2(std::cos(p1) * std::sin(dl), x2);
+        const double E = 2 * std::atan2(std::sin(dl / 2) * std::sin((p1 + p2) / 2),
+                                        std::cos(dl / 2) * std::cos((p2 - p1) / 2));
         double s12, azi1, azi2, m12, M12, M21, S12;
         double a12 = geod_geninverse(&g, c[0], c[1], c[2], c[3], &s12, &azi1, &azi2, &m12, &M12, &M21, &S12);
-        EXPECT_NEAR(s12, double(a * sig), kLenTol);
-        EXPECT_NEAR(a12, double(sig / kDeg), 1e-13);
-        EXPECT_NEAR(AngErr(azi1, double(al1 / kDeg)), 0, 1e-11);
-        EXPECT_NEAR(AngErr(azi2, double(al2 / kDeg)), 0, 1e-11);
-        EXPECT_NEAR(m12, double(a * std::sin(sig)), kLenTol);
-        EXPECT_NEAR(M12, double(std::cos(sig)), 1e-15);
-        EXPECT_NEAR(M21, double(std::cos(sig)), 1e-15);
-        EXPECT_NEAR(S12, double(a * (long double)a * std::remainder(al2 - al1, 2 * (long double)kPi)), kAreaTol);
+        EXPECT_NEAR(s12, a * sig, kLenTol);
+        EXPECT_NEAR(a12, sig / kDeg, 1e-13);
+        EXPECT_NEAR(AngErr(azi1, al1 / kDeg), 0, AziTol(a * std::sin(sig)));
+        EXPECT_NEAR(AngErr(azi2, al2 / kDeg), 0, AziTol(a * std::sin(sig)));
+        EXPECT_NEAR(m12, a * std::sin(sig), kLenTol);
+        EXPECT_NEAR(M12, std::cos(sig), 1e-15);
+        EXPECT_NEAR(M21, std::cos(sig), 1e-15);
+        EXPECT_NEAR(S12, a * a * E, kAreaTol);
 
         // Direct: the classic formulas for the end point.
         double lat2, lon2, bzi2;
@@ -284,17 +288,17 @@ TEST_F(Wgs84, EquatorialLines) {
         SCOPED_TRACE(lon);
         double s12, azi1, azi2, m12, M12, M21, S12;
         geod_geninverse(&g, 0, 10, 0, 10 + lon, &s12, &azi1, &azi2, &m12, &M12, &M21, &S12);
-        long double lam = lon * (long double)kDeg;
-        EXPECT_NEAR(s12, double(kA * lam), kLenTol);
+        const double lam = lon * kDeg;
+        EXPECT_NEAR(s12, kA * lam, kLenTol);
         EXPECT_EQ(azi1, 90);
         EXPECT_EQ(azi2, 90);
-        EXPECT_NEAR(m12, double(kA * (1 - kF) * std::sin(lam / (1 - kF))), kLenTol);
-        EXPECT_NEAR(M12, double(std::cos(lam / (1 - kF))), 1e-15);
+        EXPECT_NEAR(m12, kA * (1 - kF) * std::sin(lam / (1 - kF)), kLenTol);
+        EXPECT_NEAR(M12, std::cos(lam / (1 - kF)), 1e-15);
         EXPECT_EQ(S12, 0);
         // Westward: azimuths -90.
         geod_inverse(&g, 0, 10 + lon, 0, 10, &s12, &azi1, &azi2);
         EXPECT_EQ(azi1, -90);
-        EXPECT_NEAR(s12, double(kA * lam), kLenTol);
+        EXPECT_NEAR(s12, kA * lam, kLenTol);
     }
     // Just beyond (1 - f) 180 the shortest line leaves the equator.
     double azi1;
