@@ -230,4 +230,25 @@ TEST_F(Cylindrical, EquidistantIgnoresTheEllipsoid) {
     EXPECT_NEAR(xy.y, kA * (0.5 - rad(20)), 1e-8);
 }
 
+TEST(Registry, DescriptionTexts) {
+    const struct {
+        const char *id, *text;
+    } rows[] = {
+        {"merc", "Mercator\n\tCyl, Sph&Ell\n\tlat_ts="},
+        {"cea", "Equal Area Cylindrical\n\tCyl, Sph&Ell\n\tlat_ts="},
+        {"eqc", "Equidistant Cylindrical (Plate Caree)\n\tCyl, Sph\n\tlat_ts=[, lat_0=0]"},
+        {"cass", "Cassini\n\tCyl, Sph&Ell"},
+    };
+    for (const auto &r : rows) {
+        const VORN_LIST *row = vorn_get_list_ref();
+        while (row->id && std::string(row->id) != r.id) ++row;
+        ASSERT_NE(row->id, nullptr) << r.id;
+        EXPECT_STREQ(*row->descr, r.text);
+        VORN P = row->vorn(nullptr);
+        ASSERT_NE(P, nullptr);
+        EXPECT_STREQ(P->descr, r.text);
+        P->pfree(P);
+    }
+}
+
 }  // namespace

@@ -375,4 +375,25 @@ TEST_F(Tmerc, GaussSchreiberOnTheEllipsoid) {
     EXPECT_EQ(err(), 0);
 }
 
+TEST(Registry, DescriptionTexts) {
+    const struct {
+        const char *id, *text;
+    } rows[] = {
+        {"tmerc", "Transverse Mercator\n\tCyl, Sph&Ell"},
+        {"etmerc", "Extended Transverse Mercator\n\tCyl, Sph\n\tlat_ts=(0)\nlat_0=(0)"},
+        {"utm", "Universal Transverse Mercator (UTM)\n\tCyl, Sph\n\tzone= south"},
+        {"gstmerc", "Gauss-Schreiber Transverse Mercator (aka Gauss-Laborde Reunion)\n\tCyl, Sph&Ell\n\tlat_0= lon_0= k_0="},
+    };
+    for (const auto &r : rows) {
+        const VORN_LIST *row = vorn_get_list_ref();
+        while (row->id && std::string(row->id) != r.id) ++row;
+        ASSERT_NE(row->id, nullptr) << r.id;
+        EXPECT_STREQ(*row->descr, r.text);
+        VORN P = row->vorn(nullptr);
+        ASSERT_NE(P, nullptr);
+        EXPECT_STREQ(P->descr, r.text);
+        P->pfree(P);
+    }
+}
+
 }  // namespace
