@@ -7,12 +7,13 @@ namespace {
 constexpr int ETMERC_ORDER = 6;
 // Largest normalised easting the series is trusted for.
 constexpr double ETMERC_MAX_CE = 2.623395162778;
-// Zone widths, about 0.7 mm on the equator: central meridians this close to a boundary count as on it.
+// In zone widths (1e-9 of a zone is 0.7 mm on the equator): a central meridian this close to a
+// zone boundary is taken to lie on it.
 constexpr double ZONE_BOUNDARY_TOL = 1e-9;
 
 struct vorn_opaque {
-    double Qn;   // meridian quadrant radius times scale
-    double Zb;   // northing offset of the origin latitude
+    double Qn;      // meridian quadrant radius times scale
+    double Zb;      // northing offset of the origin latitude
     double cgb[6];  // Gaussian -> geodetic latitude
     double cbg[6];  // geodetic -> Gaussian latitude
     double utg[6];  // ellipsoidal -> spherical normalised northing, easting
@@ -118,25 +119,20 @@ inline void clenS(const double *p, int len, double r, double i, double *R, doubl
     *I = us * hi + vs * hr;
 }
 
+// Geodetic (lam, phi) to the unit ellipsoid's x, y: Gaussian latitude, spherical transverse
+// Mercator on the conformal sphere, then the complex series to the ellipsoid.
 XY e_forward(LP lp, VORN P) {
     const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    const double chi = gatg(Q->cbg, ETMERC_ORDER, lp.phi);
+    const double sin_chi = sin(chi), cos_chi = cos(chi);
+    const double sin_lam = sin(lp.lam), cos_lam = cos(lp.lam);
+    // Latitude and longitude in the transverse aspect of the conformal sphere.
+    const double north = atan2(sin_chi, cos_lam * cos_chi);
+    const double east = asinhy(tan(atan2(sin_lam * cos_chi, hypot(sin_chi, cos_chi * cos_lam))));
+    double dn, de;
+    clenS(Q->gtu, ETMERC_ORDER, 2 * north, 2 * east, &dn, &de);
+    const double Cn = north + dn, Ce = east + de;
     XY xy;
-    double Cn = lp.phi, Ce = lp.lam;
-    double dCn, dCe;
-    // Geodetic latitude to Gaussian latitude on the conformal sphere.
-    Cn = gatg(Q->cbg, ETMERC_ORDER, Cn);
-    const double sin_Cn = sin(Cn);
-    const double cos_Cn = cos(Cn);
-    const double sin_Ce = sin(Ce);
-    const double cos_Ce = cos(Ce);
-    // Spherical transverse Mercator: complementary latitude and longitude on the sphere.
-    Cn = atan2(sin_Cn, cos_Ce * cos_Cn);
-    Ce = atan2(sin_Ce * cos_Cn, hypot(sin_Cn, cos_Cn * cos_Ce));
-    // Normalised spherical northing and easting to ellipsoidal ones.
-    Ce = asinhy(tan(Ce));
-    clenS(Q->gtu, ETMERC_ORDER, 2 * Cn, 2 * Ce, &dCn, &dCe);
-    Cn += dCn;
-    Ce += dCe;
     if (fabs(Ce) <= ETMERC_MAX_CE) {
         xy.y = Q->Qn * Cn + Q->Zb;
         xy.x = Q->Qn * Ce;
@@ -146,31 +142,25 @@ XY e_forward(LP lp, VORN P) {
     return xy;
 }
 
+// The reverse path: series to the conformal sphere, inverse spherical transverse Mercator,
+// Gaussian latitude back to geodetic.
 LP e_inverse(XY xy, VORN P) {
     const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
     LP lp;
-    double Cn = xy.y, Ce = xy.x;
-    double dCn, dCe;
-    Ce = Ce / Q->Qn;
+    const double Ce = xy.x / Q->Qn;
     if (!(fabs(Ce) <= ETMERC_MAX_CE)) {
         lp.lam = lp.phi = HUGE_VAL;
         return lp;
     }
-    // Normalised northing and easting on the ellipsoid to those on the conformal sphere.
-    Cn = (Cn - Q->Zb) / Q->Qn;
-    clenS(Q->utg, ETMERC_ORDER, 2 * Cn, 2 * Ce, &dCn, &dCe);
-    Cn += dCn;
-    Ce += dCe;
-    Ce = atan(sinh(Ce));
-    // Inverse spherical transverse Mercator, then Gaussian latitude back to geodetic.
-    const double sin_Cn = sin(Cn);
-    const double cos_Cn = cos(Cn);
-    const double sin_Ce = sin(Ce);
-    const double cos_Ce = cos(Ce);
-    Ce = atan2(sin_Ce, cos_Ce * cos_Cn);
-    Cn = atan2(sin_Cn * cos_Ce, hypot(sin_Ce, cos_Ce * cos_Cn));
-    lp.phi = gatg(Q->cgb, ETMERC_ORDER, Cn);
-    lp.lam = Ce;
+    const double Cn = (xy.y - Q->Zb) / Q->Qn;
+    double dn, de;
+    clenS(Q->utg, ETMERC_ORDER, 2 * Cn, 2 * Ce, &dn, &de);
+    const double north = Cn + dn;
+    const double east = atan(sinh(Ce + de));
+    const double sin_n = sin(north), cos_n = cos(north);
+    const double sin_e = sin(east), cos_e = cos(east);
+    lp.lam = atan2(sin_e, cos_e * cos_n);
+    lp.phi = gatg(Q->cgb, ETMERC_ORDER, atan2(sin_n * cos_e, hypot(sin_e, cos_e * cos_n)));
     return lp;
 }
 
