@@ -5,6 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#ifdef VORN_HAVE_JNI
+#include <jni.h>
+
+extern "C" {
+jint Java_com_nelmo_geometry_NativeVorn4_InitializeVorn4(JNIEnv *, jobject, jobjectArray);
+jint Java_com_nelmo_geometry_NativeVorn4_Initialize(JNIEnv *, jobject, jdouble, jdouble, jstring);
+jint Java_com_nelmo_geometry_NativeVorn4_ClearVorn4(JNIEnv *, jobject);
+jint Java_com_nelmo_geometry_NativeVorn4_ProjectLatLongToNorthEast(JNIEnv *, jobject, jdouble, jdouble);
+}
+#endif
+
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -506,5 +517,196 @@ TEST_F(HandleTable, ZoneSelectionReleasesTheHandlesObject) {
     EXPECT_EQ(Initialize(-5, 5, 5, &p[0]), 3);
     EXPECT_EQ(Initialize(4096, 5, 5, &p[0]), 3);
 }
+
+// ---------------------------------------------------------------- JNI failure paths
+
+#ifdef VORN_HAVE_JNI
+// A JNIEnv whose calls follow a script: which fields exist and which string reads fail. It counts
+// local references and flags any call other than the exception-safe ones made with an exception
+// pending, which a real JVM does not forgive.
+struct FakeJvm {
+    bool has_vorn_id = true, has_zone_id = true, has_northing = true, has_easting = true;
+    int fail_string_at = -1;  // index of the GetStringUTFChars call that fails with OutOfMemoryError
+    int string_calls = 0, chars_out = 0;
+    bool pending = false;
+    int unsafe_calls = 0, local_refs = 0;
+    jint vorn_id = 0, zone_id = -99;
+    double northing = 7, easting = 7;
+    std::vector<std::string> strings;  // the elements of the one array; "\0" marks a null element
+    std::string path = "/nonexistent/zones";
+};
+FakeJvm jvm;
+int field_tag[4];  // vornID, zoneID, northing, easting
+int object_tag, class_tag, array_tag, string_tag[8];
+
+void unsafe() {
+    if (jvm.pending) ++jvm.unsafe_calls;
+}
+jclass JNICALL f_get_object_class(JNIEnv *, jobject) {
+    unsafe();
+    ++jvm.local_refs;
+    return reinterpret_cast<jclass>(&class_tag);
+}
+jfieldID JNICALL f_get_field_id(JNIEnv *, jclass, const char *name, const char *sig) {
+    unsafe();
+    struct {
+        const char *name, *sig;
+        bool present;
+    } fields[] = {{"vornID", "I", jvm.has_vorn_id}, {"zoneID", "I", jvm.has_zone_id},
+                  {"northing", "D", jvm.has_northing}, {"easting", "D", jvm.has_easting}};
+    for (int i = 0; i < 4; ++i)
+        if (!strcmp(name, fields[i].name) && !strcmp(sig, fields[i].sig) && fields[i].present)
+            return reinterpret_cast<jfieldID>(&field_tag[i]);
+    jvm.pending = true;  // NoSuchFieldError
+    return nullptr;
+}
+jboolean JNICALL f_exception_check(JNIEnv *) { return jvm.pending ? JNI_TRUE : JNI_FALSE; }
+void JNICALL f_exception_clear(JNIEnv *) { jvm.pending = false; }
+void JNICALL f_delete_local_ref(JNIEnv *, jobject) { --jvm.local_refs; }
+jint JNICALL f_get_int_field(JNIEnv *, jobject, jfieldID id) {
+    unsafe();
+    return id == reinterpret_cast<jfieldID>(&field_tag[0]) ? jvm.vorn_id : jvm.zone_id;
+}
+void JNICALL f_set_int_field(JNIEnv *, jobject, jfieldID id, jint v) {
+    unsafe();
+    (id == reinterpret_cast<jfieldID>(&field_tag[0]) ? jvm.vorn_id : jvm.zone_id) = v;
+}
+void JNICALL f_set_double_field(JNIEnv *, jobject, jfieldID id, jdouble v) {
+    unsafe();
+    (id == reinterpret_cast<jfieldID>(&field_tag[2]) ? jvm.northing : jvm.easting) = v;
+}
+jsize JNICALL f_get_array_length(JNIEnv *, jarray) {
+    unsafe();
+    return static_cast<jsize>(jvm.strings.size());
+}
+jobject JNICALL f_get_object_array_element(JNIEnv *, jobjectArray, jsize i) {
+    unsafe();
+    if (jvm.strings[i] == "\\0") return nullptr;
+    ++jvm.local_refs;
+    return reinterpret_cast<jobject>(&string_tag[i % 8]);
+}
+const char *JNICALL f_get_string_utf_chars(JNIEnv *, jstring s, jboolean *) {
+    unsafe();
+    if (jvm.string_calls++ == jvm.fail_string_at) {
+        jvm.pending = true;  // OutOfMemoryError
+        return nullptr;
+    }
+    ++jvm.chars_out;
+    if (s == reinterpret_cast<jstring>(&string_tag[7])) return jvm.path.c_str();
+    for (size_t i = 0; i < jvm.strings.size(); ++i)
+        if (s == reinterpret_cast<jstring>(&string_tag[i % 8])) return jvm.strings[i].c_str();
+    return "";
+}
+void JNICALL f_release_string_utf_chars(JNIEnv *, jstring, const char *) { --jvm.chars_out; }
+jclass JNICALL f_find_class(JNIEnv *, const char *) {
+    unsafe();
+    ++jvm.local_refs;
+    return reinterpret_cast<jclass>(&class_tag);
+}
+jint JNICALL f_throw_new(JNIEnv *, jclass, const char *) {
+    unsafe();
+    jvm.pending = true;
+    return 0;
+}
+
+class FakeJni : public HandleTable {
+protected:
+    void SetUp() override {
+        HandleTable::SetUp();
+        jvm = FakeJvm();
+        memset(&table_, 0, sizeof table_);
+        table_.GetObjectClass = f_get_object_class;
+        table_.GetFieldID = f_get_field_id;
+        table_.ExceptionCheck = f_exception_check;
+        table_.ExceptionClear = f_exception_clear;
+        table_.DeleteLocalRef = f_delete_local_ref;
+        table_.GetIntField = f_get_int_field;
+        table_.SetIntField = f_set_int_field;
+        table_.SetDoubleField = f_set_double_field;
+        table_.GetArrayLength = f_get_array_length;
+        table_.GetObjectArrayElement = f_get_object_array_element;
+        table_.GetStringUTFChars = f_get_string_utf_chars;
+        table_.ReleaseStringUTFChars = f_release_string_utf_chars;
+        table_.FindClass = f_find_class;
+        table_.ThrowNew = f_throw_new;
+        env_.functions = &table_;
+    }
+    // Every path leaves the references it made released and calls nothing unsafe.
+    void TearDown() override {
+        EXPECT_EQ(jvm.unsafe_calls, 0);
+        EXPECT_EQ(jvm.local_refs, 0);
+        EXPECT_EQ(jvm.chars_out, 0);
+        HandleTable::TearDown();
+    }
+    JNIEnv *env() { return &env_; }
+    jobject self() { return reinterpret_cast<jobject>(&object_tag); }
+    jobjectArray array() { return reinterpret_cast<jobjectArray>(&array_tag); }
+    jstring path() { return reinterpret_cast<jstring>(&string_tag[7]); }
+
+private:
+    JNINativeInterface_ table_;
+    JNIEnv env_;
+};
+
+TEST_F(FakeJni, MissingHandleFieldGivesZeroWithTheErrorCleared) {
+    jvm.has_vorn_id = false;
+    jvm.strings = {"+vorn=latlong", "+ellps=WGS84"};
+    EXPECT_EQ(Java_com_nelmo_geometry_NativeVorn4_InitializeVorn4(env(), self(), array()), 0);
+    EXPECT_FALSE(jvm.pending);
+    EXPECT_EQ(Java_com_nelmo_geometry_NativeVorn4_Initialize(env(), self(), 5, 5, path()), 0);
+    EXPECT_EQ(Java_com_nelmo_geometry_NativeVorn4_ClearVorn4(env(), self()), 0);
+    EXPECT_EQ(Java_com_nelmo_geometry_NativeVorn4_ProjectLatLongToNorthEast(env(), self(), 0.5, 0.1), 0);
+    EXPECT_FALSE(jvm.pending);
+    EXPECT_EQ(jvm.zone_id, -99);
+    EXPECT_EQ(jvm.northing, 7);
+    EXPECT_EQ(setVorn4Ptr(1), nullptr);  // nothing was built
+}
+
+TEST_F(FakeJni, FailedStringReadLeavesTheTableAndReportsTheError) {
+    jvm.vorn_id = saveVorn4Ptr(make_latlong());
+    jvm.strings = {"+vorn=latlong", "+ellps=WGS84", "+over"};
+    jvm.fail_string_at = 1;
+    EXPECT_EQ(Java_com_nelmo_geometry_NativeVorn4_InitializeVorn4(env(), self(), array()), 0);
+    EXPECT_TRUE(jvm.pending);  // the JVM's OutOfMemoryError reaches the caller
+    EXPECT_NE(setVorn4Ptr(jvm.vorn_id), nullptr);  // the old object is not released for nothing
+    EXPECT_EQ(jvm.vorn_id, 1);
+
+    jvm.pending = false;
+    jvm.string_calls = 0;
+    jvm.fail_string_at = 0;
+    EXPECT_EQ(Java_com_nelmo_geometry_NativeVorn4_Initialize(env(), self(), 5, 5, path()), 0);
+    EXPECT_TRUE(jvm.pending);
+    EXPECT_NE(setVorn4Ptr(jvm.vorn_id), nullptr);
+    EXPECT_EQ(jvm.zone_id, -99);
+    jvm.pending = false;
+}
+
+TEST_F(FakeJni, NullElementsNullPathAndMissingOutputFields) {
+    jvm.strings = {"+vorn=latlong", "\\0", "+ellps=WGS84"};
+    EXPECT_EQ(Java_com_nelmo_geometry_NativeVorn4_InitializeVorn4(env(), self(), array()), 1);
+    EXPECT_EQ(jvm.vorn_id, 1);
+    EXPECT_EQ(setVorn4Ptr(1), nullptr);  // a failed definition
+    EXPECT_EQ(Java_com_nelmo_geometry_NativeVorn4_InitializeVorn4(env(), self(), nullptr), 1);
+    EXPECT_EQ(setVorn4Ptr(1), nullptr);
+
+    jvm.strings = {"+vorn=latlong", "+ellps=WGS84"};
+    ASSERT_EQ(Java_com_nelmo_geometry_NativeVorn4_InitializeVorn4(env(), self(), array()), 1);
+    ASSERT_NE(setVorn4Ptr(jvm.vorn_id), nullptr);
+    jvm.has_northing = false;
+    EXPECT_EQ(Java_com_nelmo_geometry_NativeVorn4_ProjectLatLongToNorthEast(env(), self(), 0.5, 0.1), 1);
+    EXPECT_FALSE(jvm.pending);
+    EXPECT_EQ(jvm.northing, 7);
+    EXPECT_NEAR(jvm.easting, 0.1, 1e-16);
+
+    jvm.has_zone_id = false;
+    EXPECT_EQ(Java_com_nelmo_geometry_NativeVorn4_Initialize(env(), self(), 5, 5, nullptr), 1);
+    EXPECT_FALSE(jvm.pending);
+    EXPECT_EQ(jvm.zone_id, -99);
+    EXPECT_EQ(setVorn4Ptr(jvm.vorn_id), nullptr);  // released all the same
+    jvm.has_zone_id = true;
+    EXPECT_EQ(Java_com_nelmo_geometry_NativeVorn4_Initialize(env(), self(), 5, 5, nullptr), 1);
+    EXPECT_EQ(jvm.zone_id, 0);
+}
+#endif
 
 }  // namespace
