@@ -12,6 +12,9 @@ inline void clear_errors(VORN P) {
     P->ctx->last_errno = 0;
 }
 
+// Positive infinity is the failure marker of every conversion; NaN is no coordinate either.
+inline bool invalid(double v) { return v == HUGE_VAL || v != v; }
+
 // Geodetic back to geocentric latitude when the caller works in geocentric latitudes.
 inline double caller_latitude(double phi, VORN P) {
     if (P->geoc && fabs(fabs(phi) - M_HALFPI) > EPS12) return atan(P->one_es * tan(phi));
@@ -20,39 +23,35 @@ inline double caller_latitude(double phi, VORN P) {
 }  // namespace
 
 extern "C" VORN_API LP vorn_inv(XY xy, VORN P) {
-    LP lp;
-    lp.lam = lp.phi = HUGE_VAL;
-    if (xy.x == HUGE_VAL || xy.y == HUGE_VAL) {
+    if (invalid(xy.x) || invalid(xy.y)) {
         vorn_ctx_set_errno(P->ctx, VORN_ERR_INVALID_XY);
-        return lp;
+        return LP{HUGE_VAL, HUGE_VAL};
     }
     clear_errors(P);
-    if (!P->inv) return lp;
-    xy.x = (xy.x * P->to_meter - P->x0) * P->ra;
-    xy.y = (xy.y * P->to_meter - P->y0) * P->ra;
-    LP r = P->inv(xy, P);
-    if (P->ctx->last_errno) return lp;
-    r.lam += P->lam0;
-    if (!P->over) r.lam = vorn_adjlon_fast(r.lam);
-    r.phi = caller_latitude(r.phi, P);
-    return r;
+    if (!P->inv) return LP{HUGE_VAL, HUGE_VAL};
+    const double x = (xy.x * P->to_meter - P->x0) * P->ra;
+    const double y = (xy.y * P->to_meter - P->y0) * P->ra;
+    const LP r = P->inv(XY{x, y}, P);
+    // A projection may decline a point by giving HUGE_VAL without a code; wrapping that
+    // longitude would turn the marker into a NaN.
+    if (P->ctx->last_errno || r.lam == HUGE_VAL || r.phi == HUGE_VAL) return LP{HUGE_VAL, HUGE_VAL};
+    double lam = r.lam + P->lam0;
+    if (!P->over) lam = vorn_adjlon_fast(lam);
+    return LP{lam, caller_latitude(r.phi, P)};
 }
 
 extern "C" VORN_API LPZ vorn_inv3d(XYZ xyz, VORN P) {
-    LPZ lpz;
-    lpz.lam = lpz.phi = lpz.z = HUGE_VAL;
-    if (xyz.x == HUGE_VAL || xyz.y == HUGE_VAL || xyz.z == HUGE_VAL) {
+    if (invalid(xyz.x) || invalid(xyz.y) || xyz.z == HUGE_VAL) {
         vorn_ctx_set_errno(P->ctx, VORN_ERR_INVALID_XY);
-        return lpz;
+        return LPZ{HUGE_VAL, HUGE_VAL, HUGE_VAL};
     }
     clear_errors(P);
-    if (!P->inv3d) return lpz;
-    xyz.x = (xyz.x * P->to_meter - P->x0) * P->ra;
-    xyz.y = (xyz.y * P->to_meter - P->y0) * P->ra;
-    LPZ r = P->inv3d(xyz, P);
-    if (P->ctx->last_errno) return lpz;
-    r.lam += P->lam0;
-    if (!P->over) r.lam = vorn_adjlon_fast(r.lam);
-    r.phi = caller_latitude(r.phi, P);
-    return r;
+    if (!P->inv3d) return LPZ{HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    const double x = (xyz.x * P->to_meter - P->x0) * P->ra;
+    const double y = (xyz.y * P->to_meter - P->y0) * P->ra;
+    const LPZ r = P->inv3d(XYZ{x, y, xyz.z}, P);
+    if (P->ctx->last_errno || r.lam == HUGE_VAL || r.phi == HUGE_VAL) return LPZ{HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double lam = r.lam + P->lam0;
+    if (!P->over) lam = vorn_adjlon_fast(lam);
+    return LPZ{lam, caller_latitude(r.phi, P), r.z};
 }

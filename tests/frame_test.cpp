@@ -254,6 +254,47 @@ TEST(Frame, InverseRejectsOnlyPositiveHugeVal) {
     EXPECT_EQ(vorn_ctx_get_errno(o.ctx), 0);
 }
 
+TEST(Frame, NanCoordinatesAreRangeErrors) {
+    ProbeObject o;
+    for (LP bad : {LP{NAN, 0}, LP{0, NAN}}) {
+        XY xy = vorn_fwd(bad, o.P);
+        EXPECT_EQ(xy.x, HUGE_VAL);
+        EXPECT_EQ(xy.y, HUGE_VAL);
+        EXPECT_EQ(vorn_ctx_get_errno(o.ctx), VORN_ERR_LATLON_LIMITS);
+        XYZ xyz = vorn_fwd3d(LPZ{bad.lam, bad.phi, 0}, o.P);
+        EXPECT_EQ(xyz.z, HUGE_VAL);
+        EXPECT_EQ(vorn_ctx_get_errno(o.ctx), VORN_ERR_LATLON_LIMITS);
+    }
+    for (XY bad : {XY{NAN, 0}, XY{0, NAN}}) {
+        LP lp = vorn_inv(bad, o.P);
+        EXPECT_EQ(lp.lam, HUGE_VAL);
+        EXPECT_EQ(lp.phi, HUGE_VAL);
+        EXPECT_EQ(vorn_ctx_get_errno(o.ctx), VORN_ERR_INVALID_XY);
+        LPZ lpz = vorn_inv3d(XYZ{bad.x, bad.y, 0}, o.P);
+        EXPECT_EQ(lpz.z, HUGE_VAL);
+        EXPECT_EQ(vorn_ctx_get_errno(o.ctx), VORN_ERR_INVALID_XY);
+    }
+    EXPECT_EQ(probe.calls, 0);
+}
+
+// A projection that declines a point with HUGE_VAL and no code keeps the marker intact.
+LP declining_inv(XY, VORN) { return LP{HUGE_VAL, HUGE_VAL}; }
+LPZ declining_inv3d(XYZ, VORN) { return LPZ{HUGE_VAL, HUGE_VAL, HUGE_VAL}; }
+
+TEST(Frame, DeclinedInverseStaysHugeVal) {
+    ProbeObject o;
+    o.P->lam0 = 0.5;
+    o.P->inv = declining_inv;
+    o.P->inv3d = declining_inv3d;
+    LP lp = vorn_inv(XY{0.1, 0.1}, o.P);
+    EXPECT_EQ(lp.lam, HUGE_VAL);
+    EXPECT_EQ(lp.phi, HUGE_VAL);
+    LPZ lpz = vorn_inv3d(XYZ{0.1, 0.1, 1}, o.P);
+    EXPECT_EQ(lpz.lam, HUGE_VAL);
+    EXPECT_EQ(lpz.z, HUGE_VAL);
+    EXPECT_EQ(vorn_ctx_get_errno(o.ctx), 0);
+}
+
 TEST(Frame, MissingOperationsGiveHugeValWithoutCode) {
     ProbeObject o;
     o.P->fwd = nullptr;

@@ -249,9 +249,10 @@ TEST_F(Tmerc, ForwardFailures) {
 }
 
 TEST_F(Tmerc, EllipsoidalInverseReportsNonConvergence) {
+    // The frame refuses NaN itself, so the projection's own inverse is driven directly.
     Obj P = make("+vorn=tmerc +ellps=WGS84");
-    const LP lp = vorn_inv(XY{0.0, NAN}, P.get());
-    EXPECT_EQ(lp.phi, HUGE_VAL);
+    vorn_ctx_set_errno(P->ctx, 0);
+    P->inv(XY{0.0, NAN}, P.get());
     EXPECT_EQ(err(), VORN_ERR_INV_MLFN_DIVERGED);
 }
 
@@ -322,9 +323,10 @@ TEST_F(Tmerc, ExtendedSeriesDomainLimit) {
     lp = P->inv(XY{-2.63, 1000.0 / kA}, P.get());
     EXPECT_EQ(lp.lam, HUGE_VAL);
     EXPECT_EQ(lp.phi, HUGE_VAL);
+    // The frame keeps the projection's refusal a HUGE_VAL pair rather than wrapping it into a NaN.
     lp = vorn_inv(XY{-2.63 * kA, 1000.0}, P.get());
     EXPECT_EQ(lp.phi, HUGE_VAL);
-    EXPECT_FALSE(std::isfinite(lp.lam));
+    EXPECT_EQ(lp.lam, HUGE_VAL);
     EXPECT_EQ(err(), 0);
 }
 
