@@ -9,7 +9,8 @@ packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev googletest libbenc
 ci=0
 if [[ "${1:-}" == "--ci" ]]; then
   ci=1
-  packages+=(gcc-multilib g++-multilib clang libclang-rt-14-dev libshp-dev:i386)
+  packages+=(gcc-multilib g++-multilib clang libclang-rt-14-dev libshp-dev:i386
+            openjdk-17-jre-headless:i386)
 fi
 
 missing=()

@@ -83,8 +83,15 @@ if(VORN_TESTS)
     get_target_property(_vorn_test_jar vorn4_java_tests JAR_FILE)
     get_target_property(_vorn_variant_jar vorn4_java_variant_tests JAR_FILE)
 
-    # The JVM runs with its JNI checks on; any complaint about our calls fails the test.
-    set(_vorn_jvm ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=$<TARGET_FILE_DIR:vorn4>)
+    # The JVM runs with its JNI checks on; any complaint about our calls fails the test. A build for
+    # another word size (the 32-bit application ABI) names a JVM of that width to load the library.
+    set(VORN_JAVA_RUNTIME "" CACHE FILEPATH "java executable that runs the JVM tests (default: the JDK's own)")
+    set(_vorn_java ${Java_JAVA_EXECUTABLE})
+    if(VORN_JAVA_RUNTIME)
+      set(_vorn_java ${VORN_JAVA_RUNTIME})
+      message(STATUS "host bridge: Java tests run on ${VORN_JAVA_RUNTIME}")
+    endif()
+    set(_vorn_jvm ${_vorn_java} -Xcheck:jni -Djava.library.path=$<TARGET_FILE_DIR:vorn4>)
     set(_vorn_java_env "VORN_LIB=${PROJECT_SOURCE_DIR}/data")
     if(VORN_SANITIZE)
       # The sanitizer runtime must come first in the process; the JVM's own signals and memory stay its own.
