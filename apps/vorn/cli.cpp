@@ -125,6 +125,19 @@ bool Args::unknown() {
     return false;
 }
 
+bool help_only_options(Args &args, void (*help)(), int &status) {
+    for (std::string opt; !(opt = args.next()).empty();) {
+        if (opt == "h" || opt == "help") {
+            help();
+            status = EXIT_OK;
+            return true;
+        }
+        args.unknown();
+    }
+    status = EXIT_USAGE;
+    return args.failed();
+}
+
 void error(const char *command, const char *fmt, ...) {
     fflush(stdout);
     fprintf(stderr, "vorn %s: ", command);
@@ -203,6 +216,26 @@ void set_data_path() {
     std::vector<const char *> ptrs;
     for (const std::string &d : dirs) ptrs.push_back(d.c_str());
     vorn_set_searchpath(static_cast<int>(ptrs.size()), ptrs.empty() ? nullptr : ptrs.data());
+}
+
+bool open_definition(const char *command, const std::vector<std::string> &tokens, vornCtx &ctx, VORN &P) {
+    set_data_path();
+    P = nullptr;
+    ctx = vorn_ctx_alloc();
+    if (!ctx) {
+        error(command, "out of memory");
+        return false;
+    }
+    const std::string text = join_definition(tokens);
+    P = vorn_init_plus_ctx(ctx, text.c_str());
+    if (!P) {
+        const int code = vorn_ctx_get_errno(ctx);
+        error(command, "cannot initialise '%s': error %d: %s", text.c_str(), code, error_text(code).c_str());
+        vorn_ctx_free(ctx);
+        ctx = nullptr;
+        return false;
+    }
+    return true;
 }
 
 bool for_each_line(const char *command, const std::vector<std::string> &files,

@@ -57,6 +57,10 @@ private:
     std::vector<std::string> operands_;
 };
 
+// Reads the options of a command whose only option is -h/--help. True when the command ends
+// there: the help was shown (status EXIT_OK) or an option was unknown (status EXIT_USAGE).
+bool help_only_options(Args &args, void (*help)(), int &status);
+
 // "vorn <command>: " prefixed message on standard error (stdout is flushed first so that the
 // two streams interleave in order on a terminal).
 void error(const char *command, const char *fmt, ...)
@@ -77,6 +81,10 @@ void set_data_path();
 
 // The directories set_data_path gives the library, in search order.
 std::vector<std::string> data_dirs();
+
+// Builds the object of the definition tokens on a new context, after set_data_path. On failure
+// reports it (the library's code and message), frees what was made and gives false.
+bool open_definition(const char *command, const std::vector<std::string> &tokens, vornCtx &ctx, VORN &P);
 
 // Calls fn for every line (without its newline) of each file in order, or of standard input when
 // there is none or the name is "-". Gives false when some file could not be opened (reported).

@@ -36,14 +36,8 @@ void help() {
 
 int cmd_info(int argc, char **argv) {
     Args args(cmd, argc, argv);
-    for (std::string opt; !(opt = args.next()).empty();) {
-        if (opt == "h" || opt == "help") {
-            help();
-            return EXIT_OK;
-        }
-        args.unknown();
-    }
-    if (args.failed()) return EXIT_USAGE;
+    int status = EXIT_OK;
+    if (help_only_options(args, help, status)) return status;
     if (!args.operands().empty()) {
         error(cmd, "'%s' is not a definition token (tokens start with '+')", args.operands()[0].c_str());
         return EXIT_USAGE;
@@ -53,20 +47,9 @@ int cmd_info(int argc, char **argv) {
         return EXIT_USAGE;
     }
 
-    set_data_path();
-    vornCtx ctx = vorn_ctx_alloc();
-    if (!ctx) {
-        error(cmd, "out of memory");
-        return EXIT_DEFINITION;
-    }
-    const std::string text = join_definition(args.definition());
-    VORN P = vorn_init_plus_ctx(ctx, text.c_str());
-    if (!P) {
-        const int code = vorn_ctx_get_errno(ctx);
-        error(cmd, "cannot initialise '%s': error %d: %s", text.c_str(), code, error_text(code).c_str());
-        vorn_ctx_free(ctx);
-        return EXIT_DEFINITION;
-    }
+    vornCtx ctx = nullptr;
+    VORN P = nullptr;
+    if (!open_definition(cmd, args.definition(), ctx, P)) return EXIT_DEFINITION;
 
     vorn_pr_list(P);
     char *def = vorn_get_def(P, 0);

@@ -77,14 +77,8 @@ std::string one_line(const char *descr) {
 
 int cmd_list(int argc, char **argv) {
     Args args(cmd, argc, argv);
-    for (std::string opt; !(opt = args.next()).empty();) {
-        if (opt == "h" || opt == "help") {
-            help();
-            return EXIT_OK;
-        }
-        args.unknown();
-    }
-    if (args.failed()) return EXIT_USAGE;
+    int status = EXIT_OK;
+    if (help_only_options(args, help, status)) return status;
     if (args.operands().size() != 1 || !args.definition().empty()) {
         error(cmd, "name one table: projections, ellipsoids, datums, units or meridians");
         return EXIT_USAGE;

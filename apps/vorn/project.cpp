@@ -97,20 +97,9 @@ int cmd_project(int argc, char **argv) {
         return EXIT_USAGE;
     }
 
-    set_data_path();
-    vornCtx ctx = vorn_ctx_alloc();
-    if (!ctx) {
-        error(cmd, "out of memory");
-        return EXIT_DEFINITION;
-    }
-    const std::string text = join_definition(args.definition());
-    VORN P = vorn_init_plus_ctx(ctx, text.c_str());
-    if (!P) {
-        const int code = vorn_ctx_get_errno(ctx);
-        error(cmd, "cannot initialise '%s': error %d: %s", text.c_str(), code, error_text(code).c_str());
-        vorn_ctx_free(ctx);
-        return EXIT_DEFINITION;
-    }
+    vornCtx ctx = nullptr;
+    VORN P = nullptr;
+    if (!open_definition(cmd, args.definition(), ctx, P)) return EXIT_DEFINITION;
     const bool geographic = vorn_is_latlong(P) != 0;
     apply_format(o.format);
 
