@@ -1,6 +1,7 @@
 // Arbitrary bytes as a definition text: splitting, initialisation (with init and defaults files
 // served from memory, so no input reaches the file system) and the queries on whatever object it
 // builds must never crash, overrun or leak.
+#include "memory_fileapi.h"
 #include "vorn4/vorn4.h"
 
 #include <stdint.h>
@@ -24,49 +25,16 @@ const resource resources[] = {
      "<self> init=fuzz.init:self <>\n"},
 };
 
-struct memory_file {
-    const char *data;
-    size_t size;
-    size_t pos;
-};
-
 // Serves the resources by the last component of the composed name.
 PAFile mem_open(vornCtx, const char *filename, const char *) {
     const char *base = strrchr(filename, '/');
     base = base ? base + 1 : filename;
-    for (const resource &r : resources) {
-        if (strcmp(base, r.name) != 0) continue;
-        auto *f = static_cast<memory_file *>(vorn_malloc(sizeof(memory_file)));
-        if (!f) return nullptr;
-        *f = {r.text, strlen(r.text), 0};
-        return reinterpret_cast<PAFile>(f);
-    }
+    for (const resource &r : resources)
+        if (strcmp(base, r.name) == 0) return vorn_fuzz::memory_file_open(r.text, strlen(r.text));
     return nullptr;
 }
 
-size_t mem_read(void *buffer, size_t size, size_t nmemb, PAFile file) {
-    auto *f = reinterpret_cast<memory_file *>(file);
-    if (size == 0 || f->pos >= f->size) return 0;
-    size_t items = (f->size - f->pos) / size;
-    if (items > nmemb) items = nmemb;
-    memcpy(buffer, f->data + f->pos, items * size);
-    f->pos += items * size;
-    return items;
-}
-
-int mem_seek(PAFile file, long offset, int whence) {
-    auto *f = reinterpret_cast<memory_file *>(file);
-    long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<long>(f->pos) : static_cast<long>(f->size);
-    if (base + offset < 0) return -1;
-    f->pos = static_cast<size_t>(base + offset);
-    return 0;
-}
-
-long mem_tell(PAFile file) { return static_cast<long>(reinterpret_cast<memory_file *>(file)->pos); }
-
-void mem_close(PAFile file) { vorn_dealloc(file); }
-
-vornFileAPI_t memory_api = {mem_open, mem_read, mem_seek, mem_tell, mem_close};
+vornFileAPI_t memory_api = vorn_fuzz::memory_fileapi(mem_open);
 
 vornCtx fuzz_context() {
     static vornCtx ctx = [] {

@@ -4,6 +4,7 @@
 //
 // Input: the first byte gives the length (0 to 31) of the section id that follows it; the rest
 // is the file.
+#include "memory_fileapi.h"
 #include "vorn4/vorn4.h"
 #include "vorn_resources.h"
 
@@ -14,45 +15,13 @@
 #include <string>
 
 namespace {
-struct memory_file {
-    const uint8_t *data;
-    size_t size;
-    size_t pos;
-};
-
 const uint8_t *file_data = nullptr;
 size_t file_size = 0;
 
-PAFile mem_open(vornCtx, const char *, const char *) {
-    auto *f = static_cast<memory_file *>(vorn_malloc(sizeof(memory_file)));
-    if (!f) return nullptr;
-    *f = {file_data, file_size, 0};
-    return reinterpret_cast<PAFile>(f);
-}
+// Every name opens the input.
+PAFile mem_open(vornCtx, const char *, const char *) { return vorn_fuzz::memory_file_open(file_data, file_size); }
 
-size_t mem_read(void *buffer, size_t size, size_t nmemb, PAFile file) {
-    auto *f = reinterpret_cast<memory_file *>(file);
-    if (size == 0 || f->pos >= f->size) return 0;
-    size_t items = (f->size - f->pos) / size;
-    if (items > nmemb) items = nmemb;
-    memcpy(buffer, f->data + f->pos, items * size);
-    f->pos += items * size;
-    return items;
-}
-
-int mem_seek(PAFile file, long offset, int whence) {
-    auto *f = reinterpret_cast<memory_file *>(file);
-    long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<long>(f->pos) : static_cast<long>(f->size);
-    if (base + offset < 0) return -1;
-    f->pos = static_cast<size_t>(base + offset);
-    return 0;
-}
-
-long mem_tell(PAFile file) { return static_cast<long>(reinterpret_cast<memory_file *>(file)->pos); }
-
-void mem_close(PAFile file) { vorn_dealloc(file); }
-
-vornFileAPI_t memory_api = {mem_open, mem_read, mem_seek, mem_tell, mem_close};
+vornFileAPI_t memory_api = vorn_fuzz::memory_fileapi(mem_open);
 
 void free_list(paralist *list) {
     while (list) {
