@@ -1,6 +1,8 @@
 // Contexts, errors, logging, memory, locks, the parameter list and number reading.
 #include "vorn_internal.h"
 
+#include "support/objects.h"
+
 #include <gtest/gtest.h>
 
 #include <errno.h>
@@ -16,28 +18,7 @@
 
 namespace {
 
-// A list built from tokens, freed on scope exit.
-struct ParamList {
-    paralist *head = nullptr;
-    explicit ParamList(std::vector<std::string> tokens) {
-        paralist **tail = &head;
-        for (auto &t : tokens) {
-            *tail = vorn_mkparam(&t[0]);
-            tail = &(*tail)->next;
-        }
-    }
-    ~ParamList() {
-        for (paralist *n; head; head = n) {
-            n = head->next;
-            vorn_dalloc(head);
-        }
-    }
-    paralist *node(int i) const {
-        paralist *p = head;
-        while (i-- > 0) p = p->next;
-        return p;
-    }
-};
+using vorn_test::ParamList;
 
 struct Context {
     vornCtx ctx = vorn_ctx_alloc();

@@ -2,6 +2,8 @@
 #include "vorn4/vorn4.h"
 #include "vorn_internal.h"
 
+#include "support/objects.h"
+
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -12,28 +14,7 @@
 
 namespace {
 
-// A list built from tokens, freed on scope exit.
-struct List {
-    paralist *head = nullptr;
-    explicit List(std::vector<std::string> tokens) {
-        paralist **tail = &head;
-        for (auto &t : tokens) {
-            *tail = vorn_mkparam(&t[0]);
-            tail = &(*tail)->next;
-        }
-    }
-    ~List() {
-        for (paralist *n; head; head = n) {
-            n = head->next;
-            vorn_dalloc(head);
-        }
-    }
-    std::vector<std::string> texts() const {
-        std::vector<std::string> out;
-        for (paralist *t = head; t; t = t->next) out.emplace_back(t->param);
-        return out;
-    }
-};
+using List = vorn_test::ParamList;
 
 struct EllSet : ::testing::Test {
     vornCtx ctx = vorn_ctx_alloc();

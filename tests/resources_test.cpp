@@ -4,6 +4,7 @@
 #include "vorn_resources.h"
 
 #include "support/memory_files.h"
+#include "support/objects.h"
 #include "support/tempdir.h"
 
 #include <gmock/gmock.h>
@@ -20,9 +21,12 @@
 #include <thread>
 #include <vector>
 
+using vorn_test::free_list;
+using vorn_test::make_list;
 using vorn_test::MemoryFiles;
 using vorn_test::ScopedEnv;
 using vorn_test::TempDir;
+using vorn_test::tokens_of;
 
 namespace {
 
@@ -36,31 +40,6 @@ const char *table_finder(const char *name) {
 std::vector<std::string> logged;
 
 void capture_logger(void *, int, const char *msg) { logged.push_back(msg); }
-
-paralist *make_list(const std::vector<std::string> &tokens) {
-    paralist *head = nullptr, **tail = &head;
-    for (const std::string &t : tokens) {
-        std::vector<char> text(t.begin(), t.end());
-        text.push_back('\0');
-        *tail = vorn_mkparam(text.data());
-        tail = &(*tail)->next;
-    }
-    return head;
-}
-
-std::vector<std::string> tokens_of(const paralist *list) {
-    std::vector<std::string> out;
-    for (; list; list = list->next) out.push_back(list->param);
-    return out;
-}
-
-void free_list(paralist *list) {
-    while (list) {
-        paralist *next = list->next;
-        vorn_dalloc(list);
-        list = next;
-    }
-}
 
 // Every test starts without finder, search path, VORN_LIB, HOME or cached init sections, on a
 // context of its own whose file table is the in-memory one.
