@@ -4,13 +4,14 @@
 
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "vorn4/definitions.h"
 #include "vorn4/vorn4.h"
 #include "vorn_internal.h"
+
+#include "support/objects.h"
 
 namespace {
 
@@ -51,24 +52,17 @@ std::vector<std::string> registered_ids() {
     return ids;
 }
 
-struct Free {
-    void operator()(VORN P) const { vorn_free(P); }
-};
-struct CtxFree {
-    void operator()(vornCtx c) const { vorn_ctx_free(c); }
-};
-
 class EveryProjection : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryProjection, SetsUpMapsAndInverts) {
     const Case *c = find_case(GetParam().c_str());
     ASSERT_NE(c, nullptr) << "no definition for registered projection '" << GetParam()
                           << "' in tests/all_projections_test.cpp";
-    std::unique_ptr<vornCtx_t, CtxFree> ctx(vorn_ctx_alloc());
-    std::unique_ptr<VORNconsts, Free> P(vorn_init_plus_ctx(ctx.get(), c->def));
+    vorn_test::Context ctx(vorn_ctx_alloc());
+    vorn_test::Object P(vorn_init_plus_ctx(ctx.get(), c->def));
     ASSERT_TRUE(P) << c->def << ": error " << vorn_ctx_get_errno(ctx.get());
-    const VORN_LIST *row = vorn_get_list_ref();
-    while (std::strcmp(row->id, c->id) != 0) ++row;
+    const VORN_LIST *row = vorn_test::registry_row(c->id);
+    ASSERT_NE(row, nullptr) << c->id;
     EXPECT_EQ(P->descr, *row->descr);
     EXPECT_EQ(c->tol == 0, P->inv == nullptr) << "inverse presence does not match the table";
 

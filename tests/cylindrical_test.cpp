@@ -3,23 +3,17 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "vorn4/definitions.h"
 #include "vorn4/vorn4.h"
 #include "vorn_internal.h"
 
+#include "support/objects.h"
+
 namespace {
 
-struct Free {
-    void operator()(VORN P) const { vorn_free(P); }
-};
-using Obj = std::unique_ptr<VORNconsts, Free>;
-
-struct CtxFree {
-    void operator()(vornCtx c) const { vorn_ctx_free(c); }
-};
+using Obj = vorn_test::Object;
 
 const double kR = 6371000.0;
 const double kA = 6378137.0;
@@ -34,12 +28,7 @@ const double kArc30 = 0.5205459522020901879, kArc60 = 1.04326276144437031334;
 double rad(double deg) { return deg * DEG_TO_RAD; }
 LP lp_deg(double lon, double lat) { return LP{rad(lon), rad(lat)}; }
 
-class Cylindrical : public ::testing::Test {
-  protected:
-    std::unique_ptr<vornCtx_t, CtxFree> ctx{vorn_ctx_alloc()};
-    Obj make(const std::string &def) { return Obj(vorn_init_plus_ctx(ctx.get(), def.c_str())); }
-    int err() const { return vorn_ctx_get_errno(ctx.get()); }
-};
+class Cylindrical : public vorn_test::ContextTest {};
 
 struct ClosedForm {
     const char *def;
@@ -231,24 +220,12 @@ TEST_F(Cylindrical, EquidistantIgnoresTheEllipsoid) {
 }
 
 TEST(Registry, DescriptionTexts) {
-    const struct {
-        const char *id, *text;
-    } rows[] = {
+    vorn_test::expect_description_texts({
         {"merc", "Mercator\n\tCyl, Sph&Ell\n\tlat_ts="},
         {"cea", "Equal Area Cylindrical\n\tCyl, Sph&Ell\n\tlat_ts="},
         {"eqc", "Equidistant Cylindrical (Plate Caree)\n\tCyl, Sph\n\tlat_ts=[, lat_0=0]"},
         {"cass", "Cassini\n\tCyl, Sph&Ell"},
-    };
-    for (const auto &r : rows) {
-        const VORN_LIST *row = vorn_get_list_ref();
-        while (row->id && std::string(row->id) != r.id) ++row;
-        ASSERT_NE(row->id, nullptr) << r.id;
-        EXPECT_STREQ(*row->descr, r.text);
-        VORN P = row->vorn(nullptr);
-        ASSERT_NE(P, nullptr);
-        EXPECT_STREQ(P->descr, r.text);
-        P->pfree(P);
-    }
+    });
 }
 
 }  // namespace

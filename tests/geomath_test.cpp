@@ -8,6 +8,8 @@
 #include "vorn4/vorn4.h"
 #include "vorn_internal.h"
 
+#include "support/objects.h"
+
 namespace {
 
 struct LatitudeRef {
@@ -41,15 +43,7 @@ struct Dealloc {
 template <class T>
 using Owned = std::unique_ptr<T, Dealloc>;
 
-struct CtxFree {
-    void operator()(vornCtx c) const { vorn_ctx_free(c); }
-};
-
-class GeomathTest : public ::testing::Test {
-  protected:
-    std::unique_ptr<vornCtx_t, CtxFree> ctx{vorn_ctx_alloc()};
-    int err() const { return vorn_ctx_get_errno(ctx.get()); }
-};
+class GeomathTest : public vorn_test::ContextTest {};
 
 TEST_F(GeomathTest, MeridianArcMatchesQuadrature) {
     Owned<double> en(vorn_enfn(kEs));

@@ -2,12 +2,12 @@
 #include "vorn4/vorn4.h"
 #include "vorn_internal.h"
 
+#include "support/objects.h"
+
 #include <gtest/gtest.h>
 
 #include <errno.h>
 #include <math.h>
-#include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -17,56 +17,22 @@
 
 namespace {
 
-// A resource directory inside the build tree that VORN_LIB points at; nothing else is searched.
-class InitTest : public ::testing::Test {
+// Every test starts and ends with an empty init cache.
+class InitTest : public vorn_test::ResourceDirTest {
 protected:
-    std::string dir;
-    std::vector<std::string> files;
-    vornCtx ctx = nullptr;
-
     void SetUp() override {
-        std::string tmpl = std::string(VORN_BINARY_DIR) + "/init-test-XXXXXX";
-        ASSERT_NE(mkdtemp(&tmpl[0]), nullptr);
-        dir = tmpl;
-        setenv("VORN_LIB", dir.c_str(), 1);
-        vorn_set_finder(nullptr);
-        vorn_set_searchpath(0, nullptr);
         vorn_clear_initcache();
-        ctx = vorn_ctx_alloc();
-        ASSERT_NE(ctx, nullptr);
+        ResourceDirTest::SetUp();
     }
     void TearDown() override {
-        vorn_ctx_free(ctx);
+        ResourceDirTest::TearDown();
         vorn_clear_initcache();
-        for (auto &f : files) unlink(f.c_str());
-        rmdir(dir.c_str());
-        unsetenv("VORN_LIB");
     }
-    void write(const std::string &name, const std::string &text) {
-        std::string path = dir + "/" + name;
-        FILE *f = fopen(path.c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        fputs(text.c_str(), f);
-        fclose(f);
-        files.push_back(path);
-    }
-    VORN make(const std::string &definition) { return vorn_init_plus_ctx(ctx, definition.c_str()); }
 };
 
-// Owns an object for the length of a test.
-struct Obj {
-    VORN P;
-    explicit Obj(VORN p) : P(p) {}
-    ~Obj() { vorn_free(P); }
-    VORN operator->() const { return P; }
-    explicit operator bool() const { return P != nullptr; }
-};
+using Obj = vorn_test::Object;
 
-std::vector<std::string> tokens(VORN P) {
-    std::vector<std::string> out;
-    for (paralist *t = P->params; t; t = t->next) out.emplace_back(t->param);
-    return out;
-}
+std::vector<std::string> tokens(VORN P) { return vorn_test::tokens_of(P->params); }
 
 const paralist *node(VORN P, const char *text) {
     for (paralist *t = P->params; t; t = t->next)
@@ -100,7 +66,7 @@ TEST_F(InitTest, SplitsDefinitionTextIntoTokens) {
     for (const auto &c : cases) {
         Obj P(make(c.text));
         ASSERT_TRUE(P) << c.text << ": " << ctx->last_errno;
-        EXPECT_EQ(tokens(P.P), c.tokens) << c.text;
+        EXPECT_EQ(tokens(P.get()), c.tokens) << c.text;
     }
 }
 
@@ -119,7 +85,7 @@ TEST_F(InitTest, AtMost199Tokens) {
     {
         Obj P(make(text));
         ASSERT_TRUE(P) << ctx->last_errno;
-        EXPECT_EQ(tokens(P.P).size(), 199u);
+        EXPECT_EQ(tokens(P.get()).size(), 199u);
     }
     *vorn_get_errno_ref() = 0;
     Obj Q(make(text + " +p199=1"));
@@ -134,7 +100,7 @@ TEST_F(InitTest, AtMost199Tokens) {
     for (auto &w : words) argv.push_back(&w[0]);
     Obj R(vorn_init_ctx(ctx, static_cast<int>(argv.size()), argv.data()));
     ASSERT_TRUE(R);
-    EXPECT_EQ(tokens(R.P).size(), 502u);
+    EXPECT_EQ(tokens(R.get()).size(), 502u);
 }
 
 TEST_F(InitTest, ArgumentVectorTokensWithAndWithoutPlus) {
@@ -142,7 +108,7 @@ TEST_F(InitTest, ArgumentVectorTokensWithAndWithoutPlus) {
     char *argv[] = {t1, t2, t3};
     Obj P(vorn_init_ctx(ctx, 3, argv));
     ASSERT_TRUE(P);
-    EXPECT_EQ(tokens(P.P), (std::vector<std::string>{"vorn=latlong", "ellps=GRS80", "lon_0=10"}));
+    EXPECT_EQ(tokens(P.get()), (std::vector<std::string>{"vorn=latlong", "ellps=GRS80", "lon_0=10"}));
     EXPECT_DOUBLE_EQ(P->lam0, 10 * D2R);
     EXPECT_STREQ(t1, "+vorn=latlong");
 
@@ -228,7 +194,7 @@ TEST_F(InitTest, EveryKeyIsHonoured) {
     for (const auto &c : cases) {
         Obj P(make(c.text));
         ASSERT_TRUE(P) << c.text << ": " << ctx->last_errno;
-        EXPECT_NEAR(P.P->*c.field, c.expected, fabs(c.expected) * 1e-15) << c.text;
+        EXPECT_NEAR(P.get()->*c.field, c.expected, fabs(c.expected) * 1e-15) << c.text;
     }
 }
 
@@ -238,7 +204,7 @@ TEST_F(InitTest, FlagsAxisAndGrids) {
     EXPECT_EQ(P->geoc, 1);
     EXPECT_EQ(P->over, 1);
     EXPECT_EQ(P->has_geoid_vgrids, 1);
-    EXPECT_TRUE(node(P.P, "geoidgrids=egm.gtx")->used);
+    EXPECT_TRUE(node(P.get(), "geoidgrids=egm.gtx")->used);
     EXPECT_EQ(P->is_long_wrap_set, 1);
     EXPECT_DOUBLE_EQ(P->long_wrap_center, M_HALFPI);
     EXPECT_STREQ(P->axis, "neu");
@@ -248,7 +214,7 @@ TEST_F(InitTest, FlagsAxisAndGrids) {
     ASSERT_TRUE(S);
     EXPECT_EQ(S->es, 0.0);
     EXPECT_EQ(S->geoc, 0);
-    EXPECT_FALSE(node(S.P, "geoc")->used);
+    EXPECT_FALSE(node(S.get(), "geoc")->used);
 
     // Repeated or conflicting letters are left to the transformation.
     Obj A(make("+vorn=merc +ellps=WGS84 +axis=eed"));
@@ -297,7 +263,7 @@ TEST_F(InitTest, DatumKinds) {
     ASSERT_TRUE(N);
     EXPECT_EQ(N->datum_type, DATUM_GRIDSHIFT);
     EXPECT_EQ(N->a, 6378206.4);
-    EXPECT_EQ(tokens(N.P), (std::vector<std::string>{"vorn=latlong", "datum=NAD27", "ellps=clrk66",
+    EXPECT_EQ(tokens(N.get()), (std::vector<std::string>{"vorn=latlong", "datum=NAD27", "ellps=clrk66",
                                                      "nadgrids=@conus,@alaska,@ntv2_0.gsb,@ntv1_can.dat"}));
 
     Obj C(make("+vorn=latlong +ellps=WGS84 +catalog=grids.csv +date=2010-05-15"));
@@ -343,7 +309,7 @@ TEST_F(InitTest, EarthFigures) {
         EXPECT_NEAR(P->es, c.es, 3e-16) << c.text;  // 1 - b^2/a^2 cancels to about 1 ulp of 1
         // The named ellipsoid's temporary nodes are gone again: one node per token.
         const size_t plus = static_cast<size_t>(std::count(c.text, c.text + strlen(c.text), '+'));
-        EXPECT_EQ(tokens(P.P).size(), plus) << c.text;
+        EXPECT_EQ(tokens(P.get()).size(), plus) << c.text;
     }
 }
 
@@ -489,9 +455,9 @@ TEST_F(InitTest, Precedence) {
     // The default's lat_0 is in the list but the definition's value is the one read and used.
     Obj P(make("+vorn=latlong +lat_0=20"));
     ASSERT_TRUE(P);
-    EXPECT_TRUE(node(P.P, "lat_0=20")->used);
-    EXPECT_FALSE(node(P.P, "lat_0=1")->used);
-    EXPECT_EQ(tokens(P.P), (std::vector<std::string>{"vorn=latlong", "lat_0=20", "ellps=WGS84", "lat_0=1",
+    EXPECT_TRUE(node(P.get(), "lat_0=20")->used);
+    EXPECT_FALSE(node(P.get(), "lat_0=1")->used);
+    EXPECT_EQ(tokens(P.get()), (std::vector<std::string>{"vorn=latlong", "lat_0=20", "ellps=WGS84", "lat_0=1",
                                                      "lat_0=2", "lon_0=3", "x_0=7"}));
 }
 
@@ -501,11 +467,11 @@ TEST_F(InitTest, InitSectionsAreCached) {
         Obj P(make("+init=cached.init:a"));
         ASSERT_TRUE(P);
     }
-    unlink((dir + "/cached.init").c_str());
+    unlink(dir.file("cached.init").c_str());
     Obj P(make("+init=cached.init:a +lon_0=1"));
     ASSERT_TRUE(P) << ctx->last_errno;
     EXPECT_EQ(P->a, 5.0);
-    EXPECT_EQ(tokens(P.P), (std::vector<std::string>{"init=cached.init:a", "lon_0=1", "vorn=latlong", "R=5"}));
+    EXPECT_EQ(tokens(P.get()), (std::vector<std::string>{"init=cached.init:a", "lon_0=1", "vorn=latlong", "R=5"}));
 }
 
 TEST(GenericSelftest, ComparesForwardAndInverse) {

@@ -2,60 +2,23 @@
 #include "vorn4/vorn4.h"
 #include "vorn_internal.h"
 
+#include "support/objects.h"
+
 #include <gtest/gtest.h>
 
 #include <locale.h>
 #include <math.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <string>
-#include <vector>
 
 namespace {
 
-// VORN_LIB points at a directory of the build tree holding at most the defaults file a test writes.
-class Queries : public ::testing::Test {
-protected:
-    std::string dir;
-    std::vector<std::string> files;
-    vornCtx ctx = nullptr;
+// VORN_LIB holds at most the defaults file a test writes.
+class Queries : public vorn_test::ResourceDirTest {};
 
-    void SetUp() override {
-        std::string tmpl = std::string(VORN_BINARY_DIR) + "/queries-test-XXXXXX";
-        ASSERT_NE(mkdtemp(&tmpl[0]), nullptr);
-        dir = tmpl;
-        setenv("VORN_LIB", dir.c_str(), 1);
-        vorn_set_finder(nullptr);
-        vorn_set_searchpath(0, nullptr);
-        ctx = vorn_ctx_alloc();
-    }
-    void TearDown() override {
-        vorn_ctx_free(ctx);
-        for (auto &f : files) unlink(f.c_str());
-        rmdir(dir.c_str());
-        unsetenv("VORN_LIB");
-    }
-    void write(const std::string &name, const std::string &text) {
-        std::string path = dir + "/" + name;
-        FILE *f = fopen(path.c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        fputs(text.c_str(), f);
-        fclose(f);
-        files.push_back(path);
-    }
-    VORN make(const std::string &definition) { return vorn_init_plus_ctx(ctx, definition.c_str()); }
-};
-
-struct Obj {
-    VORN P;
-    explicit Obj(VORN p) : P(p) {}
-    ~Obj() { vorn_free(P); }
-    VORN operator->() const { return P; }
-    explicit operator bool() const { return P != nullptr; }
-};
+using Obj = vorn_test::Object;
 
 std::string def_of(VORN P) {
     char *text = vorn_get_def(P, 0);
@@ -83,23 +46,23 @@ TEST_F(Queries, DefinitionTextHoldsTheUsedParameters) {
     Obj P(make("+vorn=utm +zone=32 +ellps=WGS84 +zome=3"));
     ASSERT_TRUE(P);
     // The default ellipsoid is not added beside the definition's; the misspelt key is unread.
-    EXPECT_EQ(def_of(P.P), " +vorn=utm +zone=32 +ellps=WGS84 +lon_0=0 +units=m");
+    EXPECT_EQ(def_of(P.get()), " +vorn=utm +zone=32 +ellps=WGS84 +lon_0=0 +units=m");
 
     // Texts far beyond the first buffer come out whole.
     const std::string lon = "lon_0=1." + std::string(3000, '0');
     Obj L(make("+vorn=latlong +R=1 +no_defs +" + lon));
     ASSERT_TRUE(L);
-    EXPECT_EQ(def_of(L.P), " +vorn=latlong +R=1 +no_defs +" + lon);
+    EXPECT_EQ(def_of(L.get()), " +vorn=latlong +R=1 +no_defs +" + lon);
 
     // No used parameter: the empty text.
     for (paralist *t = L->params; t; t = t->next) t->used = 0;
-    EXPECT_EQ(def_of(L.P), "");
+    EXPECT_EQ(def_of(L.get()), "");
 }
 
 TEST_F(Queries, ListingWithUnusedParameters) {
     Obj P(make("+vorn=utm +zone=32 +ellps=WGS84 +zome=3"));
     ASSERT_TRUE(P);
-    EXPECT_EQ(listing(P.P),
+    EXPECT_EQ(listing(P.get()),
               "#Universal Transverse Mercator (UTM)\n"
               "#\tCyl, Sph\n"
               "#\tzone= south\n"
@@ -114,7 +77,7 @@ TEST_F(Queries, ListingWrapsAt72Columns) {
     ASSERT_TRUE(P);
     // The column count takes each parameter as its length plus one; +no_defs brings it to 72
     // exactly, which still fits.
-    EXPECT_EQ(listing(P.P),
+    EXPECT_EQ(listing(P.get()),
               "#Lat/long (Geodetic alias)\n"
               "#\t\n"
               "# +vorn=latlong +R=6371000 +lon_0=10.123456789 +lat_0=20.123456789\n"
@@ -126,7 +89,7 @@ TEST_F(Queries, ListingWrapsAt72Columns) {
     const std::string p71 = "u=" + std::string(69, 'y');
     Obj Q(make("+vorn=lonlat +R=1 +no_defs +" + p70 + " +++w"));
     ASSERT_TRUE(Q);
-    EXPECT_EQ(listing(Q.P),
+    EXPECT_EQ(listing(Q.get()),
               "#Lat/long (Geodetic)\n"
               "#\t\n"
               "# +vorn=lonlat +R=1 +no_defs\n"
@@ -135,7 +98,7 @@ TEST_F(Queries, ListingWrapsAt72Columns) {
               "# +w\n");
     Obj R(make("+vorn=lonlat +R=1 +no_defs +" + p71));
     ASSERT_TRUE(R);
-    EXPECT_EQ(listing(R.P),
+    EXPECT_EQ(listing(R.get()),
               "#Lat/long (Geodetic)\n"
               "#\t\n"
               "# +vorn=lonlat +R=1 +no_defs\n"
@@ -145,7 +108,7 @@ TEST_F(Queries, ListingWrapsAt72Columns) {
     // Everything used: no second section.
     Obj U(make("+vorn=lonlat +R=1 +no_defs"));
     ASSERT_TRUE(U);
-    EXPECT_EQ(listing(U.P), "#Lat/long (Geodetic)\n#\t\n# +vorn=lonlat +R=1 +no_defs\n");
+    EXPECT_EQ(listing(U.get()), "#Lat/long (Geodetic)\n#\t\n# +vorn=lonlat +R=1 +no_defs\n");
 }
 
 TEST_F(Queries, KindAndFigure) {
@@ -156,22 +119,22 @@ TEST_F(Queries, KindAndFigure) {
     // A spherical-only projection sets es to 0 in its set-up; the query reports that value.
     Obj E(make("+vorn=eqc +ellps=WGS84"));
     ASSERT_TRUE(L && M && E);
-    EXPECT_EQ(vorn_is_latlong(L.P), 1);
-    EXPECT_EQ(vorn_is_geocent(L.P), 0);
-    EXPECT_EQ(vorn_is_latlong(M.P), 0);
-    EXPECT_EQ(vorn_is_geocent(M.P), 0);
+    EXPECT_EQ(vorn_is_latlong(L.get()), 1);
+    EXPECT_EQ(vorn_is_geocent(L.get()), 0);
+    EXPECT_EQ(vorn_is_latlong(M.get()), 0);
+    EXPECT_EQ(vorn_is_geocent(M.get()), 0);
     M->is_geocent = 1;
-    EXPECT_EQ(vorn_is_geocent(M.P), 1);
+    EXPECT_EQ(vorn_is_geocent(M.get()), 1);
 
     double a = 0, es = 0;
-    vorn_get_spheroid_defn(M.P, &a, &es);
+    vorn_get_spheroid_defn(M.get(), &a, &es);
     EXPECT_EQ(a, 6378137.0);
     EXPECT_NEAR(es, 0.0066943800229007876254, 1e-18);
-    vorn_get_spheroid_defn(E.P, &a, &es);
+    vorn_get_spheroid_defn(E.get(), &a, &es);
     EXPECT_EQ(es, 0.0);
     a = es = -1;
-    vorn_get_spheroid_defn(L.P, nullptr, &es);
-    vorn_get_spheroid_defn(L.P, &a, nullptr);
+    vorn_get_spheroid_defn(L.get(), nullptr, &es);
+    vorn_get_spheroid_defn(L.get(), &a, nullptr);
     EXPECT_EQ(a, 6378137.0);
     EXPECT_NEAR(es, 0.0066943799901413169961, 1e-18);
 }
@@ -179,9 +142,9 @@ TEST_F(Queries, KindAndFigure) {
 TEST_F(Queries, LatlongTwinText) {
     Obj P(make("+vorn=merc +a=6378137 +rf=298.257223563"));
     ASSERT_TRUE(P);
-    Obj T(vorn_latlong_from_vorn(P.P));
+    Obj T(vorn_latlong_from_vorn(P.get()));
     ASSERT_TRUE(T);
-    EXPECT_EQ(def_of(T.P), " +vorn=latlong +a=6378137 +es=0.006694379990141316");
+    EXPECT_EQ(def_of(T.get()), " +vorn=latlong +a=6378137 +es=0.006694379990141316");
     EXPECT_EQ(T->ctx, ctx);
     EXPECT_EQ(T->is_latlong, 1);
 
@@ -190,10 +153,10 @@ TEST_F(Queries, LatlongTwinText) {
         char probe[16];
         snprintf(probe, sizeof probe, "%.1f", 1.5);
         EXPECT_STREQ(probe, "1,5");
-        Obj U(vorn_latlong_from_vorn(P.P));
+        Obj U(vorn_latlong_from_vorn(P.get()));
         setlocale(LC_ALL, "C");
         ASSERT_TRUE(U);
-        EXPECT_EQ(def_of(U.P), " +vorn=latlong +a=6378137 +es=0.006694379990141316");
+        EXPECT_EQ(def_of(U.get()), " +vorn=latlong +a=6378137 +es=0.006694379990141316");
     } else {
         setlocale(LC_ALL, "C");
         ADD_FAILURE() << "locale de_DE.UTF-8 is not installed (scripts/deps.sh sets it up)";
@@ -202,29 +165,29 @@ TEST_F(Queries, LatlongTwinText) {
     // A datum is carried alone: its own shift stands, a towgs84 beside it does not travel.
     Obj N(make("+vorn=latlong +datum=NAD27 +towgs84=1,2,3"));
     ASSERT_TRUE(N);
-    Obj NT(vorn_latlong_from_vorn(N.P));
+    Obj NT(vorn_latlong_from_vorn(N.get()));
     ASSERT_TRUE(NT);
-    EXPECT_EQ(find(NT.P, "towgs84"), nullptr);
-    EXPECT_NE(find(NT.P, "datum=NAD27"), nullptr);
+    EXPECT_EQ(find(NT.get(), "towgs84"), nullptr);
+    EXPECT_NE(find(NT.get(), "datum=NAD27"), nullptr);
     EXPECT_EQ(NT->datum_type, DATUM_GRIDSHIFT);
 
     // Values travel as written, however long the text grows.
     const std::string grids = "nadgrids=@" + std::string(600, 'g') + ",@null";
     Obj G(make("+vorn=merc +ellps=WGS84 +pm=2d20'14.025\"E +" + grids));
     ASSERT_TRUE(G);
-    Obj GT(vorn_latlong_from_vorn(G.P));
+    Obj GT(vorn_latlong_from_vorn(G.get()));
     ASSERT_TRUE(GT);
-    ASSERT_NE(find(GT.P, "nadgrids="), nullptr);
-    EXPECT_EQ(std::string(find(GT.P, "nadgrids=")->param), grids);
-    EXPECT_STREQ(find(GT.P, "pm=")->param, "pm=2d20'14.025\"E");
+    ASSERT_NE(find(GT.get(), "nadgrids="), nullptr);
+    EXPECT_EQ(std::string(find(GT.get(), "nadgrids=")->param), grids);
+    EXPECT_STREQ(find(GT.get(), "pm=")->param, "pm=2d20'14.025\"E");
 
     // Reading the source's keys does not mark them used.
     Obj B(make("+vorn=latlong +a=1 +b=0.9 +rf=300 +no_defs"));
     ASSERT_TRUE(B);
-    const std::string before = def_of(B.P);
-    Obj BT(vorn_latlong_from_vorn(B.P));
+    const std::string before = def_of(B.get());
+    Obj BT(vorn_latlong_from_vorn(B.get()));
     ASSERT_TRUE(BT);
-    EXPECT_EQ(def_of(B.P), before);
+    EXPECT_EQ(def_of(B.get()), before);
 }
 
 TEST_F(Queries, LatlongTwinKeepsFigureDatumAndMeridian) {
@@ -255,7 +218,7 @@ TEST_F(Queries, LatlongTwinKeepsFigureDatumAndMeridian) {
         Obj P(make(s));
         ASSERT_TRUE(P) << s;
         *vorn_get_errno_ref() = -5;
-        Obj T(vorn_latlong_from_vorn(P.P));
+        Obj T(vorn_latlong_from_vorn(P.get()));
         ASSERT_TRUE(T) << s << ": " << ctx->last_errno;
         EXPECT_EQ(*vorn_get_errno_ref(), 0) << s;
         EXPECT_NEAR(T->a_orig, P->a_orig, 1e-15 * P->a_orig) << s;
@@ -275,7 +238,7 @@ TEST_F(Queries, LatlongTwinNeedsAFigure) {
     paralist *a = P->params->next;
     ASSERT_STREQ(a->param, "a=1");
     a->param[0] = 'q';
-    EXPECT_EQ(vorn_latlong_from_vorn(P.P), nullptr);
+    EXPECT_EQ(vorn_latlong_from_vorn(P.get()), nullptr);
     EXPECT_EQ(vorn_ctx_get_errno(ctx), VORN_ERR_NO_MAJOR_AXIS);
     EXPECT_EQ(*vorn_get_errno_ref(), VORN_ERR_NO_MAJOR_AXIS);
     EXPECT_EQ(vorn_latlong_from_vorn(nullptr), nullptr);
@@ -286,7 +249,7 @@ TEST_F(Queries, LatlongTwinNeedsAFigure) {
     paralist *r = S->params->next;
     ASSERT_STREQ(r->param, "R=1");
     r->param[2] = '0';
-    EXPECT_EQ(vorn_latlong_from_vorn(S.P), nullptr);
+    EXPECT_EQ(vorn_latlong_from_vorn(S.get()), nullptr);
     EXPECT_EQ(vorn_ctx_get_errno(ctx), VORN_ERR_NO_MAJOR_AXIS);
 }
 

@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
-#include <memory>
 #include <string>
 
 #include "vorn4/definitions.h"
 #include "vorn4/vorn4.h"
 #include "vorn_internal.h"
+
+#include "support/objects.h"
 
 namespace {
 
@@ -75,13 +76,7 @@ const ExactPoint kByLongitude[] = {
     {10, {0.174532925199432957692, -0.698131700797731830769}, {854684.716133672032813, -4477739.64528550943326}},
 };
 
-struct Free {
-    void operator()(VORN P) const { vorn_free(P); }
-};
-using Obj = std::unique_ptr<VORNconsts, Free>;
-struct CtxFree {
-    void operator()(vornCtx c) const { vorn_ctx_free(c); }
-};
+using Obj = vorn_test::Object;
 
 const double kA = 6378137.0;
 // WGS84 meridian arcs (a = 1), from tests/tools/geomath_ref.py.
@@ -90,12 +85,7 @@ const double kQuadrant = 1.56816414092590403934;
 
 double rad(double deg) { return deg * DEG_TO_RAD; }
 
-class Tmerc : public ::testing::Test {
-  protected:
-    std::unique_ptr<vornCtx_t, CtxFree> ctx{vorn_ctx_alloc()};
-    Obj make(const std::string &def) { return Obj(vorn_init_plus_ctx(ctx.get(), def.c_str())); }
-    int err() const { return vorn_ctx_get_errno(ctx.get()); }
-};
+class Tmerc : public vorn_test::ContextTest {};
 
 // Largest forward and inverse error, metres, per tag of a table, for an object whose central
 // meridian is lon0 and whose exact coordinates are k0 * table + (x0, y0).
@@ -378,24 +368,12 @@ TEST_F(Tmerc, GaussSchreiberOnTheEllipsoid) {
 }
 
 TEST(Registry, DescriptionTexts) {
-    const struct {
-        const char *id, *text;
-    } rows[] = {
+    vorn_test::expect_description_texts({
         {"tmerc", "Transverse Mercator\n\tCyl, Sph&Ell"},
         {"etmerc", "Extended Transverse Mercator\n\tCyl, Sph\n\tlat_ts=(0)\nlat_0=(0)"},
         {"utm", "Universal Transverse Mercator (UTM)\n\tCyl, Sph\n\tzone= south"},
         {"gstmerc", "Gauss-Schreiber Transverse Mercator (aka Gauss-Laborde Reunion)\n\tCyl, Sph&Ell\n\tlat_0= lon_0= k_0="},
-    };
-    for (const auto &r : rows) {
-        const VORN_LIST *row = vorn_get_list_ref();
-        while (row->id && std::string(row->id) != r.id) ++row;
-        ASSERT_NE(row->id, nullptr) << r.id;
-        EXPECT_STREQ(*row->descr, r.text);
-        VORN P = row->vorn(nullptr);
-        ASSERT_NE(P, nullptr);
-        EXPECT_STREQ(P->descr, r.text);
-        P->pfree(P);
-    }
+    });
 }
 
 }  // namespace

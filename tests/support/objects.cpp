@@ -1,5 +1,9 @@
 #include "support/objects.h"
 
+#include "vorn_internal.h"
+
+#include <string.h>
+
 namespace vorn_test {
 
 paralist *make_list(const std::vector<std::string> &tokens) {
@@ -31,6 +35,24 @@ paralist *ParamList::node(int i) const {
     paralist *p = head;
     while (i-- > 0) p = p->next;
     return p;
+}
+
+const VORN_LIST *registry_row(const char *id) {
+    for (const VORN_LIST *row = vorn_get_list_ref(); row->id; ++row)
+        if (strcmp(row->id, id) == 0) return row;
+    return nullptr;
+}
+
+void expect_description_texts(const std::vector<DescriptionText> &rows) {
+    for (const DescriptionText &r : rows) {
+        const VORN_LIST *row = registry_row(r.id);
+        ASSERT_NE(row, nullptr) << r.id;
+        EXPECT_STREQ(*row->descr, r.text);
+        VORN P = row->vorn(nullptr);
+        ASSERT_NE(P, nullptr);
+        EXPECT_STREQ(P->descr, r.text);
+        P->pfree(P);
+    }
 }
 
 }  // namespace vorn_test
