@@ -1,5 +1,6 @@
 // The host bridge from C++: the shapefile reader, zone selection and the handle table.
 #include "support/shapefile_writer.h"
+#include "support/tempdir.h"
 #include "vorn4Control.h"
 #include "vorn_internal.h"
 
@@ -16,11 +17,12 @@ jint Java_com_nelmo_geometry_NativeVorn4_ProjectLatLongToNorthEast(JNIEnv *, job
 }
 #endif
 
-#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -33,22 +35,21 @@ using vorn_test::square_ring;
 class ZoneFiles : public ::testing::Environment {
 public:
     void SetUp() override {
-        char tmpl[] = "/tmp/vorn_hostbridge_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        ASSERT_TRUE(vorn_test::write_zone_fixtures(dir));
+        dir = std::make_unique<vorn_test::TempDir>();
+        ASSERT_TRUE(vorn_test::write_zone_fixtures(dir->path()));
     }
     void TearDown() override {
-        if (!dir.empty()) {
-            EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
-        }
+        if (!dir) return;
+        const std::string removed = dir->path();
+        dir.reset();
+        EXPECT_FALSE(std::filesystem::exists(removed));
     }
-    static std::string dir;
+    static std::unique_ptr<vorn_test::TempDir> dir;
 };
-std::string ZoneFiles::dir;
+std::unique_ptr<vorn_test::TempDir> ZoneFiles::dir;
 const auto *const zone_env = ::testing::AddGlobalTestEnvironment(new ZoneFiles);
 
-std::string path(const char *name) { return ZoneFiles::dir + "/" + name; }
+std::string path(const char *name) { return ZoneFiles::dir->file(name); }
 
 // ---------------------------------------------------------------- shapefile reader
 
