@@ -372,7 +372,11 @@ TEST(Numbers, StrtodIgnoresCommaLocale) {
     const char *set = nullptr;
     for (const char *n : names)
         if ((set = setlocale(LC_ALL, n))) break;
-    if (!set) GTEST_SKIP() << "no locale with a decimal comma installed (scripts/deps.sh installs de_DE.UTF-8)";
+    if (!set) {
+        // CI installs the locale, so there its absence is a failure rather than a skip.
+        if (getenv("CI")) FAIL() << "no locale with a decimal comma; scripts/deps.sh should have installed de_DE.UTF-8";
+        GTEST_SKIP() << "no locale with a decimal comma installed (scripts/deps.sh installs de_DE.UTF-8)";
+    }
     char probe[8];
     snprintf(probe, sizeof probe, "%.1f", 1.0);
     ASSERT_EQ(probe[1], ',') << set;
