@@ -293,6 +293,10 @@ bool read_angle(vornCtx ctx, const std::string &line, size_t &pos, double &r, in
     code = vorn_ctx_get_errno(ctx);
     if (code || end == start || !isfinite(r)) return false;
     if (*end && !is_blank(*end)) return false;
+    // dmstor reads a lone sign or hemisphere letter ("-", "+N") as 0: not an angle here.
+    bool digits = false;
+    for (const char *c = start; c < end && !digits; ++c) digits = *c >= '0' && *c <= '9';
+    if (!digits) return false;
     pos += static_cast<size_t>(end - start);
     return true;
 }
