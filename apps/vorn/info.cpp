@@ -26,8 +26,8 @@ void help() {
         "Options:\n"
         "  -h, --help    show this help\n"
         "\n"
-        "Exit status: 0 on success; 2 for a bad command line; 3 when the definition does not\n"
-        "initialise (its code and message are shown).\n"
+        "Exit status: 0 on success; 1 when the output cannot be written; 2 for a bad command line;\n"
+        "3 when the definition does not initialise (its code and message are shown).\n"
         "\n"
         "Example:\n"
         "  vorn info +vorn=utm +zone=32 +ellps=WGS84\n");

@@ -23,7 +23,7 @@ void help() {
         "Options:\n"
         "  -h, --help    show this help\n"
         "\n"
-        "Exit status: 0 on success, 2 for a bad command line.\n");
+        "Exit status: 0 on success, 1 when the output cannot be written, 2 for a bad command line.\n");
 }
 
 typedef std::vector<std::string> Row;

@@ -1,8 +1,11 @@
 // vorn: command-line front end of libvorn4.
 #include "cli.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
+
+#include <string>
 
 namespace {
 
@@ -43,9 +46,20 @@ void usage(FILE *out) {
             "  echo '40.64 -73.78 1.36 103.99' | vorn geodesic --inverse\n");
 }
 
-}  // namespace
+// Results that never reached standard output (a full disk, a closed descriptor) fail the run.
+int finish(const char *arg, int status) {
+    errno = 0;
+    const bool flushed = fflush(stdout) == 0;
+    if (flushed && !ferror(stdout)) return status;
+    const int err = flushed ? 0 : errno;
+    std::string who = "vorn";
+    for (const Command &c : commands)
+        if (arg && !strcmp(arg, c.name)) who = who + " " + c.name;
+    fprintf(stderr, "%s: cannot write to standard output%s%s\n", who.c_str(), err ? ": " : "", err ? strerror(err) : "");
+    return status == cli::EXIT_OK ? cli::EXIT_POINTS : status;
+}
 
-int main(int argc, char **argv) {
+int dispatch(int argc, char **argv) {
     if (argc < 2) {
         usage(stderr);
         return cli::EXIT_USAGE;
@@ -73,4 +87,11 @@ int main(int argc, char **argv) {
         if (!strcmp(name, c.name)) return c.run(argc - 2, argv + 2);
     fprintf(stderr, "vorn: unknown command '%s' (see vorn --help)\n", name);
     return cli::EXIT_USAGE;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const int status = dispatch(argc, argv);
+    return finish(argc > 1 ? argv[1] : nullptr, status);
 }

@@ -295,6 +295,18 @@ case_project_failing_point() {
   # Every point converted: status 0.
   run project "${utm32[@]}" ok
   expect_rc 0
+  # Output that cannot be written is a failure, not a success.
+  if [[ -w /dev/full ]]; then
+    for args in "project ${utm32[*]} ok" "list units" "info ${utm32[*]}" "--help"; do
+      set +e
+      # shellcheck disable=SC2086
+      "$vorn" $args >/dev/full 2>err
+      rc=$?
+      set -e
+      expect_rc 1 $args
+      expect_err "cannot write to standard output"
+    done
+  fi
 }
 
 case_project_rest_and_swap() {
