@@ -88,6 +88,37 @@ bool figure_described(vornCtx ctx, paralist *list) {
         if (vorn_param(ctx, list, key).i) return true;
     return false;
 }
+
+// Whether the list holds the token already: the type-'t' lookup of the whole token text, so a
+// bare key matches any value of it.
+bool holds_token(const paralist *list, const char *token) {
+    const size_t len = strlen(token);
+    for (; list; list = list->next)
+        if (strncmp(list->param, token, len) == 0 && (list->param[len] == '\0' || list->param[len] == '=')) return true;
+    return false;
+}
+
+// Whether a token read from a file joins the list from start.
+bool joins(vornCtx ctx, paralist *start, const char *token) {
+    if (holds_token(start, token)) return false;
+    return !(strncmp(token, "ellps=", 6) == 0 && figure_described(ctx, start));
+}
+
+// Links the nodes of `section` after `next` by the same rules as a section read from its file,
+// releasing those left out. Gives the last node linked, or next.
+paralist *merge_section(vornCtx ctx, paralist **start, paralist *next, paralist *section) {
+    while (section) {
+        paralist *following = section->next;
+        if (joins(ctx, *start, section->param)) {
+            link_after(start, next, section);
+            next = section;
+        } else {
+            vorn_dalloc(section);
+        }
+        section = following;
+    }
+    return next;
+}
 }  // namespace
 
 paralist *get_opt(vornCtx ctx, paralist **start, PAFile fid, const char *name, paralist *next, int *found_def) {
@@ -102,9 +133,7 @@ paralist *get_opt(vornCtx ctx, paralist **start, PAFile fid, const char *name, p
     state->fid = fid;
     reader in{state, state->buffer};
 
-    // 't' followed by the token: the type-'t' lookup of the whole token text.
-    char word[1 + max_token + 1];
-    word[0] = 't';
+    char word[max_token + 1];
     bool in_section = false;
     for (;;) {
         char c;
@@ -144,7 +173,7 @@ paralist *get_opt(vornCtx ctx, paralist **start, PAFile fid, const char *name, p
         if (c == '+') in.advance();
         size_t len = 0;
         for (; (c = in.current()) != '\0' && !is_space(c); in.advance()) {
-            if (len < max_token) word[1 + len] = c;
+            if (len < max_token) word[len] = c;
             ++len;
         }
         if (len > max_token) {
@@ -152,12 +181,10 @@ paralist *get_opt(vornCtx ctx, paralist **start, PAFile fid, const char *name, p
                      static_cast<unsigned long>(len), name, static_cast<unsigned long>(max_token));
             continue;
         }
-        word[1 + len] = '\0';
-        const char *token = word + 1;
-        if (vorn_param(ctx, *start, word).i) continue;
-        if (strncmp(token, "ellps=", 6) == 0 && figure_described(ctx, *start)) continue;
+        word[len] = '\0';
+        if (!joins(ctx, *start, word)) continue;
 
-        paralist *node = new_node(token, len);
+        paralist *node = new_node(word, len);
         if (!node) break;  // out of memory: keep what was read so far
         link_after(start, next, node);
         next = node;
@@ -178,15 +205,8 @@ paralist *get_init(vornCtx ctx, paralist **start, paralist *next, const char *na
     vorn_acquire_lock();
     paralist *result = nullptr;
     if (paralist *cached = vorn_search_initcache(name)) {
-        paralist *after = next;
-        for (paralist *node = cached; node;) {
-            paralist *following = node->next;
-            link_after(start, after, node);
-            after = node;
-            node = following;
-        }
+        result = merge_section(ctx, start, next, cached);
         if (found_def) *found_def = 1;
-        result = after;
     } else if (const char *colon = strrchr(name, ':')) {
         // The whole value is used, however long: a cut value could name another file or section.
         size_t file_len = static_cast<size_t>(colon - name);
@@ -206,19 +226,16 @@ paralist *get_init(vornCtx ctx, paralist **start, paralist *next, const char *na
             // (HOME unset for a "~/" name, a file table that leaves errno alone).
             if (ctx->last_errno == 0) vorn_ctx_set_errno(ctx, errno != 0 ? errno : ENOENT);
         } else {
+            // The cache keeps the section as the file has it: what this definition leaves out of
+            // it is no business of the next definition that names the same section.
             int found = 0;
-            paralist *last = get_opt(ctx, start, fid, colon + 1, next, &found);
+            paralist *section = nullptr;
+            get_opt(ctx, &section, fid, colon + 1, nullptr, &found);
             vorn_ctx_fclose(ctx, fid);
             if (errno == ENOTTY) errno = 0;
             if (found_def) *found_def = found;
-            if (last != next) {
-                paralist *first = next ? next->next : *start;
-                paralist *rest = last->next;
-                last->next = nullptr;
-                vorn_insert_initcache(name, first);
-                last->next = rest;
-            }
-            result = last;
+            if (section) vorn_insert_initcache(name, section);
+            result = merge_section(ctx, start, next, section);
         }
     } else {
         vorn_ctx_set_errno(ctx, VORN_ERR_INIT_NO_COLON);

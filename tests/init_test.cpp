@@ -474,6 +474,32 @@ TEST_F(InitTest, InitSectionsAreCached) {
     EXPECT_EQ(tokens(P.get()), (std::vector<std::string>{"init=cached.init:a", "lon_0=1", "vorn=latlong", "R=5"}));
 }
 
+// A cached section serves a definition exactly as the file would have, whatever definition read
+// the file first.
+TEST_F(InitTest, CachedSectionsDoNotDependOnTheFirstDefinition) {
+    write("figure.init", "<s> vorn=latlong ellps=intl lat_0=5 <>\n");
+    struct Case {
+        const char *first, *second;
+        double a, phi0;
+    } cases[] = {
+        // The first definition's own ellipsoid and latitude hid the section's from what was read.
+        {"+init=figure.init:s +ellps=GRS80", "+init=figure.init:s", 6378388, 5},
+        {"+init=figure.init:s +lat_0=5", "+init=figure.init:s", 6378388, 5},
+        // A datum keeps the section's ellipsoid out whether or not the cache is warm.
+        {"+init=figure.init:s", "+init=figure.init:s +datum=NAD27", 6378206.4, 5},
+        {"+init=figure.init:s +datum=NAD27", "+init=figure.init:s +datum=NAD27", 6378206.4, 5},
+    };
+    for (const auto &c : cases) {
+        vorn_clear_initcache();
+        Obj first(make(c.first));
+        ASSERT_TRUE(first) << c.first;
+        Obj P(make(c.second));
+        ASSERT_TRUE(P) << c.first << " then " << c.second << ": " << ctx->last_errno;
+        EXPECT_EQ(P->a, c.a) << c.first << " then " << c.second;
+        EXPECT_NEAR(P->phi0, c.phi0 * D2R, 1e-15) << c.first << " then " << c.second;
+    }
+}
+
 TEST(GenericSelftest, ComparesForwardAndInverse) {
     char e_args[] = "+vorn=latlong +ellps=WGS84 +no_defs";
     char s_args[] = "+vorn=latlong +R=1 +no_defs";
