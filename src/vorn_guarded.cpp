@@ -17,14 +17,15 @@ extern "C" VORN_API double adjlon(double lon) {
 extern "C" VORN_API double aasin(vornCtx ctx, double v) {
     const double av = fabs(v);
     if (av < 1.0) return asin(v);
-    if (av > ONE_TOL) vorn_ctx_set_errno(ctx, VORN_ERR_ASIN_ACOS_RANGE);
+    // Written as "not within", so a NaN argument is reported rather than taken for a pole.
+    if (!(av <= ONE_TOL)) vorn_ctx_set_errno(ctx, VORN_ERR_ASIN_ACOS_RANGE);
     return v < 0.0 ? -M_HALFPI : M_HALFPI;
 }
 
 extern "C" VORN_API double aacos(vornCtx ctx, double v) {
     const double av = fabs(v);
     if (av < 1.0) return acos(v);
-    if (av > ONE_TOL) vorn_ctx_set_errno(ctx, VORN_ERR_ASIN_ACOS_RANGE);
+    if (!(av <= ONE_TOL)) vorn_ctx_set_errno(ctx, VORN_ERR_ASIN_ACOS_RANGE);
     return v < 0.0 ? M_PI : 0.0;
 }
 

@@ -367,6 +367,12 @@ TEST(Guarded, ArcsinArccosTolerance) {
     vorn_ctx_set_errno(ctx, 0);
     EXPECT_EQ(aacos(ctx, -1.0001), M_PI);
     EXPECT_EQ(vorn_ctx_get_errno(ctx), VORN_ERR_ASIN_ACOS_RANGE);
+    // A NaN argument is no angle either: it is reported, not passed off as a pole.
+    for (double (*f)(vornCtx, double) : {aasin, aacos}) {
+        vorn_ctx_set_errno(ctx, 0);
+        f(ctx, NAN);
+        EXPECT_EQ(vorn_ctx_get_errno(ctx), VORN_ERR_ASIN_ACOS_RANGE);
+    }
     vorn_ctx_free(ctx);
 
     EXPECT_EQ(asqrt(-1), 0.0);
