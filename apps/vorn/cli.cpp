@@ -279,6 +279,25 @@ bool passthrough_line(const std::string &line) {
     return i == line.size() || line[i] == '#';
 }
 
+size_t after_words(const std::string &line, int n) {
+    size_t p = 0;
+    for (int w = 0; w < n; ++w) {
+        size_t q = p;
+        while (q < line.size() && is_blank(line[q])) ++q;
+        if (q == line.size()) break;  // fewer words: trailing blanks stay with the rest
+        while (q < line.size() && !is_blank(line[q])) ++q;
+        p = q;
+    }
+    return p;
+}
+
+std::string trimmed(const std::string &s) {
+    size_t b = 0, e = s.size();
+    while (b < e && is_blank(s[b])) ++b;
+    while (e > b && is_blank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
 bool read_angle(vornCtx ctx, const std::string &line, size_t &pos, double &r, int &code) {
     code = 0;
     while (pos < line.size() && is_blank(line[pos])) ++pos;

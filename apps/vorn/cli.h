@@ -93,6 +93,10 @@ bool for_each_line(const char *command, const std::vector<std::string> &files,
 
 // True for lines that are copied through untouched: empty, blank, or a '#' comment.
 bool passthrough_line(const std::string &line);
+// Where the rest of the line starts: after its first n blank-separated words, or its last word.
+size_t after_words(const std::string &line, int n);
+// s without leading and trailing blanks (a CRLF line's carriage return included).
+std::string trimmed(const std::string &s);
 
 // Reads an angle (dmstor notation, degrees unless marked) ending at a blank or the end of the
 // line; radians in *r, position after it in *pos. False when nothing readable is there.

@@ -161,20 +161,6 @@ void emit(bool rest, const std::vector<std::string> &values, const std::string &
     fputc('\n', stdout);
 }
 
-size_t after_words(const std::string &line, int n) {
-    size_t p = 0;
-    for (int w = 0; w < n; ++w) {
-        while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
-        while (p < line.size() && line[p] != ' ' && line[p] != '\t') ++p;
-    }
-    return p;
-}
-
-std::string trimmed(const std::string &s) {
-    const size_t b = s.find_first_not_of(" \t");
-    return b == std::string::npos ? std::string() : s.substr(b);
-}
-
 // The figure of a command line, or the exit status of its failure.
 bool setup_figure(const char *cmd, const std::vector<std::string> &defn, geod_geodesic &g, int &status) {
     Figure fig;

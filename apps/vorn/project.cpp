@@ -62,16 +62,6 @@ void emit(const Options &o, const std::string &a, const std::string &b, const st
     if (o.rest && rest_at < line.size()) fwrite(line.data() + rest_at, 1, line.size() - rest_at, stdout);
     fputc('\n', stdout);
 }
-
-// Where the rest of the line starts when its coordinates cannot be read: after two words.
-size_t after_two_words(const std::string &line) {
-    size_t p = 0;
-    for (int w = 0; w < 2; ++w) {
-        while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
-        while (p < line.size() && line[p] != ' ' && line[p] != '\t') ++p;
-    }
-    return p;
-}
 }  // namespace
 
 int cmd_project(int argc, char **argv) {
@@ -108,10 +98,7 @@ int cmd_project(int argc, char **argv) {
     auto fail = [&](const char *name, long lineno, const std::string &line, size_t rest_at, const std::string &why) {
         ++failures;
         emit(o, "*", "*", line, rest_at);
-        std::string point = line.substr(0, rest_at);
-        const size_t first = point.find_first_not_of(" \t");
-        point = first == std::string::npos ? std::string() : point.substr(first);
-        error(cmd, "%s:%ld: '%s': %s", name, lineno, point.c_str(), why.c_str());
+        error(cmd, "%s:%ld: '%s': %s", name, lineno, trimmed(line.substr(0, rest_at)).c_str(), why.c_str());
     };
 
     const bool files_ok = for_each_line(cmd, args.operands(), [&](const char *name, long lineno, std::string &line) {
@@ -133,7 +120,8 @@ int cmd_project(int argc, char **argv) {
         if (!read) {
             std::string why = angles_in ? "cannot read two angles" : "cannot read two numbers";
             if (code) why += ": error " + std::to_string(code) + ": " + error_text(code);
-            fail(name, lineno, line, after_two_words(line), why);
+            // The rest of a line whose coordinates cannot be read starts after two words.
+            fail(name, lineno, line, after_words(line, 2), why);
             return;
         }
 

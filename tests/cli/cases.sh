@@ -280,6 +280,21 @@ case_project_failing_point() {
   expect_err "^vorn project: points:4: '600 48': error -14: "
   expect_err "^vorn project: points:5: '9': cannot read two angles$"
   [[ $(wc -l <err) -eq 4 ]] || fail "one message per failing point wanted: $(cat err)"
+  # CRLF lines: the carriage return stays with the line's end, out of the message.
+  printf '9 48 x\r\nabc def\r\n9\r\n' >crlf
+  run project "${utm32[@]}" crlf
+  expect_rc 1
+  expect_out "$good x"$'\r' $'*\t*\r' $'*\t*\r'
+  expect_err "^vorn project: crlf:2: 'abc def': cannot read two angles$"
+  expect_err "^vorn project: crlf:3: '9': cannot read two angles$"
+  printf '0 0 90 1000\r\na b c d\r\n' >crlf
+  run geodesic crlf
+  expect_rc 1
+  expect_err "^vorn geodesic: crlf:2: 'a b c d': cannot read lat1 lon1 azi1 s12$"
+  printf '0 0\r\n0 1\r\nx 1\r\n' >crlf
+  run area crlf
+  expect_rc 1
+  expect_err "^vorn area: crlf:3: 'x 1': cannot read the vertex lat lon$"
   # Inverse: numbers only.
   printf '%s\n' "500000 0" "5e5 1x" "500000 0" >xy
   run project --inverse "${utm32[@]}" xy
