@@ -45,7 +45,11 @@ extern "C" VORN_API vornCtx vorn_ctx_alloc(void) {
     return ctx;
 }
 
-extern "C" VORN_API void vorn_ctx_free(vornCtx ctx) { vorn_dealloc(ctx); }
+extern "C" VORN_API void vorn_ctx_free(vornCtx ctx) {
+    // The default context is process-wide and static; releasing it is a no-op, not a bad free().
+    if (ctx == &default_context) return;
+    vorn_dealloc(ctx);
+}
 
 extern "C" VORN_API vornCtx vorn_get_ctx(VORN P) { return P->ctx; }
 

@@ -60,6 +60,15 @@ TEST(Contexts, ErrorSlotsAndProcessWideErrno) {
     vorn_ctx_set_errno(vorn_get_default_ctx(), 0);
 }
 
+// The default context is not the caller's to release; freeing it must not hand a static to free().
+TEST(Contexts, FreeingTheDefaultContextIsIgnored) {
+    vornCtx def = vorn_get_default_ctx();
+    vorn_ctx_free(def);
+    vorn_ctx_free(nullptr);
+    EXPECT_EQ(vorn_get_default_ctx(), def);
+    EXPECT_EQ(vorn_ctx_get_fileapi(def), vorn_get_default_fileapi());
+}
+
 TEST(Contexts, AllocatedContextCopiesTheDefault) {
     vornCtx def = vorn_get_default_ctx();
     EXPECT_EQ(vorn_ctx_get_fileapi(def), vorn_get_default_fileapi());

@@ -125,7 +125,7 @@ typedef void (*vorn_logger_fn)(void *app_data, int level, const char *msg);
 /* Contexts. */
 VORN_API vornCtx vorn_get_default_ctx(void);               /* process default, initialised on first use */
 VORN_API vornCtx vorn_ctx_alloc(void);                     /* copy of the default with no error; null on failure */
-VORN_API void vorn_ctx_free(vornCtx ctx);                  /* release a context of vorn_ctx_alloc; null is ignored */
+VORN_API void vorn_ctx_free(vornCtx ctx);                  /* release a context of vorn_ctx_alloc; null or the default is ignored */
 VORN_API vornCtx vorn_get_ctx(VORN P);                     /* the object's context */
 VORN_API void vorn_set_ctx(VORN P, vornCtx ctx);           /* replace the object's context */
 VORN_API int vorn_ctx_get_errno(vornCtx ctx);              /* last error reported in ctx, 0 for none */
