@@ -152,8 +152,7 @@ int cmd_project(int argc, char **argv) {
             const int err = vorn_ctx_get_errno(ctx);
             if (lp.lam == HUGE_VAL || !isfinite(lp.lam) || !isfinite(lp.phi)) {
                 fail(name, lineno, line, pos,
-                     err ? "error " + std::to_string(err) + ": " + error_text(err)
-                         : "no inverse: the projection does not convert x y back to lon lat");
+                     err ? "error " + std::to_string(err) + ": " + error_text(err) : "the point has no geographic position");
                 return;
             }
             const std::string lon = fmt_angle(o.format, lp.lam, 'E', 'W');

@@ -301,6 +301,11 @@ case_project_failing_point() {
   expect_rc 1
   expect_out $'9.000000000\t0.000000000' $'*\t*' $'9.000000000\t0.000000000'
   expect_err "xy:2: '5e5 1x': cannot read two numbers$"
+  # An x y that the inverse declines is a failing point, not a projection without an inverse.
+  printf '1e20 0\n' >far
+  run project --inverse "${utm32[@]}" far
+  expect_rc 1
+  expect_err "^vorn project: far:1: '1e20 0': (error -[0-9]+: .*|the point has no geographic position)$"
   # A file that does not open is reported; the other files are still converted.
   printf '9 48\n' >ok
   run project "${utm32[@]}" missing.txt ok
