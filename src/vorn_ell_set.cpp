@@ -144,12 +144,12 @@ extern "C" VORN_API int vorn_ell_set(vornCtx ctx, paralist *pl, double *a, doubl
     }
 
     if (ctx->last_errno) return 1;
-    // NaN fails these comparisons too.
+    // NaN fails these comparisons too; an axis that overflowed is as unusable as a missing one.
     if (!(*es >= 0.0)) {
         vorn_ctx_set_errno(ctx, VORN_ERR_ES_NEGATIVE);
         return 1;
     }
-    if (!(*a > 0.0)) {
+    if (!(*a > 0.0) || !isfinite(*a)) {
         vorn_ctx_set_errno(ctx, VORN_ERR_NO_MAJOR_AXIS);
         return 1;
     }

@@ -188,7 +188,7 @@ extern "C" VORN_API VORN vorn_init_ctx(vornCtx ctx, int argc, char **argv) {
         P->k0 = vorn_param(ctx, start, "dk").f;
     else
         P->k0 = 1.0;
-    if (!(P->k0 > 0.0)) return failed_object(P, VORN_ERR_K_NONPOSITIVE);
+    if (!(P->k0 > 0.0) || !isfinite(P->k0)) return failed_object(P, VORN_ERR_K_NONPOSITIVE);
 
     P->to_meter = P->fr_meter = 1.0;
     if (read_units(ctx, start, "sunits", "sto_meter", &P->to_meter, &P->fr_meter) < 0)

@@ -344,6 +344,10 @@ TEST_F(InitTest, EveryFailureHasItsCode) {
         {"+vorn=latlong +b=6356752", VORN_ERR_NO_MAJOR_AXIS},
         {"+vorn=latlong +R=0", VORN_ERR_NO_MAJOR_AXIS},
         {"+vorn=latlong +a=-5", VORN_ERR_NO_MAJOR_AXIS},
+        // An axis or scale that overflowed to infinity is no more usable than a missing one.
+        {"+vorn=latlong +a=1e400", VORN_ERR_NO_MAJOR_AXIS},
+        {"+vorn=latlong +R=inf", VORN_ERR_NO_MAJOR_AXIS},
+        {"+vorn=latlong +R=1 +k_0=1e400", VORN_ERR_K_NONPOSITIVE},
         {"+vorn=latlong +a=1 +es=1", VORN_ERR_ECCENTRICITY_ONE},
         {"+vorn=latlong +R=1 +axis=en", VORN_ERR_AXIS},
         {"+vorn=latlong +R=1 +axis=enx", VORN_ERR_AXIS},
