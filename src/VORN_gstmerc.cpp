@@ -3,6 +3,8 @@
 #include "vorn4/geomath.h"
 #include "vorn_internal.h"
 
+#include <cmath>
+
 namespace {
 struct vorn_opaque {
     double lamc;
@@ -52,6 +54,10 @@ VORN_PROJECTION(gstmerc,
     Q->n1 = sqrt(1.0 + P->es * c2 * c2 / (1.0 - P->es));
     Q->phic = asin(sin(P->phi0) / Q->n1);
     Q->c = log(vorn_tsfn(-Q->phic, 0.0, 0.0)) - Q->n1 * log(vorn_tsfn(-P->phi0, -sin(P->phi0), P->e));
+    // About the south pole both logarithms are -inf; the isometric latitude is odd, so its
+    // mirrored form gives the finite limit there.
+    if (!std::isfinite(Q->c))
+        Q->c = Q->n1 * log(vorn_tsfn(P->phi0, sin(P->phi0), P->e)) - log(vorn_tsfn(Q->phic, 0.0, 0.0));
     Q->n2 = P->k0 * P->a * sqrt(1.0 - P->es) / (1.0 - P->es * sin(P->phi0) * sin(P->phi0));
     Q->XS = 0.0;
     Q->YS = -Q->n2 * Q->phic;

@@ -331,16 +331,39 @@ TEST_F(Tmerc, ExtendedSeriesOriginLatitude) {
 }
 
 TEST_F(Tmerc, GaussSchreiberOnTheSphereIsTransverseMercator) {
-    Obj G = make("+vorn=gstmerc +R=6371000 +lat_0=20 +k_0=0.9");
-    Obj T = make("+vorn=tmerc +R=6371000 +lat_0=20 +k_0=0.9");
-    ASSERT_TRUE(G && T);
-    for (double lon = -60; lon <= 60; lon += 15)
-        for (double lat = -70; lat <= 70; lat += 14) {
+    // Also about the south pole, where the isometric latitude of the origin is infinite.
+    for (const std::string lat0 : {"20", "-90"}) {
+        SCOPED_TRACE(lat0);
+        Obj G = make("+vorn=gstmerc +R=6371000 +k_0=0.9 +lat_0=" + lat0);
+        Obj T = make("+vorn=tmerc +R=6371000 +k_0=0.9 +lat_0=" + lat0);
+        ASSERT_TRUE(G && T);
+        for (double lon = -60; lon <= 60; lon += 15)
+            for (double lat = -70; lat <= 70; lat += 14) {
+                const LP lp = {rad(lon), rad(lat)};
+                const XY g = vorn_fwd(lp, G.get()), t = vorn_fwd(lp, T.get());
+                EXPECT_NEAR(g.x, t.x, 1e-6);
+                EXPECT_NEAR(g.y, t.y, 1e-6);
+            }
+    }
+}
+
+TEST_F(Tmerc, GaussSchreiberAboutEitherPoleIsMirrored) {
+    Obj N = make("+vorn=gstmerc +ellps=intl +lat_0=90");
+    Obj S = make("+vorn=gstmerc +ellps=intl +lat_0=-90");
+    ASSERT_TRUE(N && S);
+    for (double lon : {-120.0, -10.0, 0.0, 35.0})
+        for (double lat : {-80.0, -30.0, 0.0, 45.0, 89.0}) {
+            SCOPED_TRACE(std::to_string(lon) + " " + std::to_string(lat));
+            const XY n = vorn_fwd(LP{rad(lon), rad(-lat)}, N.get());
             const LP lp = {rad(lon), rad(lat)};
-            const XY g = vorn_fwd(lp, G.get()), t = vorn_fwd(lp, T.get());
-            EXPECT_NEAR(g.x, t.x, 1e-6);
-            EXPECT_NEAR(g.y, t.y, 1e-6);
+            const XY s = vorn_fwd(lp, S.get());
+            EXPECT_NEAR(s.x, n.x, 1e-6);
+            EXPECT_NEAR(s.y, -n.y, 1e-6);
+            const LP back = vorn_inv(s, S.get());
+            EXPECT_NEAR(back.lam, lp.lam, 1e-11);
+            EXPECT_NEAR(back.phi, lp.phi, 1e-11);
         }
+    EXPECT_EQ(err(), 0);
 }
 
 TEST_F(Tmerc, GaussSchreiberOnTheEllipsoid) {
