@@ -41,7 +41,7 @@ extern "C" VORN_API LP vorn_inv(XY xy, VORN P) {
 }
 
 extern "C" VORN_API LPZ vorn_inv3d(XYZ xyz, VORN P) {
-    if (invalid(xyz.x) || invalid(xyz.y) || xyz.z == HUGE_VAL) {
+    if (invalid(xyz.x) || invalid(xyz.y) || invalid(xyz.z)) {
         vorn_ctx_set_errno(P->ctx, VORN_ERR_INVALID_XY);
         return LPZ{HUGE_VAL, HUGE_VAL, HUGE_VAL};
     }

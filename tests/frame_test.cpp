@@ -274,6 +274,11 @@ TEST(Frame, NanCoordinatesAreRangeErrors) {
         EXPECT_EQ(lpz.z, HUGE_VAL);
         EXPECT_EQ(vorn_ctx_get_errno(o.ctx), VORN_ERR_INVALID_XY);
     }
+    // The inverse checks its third coordinate as it checks the first two.
+    LPZ lpz = vorn_inv3d(XYZ{0, 0, NAN}, o.P);
+    EXPECT_EQ(lpz.lam, HUGE_VAL);
+    EXPECT_EQ(lpz.z, HUGE_VAL);
+    EXPECT_EQ(vorn_ctx_get_errno(o.ctx), VORN_ERR_INVALID_XY);
     EXPECT_EQ(probe.calls, 0);
 }
 
