@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -418,6 +419,37 @@ TEST(Registry, OrderLookupAndSelfTests) {
     EXPECT_EQ(vorn_run_selftests(1), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "This version of libvorn is not configured for internal regression tests.\n");
+}
+
+// The whole catalogue in registry order; the registry holds the families built so far, in this order.
+const char *const catalogue_order =
+    "aea aeqd airy aitoff alsk apian august bacon bipc boggs bonne calcofi cass cc cea chamb "
+    "collg comill crast denoy eck1 eck2 eck3 eck4 eck5 eck6 eqc eqdc euler etmerc fahey fouc "
+    "fouc_s gall geocent geos gins8 gn_sinu gnom goode gs48 gs50 hammer hatano healpix rhealpix "
+    "igh imw_p isea kav5 kav7 krovak labrd laea lagrng larr lask lonlat latlon latlong longlat "
+    "lcc lcca leac lee_os loxim lsat mbt_s mbt_fps mbtfpp mbtfpq mbtfps merc mil_os mill misrsom "
+    "moll murd1 murd2 murd3 natearth natearth2 nell nell_h nicol nsper nzmg ob_tran ocea oea "
+    "omerc ortel ortho pconic patterson poly putp1 putp2 putp3 putp3p putp4p putp5 putp5p putp6 "
+    "putp6p qua_aut qsc robin rouss rpoly sch sinu somerc stere sterea gstmerc tcc tcea times "
+    "tissot tmerc tpeqd tpers ups urm5 urmfps utm vandg vandg2 vandg3 vandg4 vitk1 wag1 wag2 "
+    "wag3 wag4 wag5 wag6 wag7 weren wink1 wink2 wintri";
+
+TEST(Registry, IdsFollowTheCatalogueOrder) {
+    std::vector<std::string> order;
+    for (const char *p = catalogue_order; *p;) {
+        const char *e = strchr(p, ' ');
+        if (!e) e = p + strlen(p);
+        order.emplace_back(p, e);
+        p = *e ? e + 1 : e;
+    }
+    ASSERT_EQ(order.size(), 143u);
+    size_t next = 0;
+    for (const VORN_LIST *row = vorn_get_list_ref(); row->id; ++row) {
+        size_t at = next;
+        while (at < order.size() && order[at] != row->id) ++at;
+        ASSERT_LT(at, order.size()) << row->id << " is unknown or out of order";
+        next = at + 1;
+    }
 }
 
 TEST(Objects, FreeReleasesEverythingOwned) {
