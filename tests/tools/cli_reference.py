@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Reference values for the vorn tool's fixture tests (tests/cli/fixtures/*.expected).
+"""Reference values for the vorn tool's fixture tests (tests/cli/fixtures/*.ref).
 
 Independent of the library: closed forms and quadrature at 40 digits.
 
@@ -13,7 +13,7 @@ Independent of the library: closed forms and quadrature at 40 digits.
   its perimeter is a pi/2 + 2 M(pi/2) and its area one eighth of the ellipsoid's,
   pi/2 * c2 with c2 = (a^2 + b^2 atanh(e)/e) / 2 (authalic radius squared).
 
-Run: python3 tests/tools/cli_reference.py   (prints the expected-output files' contents)
+Run: python3 tests/tools/cli_reference.py   (prints the values kept in the .ref files)
 """
 import mpmath as mp
 
