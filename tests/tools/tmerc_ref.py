@@ -77,6 +77,12 @@ def self_check():
         x, y = forward(phi, lam, mp.mpf(0))
         assert abs(x - mp.atanh(mp.cos(phi) * mp.sin(lam))) < 1e-30
         assert abs(y - mp.atan2(mp.tan(phi), mp.cos(lam))) < 1e-30
+    # The complex meridian arc by quadrature matches its closed form through the incomplete
+    # elliptic integral of the second kind: E(w | e^2) - e^2 sin w cos w / sqrt(1 - e^2 sin^2 w).
+    for w in (mp.mpc(0.7, 0.3), mp.mpc(1.2, 0.6), mp.mpc(-0.4, 0.9)):
+        s = mp.sin(w)
+        closed = mp.ellipe(w, ES) - ES * s * mp.cos(w) / mp.sqrt(1 - ES * s * s)
+        assert abs(arc(w) - closed) < 1e-30
     # Forward and inverse agree on the ellipsoid.
     for phi, lam in [(0.7, 0.4), (-0.2, 0.5)]:
         x, y = forward(phi, lam)
