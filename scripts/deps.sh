@@ -21,8 +21,10 @@ for p in "${packages[@]}"; do
 done
 
 # Tests check number reading under a locale whose decimal point is a comma.
+# grep reads the whole list: with -q it could exit early and, under pipefail, a long list's
+# SIGPIPE would count as a missing locale.
 need_locale=0
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if ! locale -a 2>/dev/null | grep -i '^de_DE\.utf-\?8$' >/dev/null; then
   need_locale=1
 fi
 
