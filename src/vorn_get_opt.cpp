@@ -58,6 +58,14 @@ void skip_word(reader &in) {
     for (char c; (c = in.current()) != '\0' && !is_space(c);) in.advance();
 }
 
+void free_nodes(paralist *list) {
+    while (list) {
+        paralist *next = list->next;
+        vorn_dalloc(list);
+        list = next;
+    }
+}
+
 paralist *last_node(paralist *list) {
     if (!list) return nullptr;
     while (list->next) list = list->next;
@@ -119,16 +127,21 @@ paralist *merge_section(vornCtx ctx, paralist **start, paralist *next, paralist 
     }
     return next;
 }
-}  // namespace
 
-paralist *get_opt(vornCtx ctx, paralist **start, PAFile fid, const char *name, paralist *next, int *found_def) {
-    if (!ctx) ctx = vorn_get_default_ctx();
+// get_opt, telling through *out_of_memory whether an allocation failed, in which case what was
+// read is kept in the list but the section is incomplete.
+paralist *read_section(vornCtx ctx, paralist **start, PAFile fid, const char *name, paralist *next, int *found_def,
+                       bool *out_of_memory) {
+    *out_of_memory = false;
     if (found_def) *found_def = 0;
     if (!start || !fid || !name) return next;
     if (!next) next = last_node(*start);
 
     auto *state = static_cast<vorn_read_state *>(vorn_calloc(1, sizeof(vorn_read_state)));
-    if (!state) return next;
+    if (!state) {
+        *out_of_memory = true;
+        return next;
+    }
     state->ctx = ctx;
     state->fid = fid;
     reader in{state, state->buffer};
@@ -185,13 +198,25 @@ paralist *get_opt(vornCtx ctx, paralist **start, PAFile fid, const char *name, p
         if (!joins(ctx, *start, word)) continue;
 
         paralist *node = new_node(word, len);
-        if (!node) break;  // out of memory: keep what was read so far
+        if (!node) {
+            *out_of_memory = true;
+            break;
+        }
         link_after(start, next, node);
         next = node;
     }
 
     vorn_dealloc(state);
     if (errno == ENOTTY) errno = 0;
+    return next;
+}
+}  // namespace
+
+paralist *get_opt(vornCtx ctx, paralist **start, PAFile fid, const char *name, paralist *next, int *found_def) {
+    if (!ctx) ctx = vorn_get_default_ctx();
+    bool out_of_memory = false;
+    next = read_section(ctx, start, fid, name, next, found_def, &out_of_memory);
+    if (out_of_memory) vorn_ctx_set_errno(ctx, ENOMEM);
     return next;
 }
 
@@ -229,13 +254,20 @@ paralist *get_init(vornCtx ctx, paralist **start, paralist *next, const char *na
             // The cache keeps the section as the file has it: what this definition leaves out of
             // it is no business of the next definition that names the same section.
             int found = 0;
+            bool out_of_memory = false;
             paralist *section = nullptr;
-            get_opt(ctx, &section, fid, colon + 1, nullptr, &found);
+            read_section(ctx, &section, fid, colon + 1, nullptr, &found, &out_of_memory);
             vorn_ctx_fclose(ctx, fid);
             if (errno == ENOTTY) errno = 0;
-            if (found_def) *found_def = found;
-            if (section) vorn_insert_initcache(name, section);
-            result = merge_section(ctx, start, next, section);
+            if (out_of_memory) {
+                // Part of a section would build a different object from the one it defines.
+                free_nodes(section);
+                vorn_ctx_set_errno(ctx, ENOMEM);
+            } else {
+                if (found_def) *found_def = found;
+                if (section) vorn_insert_initcache(name, section);
+                result = merge_section(ctx, start, next, section);
+            }
         }
     } else {
         vorn_ctx_set_errno(ctx, VORN_ERR_INIT_NO_COLON);
@@ -249,16 +281,23 @@ paralist *get_defaults(vornCtx ctx, paralist **start, paralist *next, const char
     if (!start) return next;
     if (!next) next = last_node(*start);
 
-    // A missing defaults file is not an error: the context keeps the code it had.
+    // A missing defaults file is not an error: the context keeps the code it had. An exhausted
+    // heap is, since defaults it kept out would silently change the object.
     int saved_errno = ctx->last_errno;
+    bool out_of_memory = false;
     PAFile fid = vorn_open_lib(ctx, "vorn_def.dat", "rt");
     if (fid) {
-        next = get_opt(ctx, start, fid, "general", next, nullptr);
+        bool general_short = false, own_short = false;
+        next = read_section(ctx, start, fid, "general", next, nullptr, &general_short);
         vorn_ctx_fseek(ctx, fid, 0, SEEK_SET);
-        if (name) next = get_opt(ctx, start, fid, name, next, nullptr);
+        if (name) next = read_section(ctx, start, fid, name, next, nullptr, &own_short);
         vorn_ctx_fclose(ctx, fid);
+        out_of_memory = general_short || own_short;
+    } else {
+        out_of_memory = errno == ENOMEM;
     }
     ctx->last_errno = saved_errno;
+    if (out_of_memory) vorn_ctx_set_errno(ctx, ENOMEM);
     if (errno == ENOTTY) errno = 0;
     return next;
 }

@@ -125,8 +125,12 @@ extern "C" VORN_API VORN vorn_init_ctx(vornCtx ctx, int argc, char **argv) {
     const VORN_LIST *entry = find_projection(name);
     if (!entry) return failed_before_object(ctx, start, VORN_ERR_UNKNOWN_ID);
 
-    // A missing defaults file is not an error, and nothing read so far may count as one either.
-    if (!vorn_param(ctx, start, "bno_defs").i) last = get_defaults(ctx, &start, last, name);
+    // A missing defaults file is not an error, and nothing read so far may count as one either;
+    // only an exhausted heap, which may have kept defaults out, is.
+    if (!vorn_param(ctx, start, "bno_defs").i) {
+        last = get_defaults(ctx, &start, last, name);
+        if (ctx->last_errno == ENOMEM) return failed_before_object(ctx, start, 0);
+    }
     errno = 0;
     ctx->last_errno = 0;
 

@@ -8,12 +8,48 @@
 
 #include <errno.h>
 #include <math.h>
+#include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+// This program replaces the library's memory helpers so that a test can make one allocation fail:
+// the one `allocations_before_failure` further on (never while it is negative).
+namespace {
+int allocations_before_failure = -1;
+}
+
+extern "C" void *vorn_malloc(size_t size) {
+    if (allocations_before_failure >= 0 && allocations_before_failure-- == 0) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    int old_errno = errno;
+    void *res = malloc(size);
+    if (res && old_errno == 0) errno = 0;
+    return res;
+}
+
+extern "C" void *vorn_calloc(size_t n, size_t size) {
+    if (size != 0 && n > SIZE_MAX / size) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    void *res = vorn_malloc(n * size);
+    if (res) memset(res, 0, n * size);
+    return res;
+}
+
+extern "C" void vorn_dalloc(void *ptr) { free(ptr); }
+
+extern "C" void *vorn_dealloc(void *ptr) {
+    free(ptr);
+    return nullptr;
+}
 
 namespace {
 
@@ -501,6 +537,49 @@ TEST_F(InitTest, CachedSectionsDoNotDependOnTheFirstDefinition) {
         ASSERT_TRUE(P) << c.first << " then " << c.second << ": " << ctx->last_errno;
         EXPECT_EQ(P->a, c.a) << c.first << " then " << c.second;
         EXPECT_NEAR(P->phi0, c.phi0 * D2R, 1e-15) << c.first << " then " << c.second;
+    }
+}
+
+// Whichever allocation fails, initialisation gives either no object, with ENOMEM, or the very
+// object it gives with memory to spare: never one that silently lacks a token (run under ASan,
+// this also shows that every failure releases what it had built).
+TEST_F(InitTest, OutOfMemoryGivesNoObjectOrTheWholeOne) {
+    write("vorn_def.dat", "<general> ellps=WGS84 <>\n<utm> south=F <>\n<merc> lat_ts=10 <>\n");
+    write("oom.init", "<s> vorn=utm zone=33 towgs84=1,2,3 <>\n");
+    const char *texts[] = {
+        "+init=oom.init:s +units=ft",
+        "+vorn=merc +datum=NAD27 +lon_0=3",
+        "+vorn=latlong +catalog=c.csv +pm=paris +ellps=GRS80 +R_A",
+    };
+    for (const char *text : texts) {
+        for (bool warm : {false, true}) {
+            vorn_clear_initcache();
+            std::string reference;
+            {
+                Obj R(make(text));
+                ASSERT_TRUE(R) << text;
+                char *def = vorn_get_def(R.get(), 0);
+                reference = def;
+                vorn_dalloc(def);
+            }
+            if (!warm) vorn_clear_initcache();
+            for (int n = 0;; ++n) {
+                if (!warm) vorn_clear_initcache();
+                allocations_before_failure = n;
+                Obj P(make(text));
+                const bool failed_one = allocations_before_failure < 0;
+                allocations_before_failure = -1;
+                if (P) {
+                    char *def = vorn_get_def(P.get(), 0);
+                    EXPECT_EQ(def, reference) << text << (warm ? " (warm)" : "") << ", allocation " << n;
+                    vorn_dalloc(def);
+                } else {
+                    EXPECT_TRUE(failed_one) << text;
+                    EXPECT_EQ(vorn_ctx_get_errno(ctx), ENOMEM) << text << (warm ? " (warm)" : "") << ", allocation " << n;
+                }
+                if (!failed_one) break;
+            }
+        }
     }
 }
 
