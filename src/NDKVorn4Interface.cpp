@@ -34,13 +34,40 @@ jint out_of_memory(JNIEnv *env) {
     return 0;
 }
 
-// Copies a Java string's modified UTF-8 into text; false with the JVM's exception pending when the
-// characters cannot be had.
+// Code unit of a three-byte modified UTF-8 sequence at p when it encodes a surrogate in [lo, lo + 0x400).
+bool surrogate_at(const unsigned char *p, unsigned lo, unsigned &unit) {
+    if (p[0] != 0xED || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
+    unit = 0xD000u | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+    return unit >= lo && unit < lo + 0x400u;
+}
+
+// Modified UTF-8 writes a character beyond U+FFFF as two encoded surrogates; file names and every
+// other text here are standard UTF-8, which writes it in four bytes. Anything else stays as it is.
+void to_standard_utf8(const char *chars, std::string &text) {
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(chars);
+    text.clear();
+    while (*p) {
+        unsigned hi = 0, lo = 0;
+        if (surrogate_at(p, 0xD800u, hi) && surrogate_at(p + 3, 0xDC00u, lo)) {
+            const unsigned c = 0x10000u + ((hi - 0xD800u) << 10) + (lo - 0xDC00u);
+            text += static_cast<char>(0xF0u | c >> 18);
+            text += static_cast<char>(0x80u | (c >> 12 & 0x3Fu));
+            text += static_cast<char>(0x80u | (c >> 6 & 0x3Fu));
+            text += static_cast<char>(0x80u | (c & 0x3Fu));
+            p += 6;
+        } else {
+            text += static_cast<char>(*p++);
+        }
+    }
+}
+
+// Copies a Java string's characters into text as UTF-8; false with the JVM's exception pending when
+// the characters cannot be had.
 bool copy_string(JNIEnv *env, jstring s, std::string &text) {
     const char *chars = env->GetStringUTFChars(s, nullptr);
     if (!chars) return false;
     try {
-        text = chars;
+        to_standard_utf8(chars, text);
     } catch (...) {
         env->ReleaseStringUTFChars(s, chars);
         throw;

@@ -708,6 +708,25 @@ TEST_F(FakeJni, NullElementsNullPathAndMissingOutputFields) {
     EXPECT_EQ(Java_com_nelmo_geometry_NativeVorn4_Initialize(env(), self(), 5, 5, nullptr), 1);
     EXPECT_EQ(jvm.zone_id, 0);
 }
+
+// The JVM hands out modified UTF-8, where a character beyond U+FFFF is two encoded surrogates; the file
+// system names it by its four-byte UTF-8 form. Here U+1F600: F0 9F 98 80 on disk, ED A0 BD ED B8 80 from
+// the JVM.
+TEST_F(FakeJni, PathBeyondTheBasicPlaneNamesTheFile) {
+    const std::string dir = ZoneFiles::dir->file("zones-\xF0\x9F\x98\x80");
+    ASSERT_TRUE(std::filesystem::create_directory(dir));
+    ShpFileSpec s;
+    s.fields = {{"NAME", FTString, 20, 0}, {"ZONE", FTInteger, 5, 0}};
+    s.records = {{{square_ring(0, 0, 10, 10)}, {std::string("North"), std::string("3")}}};
+    ASSERT_TRUE(vorn_test::write_shapefile(dir + "/square", s));
+    jvm.path = ZoneFiles::dir->file("zones-\xED\xA0\xBD\xED\xB8\x80") + "/square";
+    EXPECT_EQ(Java_com_nelmo_geometry_NativeVorn4_Initialize(env(), self(), 5, 5, path()), 1);
+    EXPECT_EQ(jvm.zone_id, 3);
+    // A lone surrogate names no file; it is passed on as it came.
+    jvm.path = ZoneFiles::dir->file("zones-\xED\xA0\xBD") + "/square";
+    EXPECT_EQ(Java_com_nelmo_geometry_NativeVorn4_Initialize(env(), self(), 5, 5, path()), 1);
+    EXPECT_EQ(jvm.zone_id, 0);
+}
 #endif
 
 }  // namespace
