@@ -45,6 +45,11 @@ void BM_InitFromCachedInitFile(benchmark::State &state) {
     }
     std::string file = std::string(dir) + "/bench_init";
     FILE *f = fopen(file.c_str(), "w");
+    if (!f) {
+        state.SkipWithError("cannot write the init file");
+        rmdir(dir);
+        return;
+    }
     fprintf(f, "# benchmark section\n<32632> +vorn=utm +zone=32 +ellps=WGS84 +units=m +no_defs <>\n");
     fclose(f);
     std::string definition = "+init=" + file + ":32632";

@@ -19,6 +19,9 @@ inline double frame_latitude(double phi, VORN P) {
     return phi;
 }
 
+// A point the projection could not map: the HUGE_VAL marker in either member, or a NaN.
+inline bool declined(double x, double y) { return x == HUGE_VAL || y == HUGE_VAL || x != x || y != y; }
+
 // Written as "not within", so a NaN coordinate is out of range too.
 inline bool outside_limits(double lam, double phi) { return !(fabs(lam) <= 10.0) || !(fabs(phi) - M_HALFPI <= EPS12); }
 }  // namespace
@@ -34,7 +37,8 @@ extern "C" VORN_API XY vorn_fwd(LP lp, VORN P) {
     if (!P->over) lam = vorn_adjlon_fast(lam);
     if (!P->fwd) return XY{HUGE_VAL, HUGE_VAL};
     const XY r = P->fwd(LP{lam, phi}, P);
-    if (P->ctx->last_errno) return XY{HUGE_VAL, HUGE_VAL};
+    // A failure is HUGE_VAL in every member, never a half-scaled pair or a NaN.
+    if (P->ctx->last_errno || declined(r.x, r.y)) return XY{HUGE_VAL, HUGE_VAL};
     return XY{P->fr_meter * (P->a * r.x + P->x0), P->fr_meter * (P->a * r.y + P->y0)};
 }
 
@@ -49,6 +53,6 @@ extern "C" VORN_API XYZ vorn_fwd3d(LPZ lpz, VORN P) {
     if (!P->over) lam = vorn_adjlon_fast(lam);
     if (!P->fwd3d) return XYZ{HUGE_VAL, HUGE_VAL, HUGE_VAL};
     const XYZ r = P->fwd3d(LPZ{lam, phi, lpz.z}, P);
-    if (P->ctx->last_errno) return XYZ{HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    if (P->ctx->last_errno || declined(r.x, r.y)) return XYZ{HUGE_VAL, HUGE_VAL, HUGE_VAL};
     return XYZ{P->fr_meter * (P->a * r.x + P->x0), P->fr_meter * (P->a * r.y + P->y0), r.z};
 }

@@ -283,22 +283,38 @@ TEST(Frame, NanCoordinatesAreRangeErrors) {
     EXPECT_EQ(probe.calls, 0);
 }
 
-// A projection that declines a point with HUGE_VAL and no code keeps the marker intact.
-LP declining_inv(XY, VORN) { return LP{HUGE_VAL, HUGE_VAL}; }
-LPZ declining_inv3d(XYZ, VORN) { return LPZ{HUGE_VAL, HUGE_VAL, HUGE_VAL}; }
+// A projection that declines a point with HUGE_VAL and no code, or whose formulas give NaN,
+// hands back the failure marker, never a number.
+double declined_value = HUGE_VAL;
+LP declining_inv(XY, VORN) { return LP{declined_value, 0.25}; }
+LPZ declining_inv3d(XYZ, VORN) { return LPZ{0.25, declined_value, 1}; }
+XY declining_fwd(LP, VORN) { return XY{0.25, declined_value}; }
+XYZ declining_fwd3d(LPZ, VORN) { return XYZ{declined_value, 0.25, 1}; }
 
-TEST(Frame, DeclinedInverseStaysHugeVal) {
+TEST(Frame, DeclinedPointsStayHugeVal) {
     ProbeObject o;
     o.P->lam0 = 0.5;
     o.P->inv = declining_inv;
     o.P->inv3d = declining_inv3d;
-    LP lp = vorn_inv(XY{0.1, 0.1}, o.P);
-    EXPECT_EQ(lp.lam, HUGE_VAL);
-    EXPECT_EQ(lp.phi, HUGE_VAL);
-    LPZ lpz = vorn_inv3d(XYZ{0.1, 0.1, 1}, o.P);
-    EXPECT_EQ(lpz.lam, HUGE_VAL);
-    EXPECT_EQ(lpz.z, HUGE_VAL);
-    EXPECT_EQ(vorn_ctx_get_errno(o.ctx), 0);
+    o.P->fwd = declining_fwd;
+    o.P->fwd3d = declining_fwd3d;
+    for (double v : {HUGE_VAL, (double)NAN}) {
+        declined_value = v;
+        LP lp = vorn_inv(XY{0.1, 0.1}, o.P);
+        EXPECT_EQ(lp.lam, HUGE_VAL) << v;
+        EXPECT_EQ(lp.phi, HUGE_VAL) << v;
+        LPZ lpz = vorn_inv3d(XYZ{0.1, 0.1, 1}, o.P);
+        EXPECT_EQ(lpz.lam, HUGE_VAL) << v;
+        EXPECT_EQ(lpz.z, HUGE_VAL) << v;
+        XY xy = vorn_fwd(LP{0.1, 0.1}, o.P);
+        EXPECT_EQ(xy.x, HUGE_VAL) << v;
+        EXPECT_EQ(xy.y, HUGE_VAL) << v;
+        XYZ xyz = vorn_fwd3d(LPZ{0.1, 0.1, 1}, o.P);
+        EXPECT_EQ(xyz.y, HUGE_VAL) << v;
+        EXPECT_EQ(xyz.z, HUGE_VAL) << v;
+        EXPECT_EQ(vorn_ctx_get_errno(o.ctx), 0);
+    }
+    declined_value = HUGE_VAL;
 }
 
 TEST(Frame, MissingOperationsGiveHugeValWithoutCode) {
