@@ -63,7 +63,7 @@ Name: vorn4
 Description: Cartographic projections, datum transformations and geodesics (C API)
 Version: @PROJECT_VERSION@
 Libs: -L${libdir} -lvorn4
-Libs.private: -lm -lpthread
+Libs.private: -lshp -lm -lpthread
 Cflags: -I${includedir}
 ]=] @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/vorn4.pc DESTINATION ${VORN_PKGCONFIG_DIR})
