@@ -88,10 +88,24 @@ double es_of(const paralist *pl, const char *key) {
     return (2.0 - 1.0 / v) / v;
 }
 
-const char *datum_ellipse(const char *datum) {
+const VORN_DATUMS *datum_row(const char *datum) {
     for (const VORN_DATUMS *row = vorn_get_datums_ref(); row->id; ++row)
-        if (strcmp(row->id, datum) == 0) return row->ellipse_id;
+        if (strcmp(row->id, datum) == 0) return row;
     return nullptr;
+}
+
+// Appends the key when the source's first node of it is not the datum's own appended one: a shift
+// the definition gave beside a datum replaces the datum's, and must keep doing so in the twin.
+void carry_over_datum(text_buffer *t, const paralist *pl, const char *key, const VORN_DATUMS *row) {
+    const paralist *node = find(pl, key);
+    if (node && !(row && row->defn && strcmp(node->param, row->defn) == 0)) carry(t, pl, key);
+}
+
+// A grid catalog decides the datum only when no grid list does; its date goes with it.
+void carry_catalog(text_buffer *t, const paralist *pl) {
+    if (find(pl, "nadgrids") || !find(pl, "catalog")) return;
+    carry(t, pl, "catalog");
+    carry(t, pl, "date");
 }
 
 // Keys that give the shape, in the order initialisation prefers them.
@@ -110,11 +124,20 @@ extern "C" VORN_API VORN vorn_latlong_from_vorn(VORN vorn_in) {
         append(&t, " +datum=");
         append(&t, datum);
         // Figure keys the definition gave over the datum's own ellipsoid keep overriding it.
+        const VORN_DATUMS *row = datum_row(datum);
         const char *ellps = value_of(pl, "ellps");
-        const char *implied = datum_ellipse(datum);
+        const char *implied = row ? row->ellipse_id : nullptr;
         if (ellps && !(implied && strcmp(ellps, implied) == 0)) carry(&t, pl, "ellps");
         carry(&t, pl, "a");
         for (const char *key : shape_keys) carry(&t, pl, key);
+        // So does the shift that decided the source's datum: grids first, then a catalog, then
+        // towgs84, as the datum is read.
+        if (vorn_in->datum_type == DATUM_GRIDSHIFT) {
+            carry_over_datum(&t, pl, "nadgrids", row);
+            carry_catalog(&t, pl);
+        } else if (vorn_in->datum_type != DATUM_UNKNOWN) {
+            carry_over_datum(&t, pl, "towgs84", row);
+        }
     } else {
         if (value_of(pl, "ellps")) {
             carry(&t, pl, "ellps");
@@ -141,6 +164,7 @@ extern "C" VORN_API VORN vorn_latlong_from_vorn(VORN vorn_in) {
         }
         carry(&t, pl, "towgs84");
         carry(&t, pl, "nadgrids");
+        carry_catalog(&t, pl);
     }
 
     carry(&t, pl, "R");

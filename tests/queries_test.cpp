@@ -213,6 +213,12 @@ TEST_F(Queries, LatlongTwinKeepsFigureDatumAndMeridian) {
         "+vorn=latlong +ellps=intl +towgs84=-87,-98,-121 +pm=paris",
         "+vorn=latlong +datum=potsdam +pm=ferro",
         "+vorn=latlong +a=6378137 +es=0.0066943799901413165 +towgs84=0,0,0",
+        // A shift given beside a datum replaces the datum's own, in the twin as in the source.
+        "+vorn=latlong +datum=potsdam +towgs84=1,2,3",
+        "+vorn=latlong +datum=WGS84 +towgs84=1,2,3,4,5,6,7",
+        "+vorn=latlong +datum=potsdam +nadgrids=@null",
+        "+vorn=latlong +ellps=WGS84 +catalog=grids.csv +date=2010-05-15",
+        "+vorn=latlong +datum=WGS84 +catalog=grids.csv",
     };
     for (const char *s : sources) {
         Obj P(make(s));
@@ -226,6 +232,10 @@ TEST_F(Queries, LatlongTwinKeepsFigureDatumAndMeridian) {
         EXPECT_NEAR(T->es_orig, P->es_orig, 1e-15 * P->es_orig) << s;
         EXPECT_EQ(T->datum_type, P->datum_type) << s;
         for (int i = 0; i < 7; ++i) EXPECT_EQ(T->datum_params[i], P->datum_params[i]) << s;
+        EXPECT_EQ(std::string(T->catalog_name ? T->catalog_name : "(none)"),
+                  std::string(P->catalog_name ? P->catalog_name : "(none)"))
+            << s;
+        EXPECT_EQ(T->datum_date, P->datum_date) << s;
         EXPECT_EQ(T->from_greenwich, P->from_greenwich) << s;
         EXPECT_EQ(T->is_latlong, 1);
     }
