@@ -298,7 +298,7 @@ std::string trimmed(const std::string &s) {
     return s.substr(b, e - b);
 }
 
-bool read_angle(vornCtx ctx, const std::string &line, size_t &pos, double &r, int &code) {
+bool read_angle(vornCtx ctx, const std::string &line, size_t &pos, double &r, int &code, Axis axis) {
     code = 0;
     while (pos < line.size() && is_blank(line[pos])) ++pos;
     if (pos >= line.size()) return false;
@@ -316,6 +316,13 @@ bool read_angle(vornCtx ctx, const std::string &line, size_t &pos, double &r, in
     bool digits = false;
     for (const char *c = start; c < end && !digits; ++c) digits = *c >= '0' && *c <= '9';
     if (!digits) return false;
+    // "48d8'N 11d34'E" in lon lat order would otherwise convert with the coordinates exchanged.
+    const char letter = end[-1];
+    const bool ns = strchr("NnSs", letter) != nullptr, ew = strchr("EeWw", letter) != nullptr;
+    if ((ns && (axis == Axis::longitude || axis == Axis::none)) || (ew && (axis == Axis::latitude || axis == Axis::none))) {
+        code = VORN_ERR_BAD_DMS;
+        return false;
+    }
     pos += static_cast<size_t>(end - start);
     return true;
 }

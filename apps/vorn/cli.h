@@ -98,9 +98,13 @@ size_t after_words(const std::string &line, int n);
 // s without leading and trailing blanks (a CRLF line's carriage return included).
 std::string trimmed(const std::string &s);
 
+// Which coordinate an angle is: a hemisphere letter must belong to it (E/W longitude, N/S latitude).
+enum class Axis { any, longitude, latitude, none };
+
 // Reads an angle (dmstor notation, degrees unless marked) ending at a blank or the end of the
-// line; radians in *r, position after it in *pos. False when nothing readable is there.
-bool read_angle(vornCtx ctx, const std::string &line, size_t &pos, double &r, int &code);
+// line; radians in *r, position after it in *pos. False when nothing readable is there, or when it
+// carries a hemisphere letter of the other coordinate (code -16 then).
+bool read_angle(vornCtx ctx, const std::string &line, size_t &pos, double &r, int &code, Axis axis = Axis::any);
 // Reads a plain finite number (either decimal point convention is not accepted: '.' only).
 bool read_number(const std::string &line, size_t &pos, double &v);
 

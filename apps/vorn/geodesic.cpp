@@ -134,7 +134,7 @@ bool read_figure(const std::vector<std::string> &args, Figure &fig, std::string 
 }
 
 // A plain number is taken as degrees exactly as written; angle text goes through dmstor.
-bool read_degrees(vornCtx ctx, const std::string &line, size_t &pos, double &deg, int &code) {
+bool read_degrees(vornCtx ctx, const std::string &line, size_t &pos, double &deg, int &code, Axis axis) {
     code = 0;
     size_t p = pos;
     if (read_number(line, p, deg)) {
@@ -142,7 +142,7 @@ bool read_degrees(vornCtx ctx, const std::string &line, size_t &pos, double &deg
         return true;
     }
     double r = 0;
-    if (!read_angle(ctx, line, pos, r, code)) return false;
+    if (!read_angle(ctx, line, pos, r, code, axis)) return false;
     deg = r * (180. / M_PI);
     return true;
 }
@@ -187,6 +187,7 @@ void geodesic_help() {
         "Inverse (--inverse): reads \"lat1 lon1 lat2 lon2 [rest]\" and writes \"azi1<TAB>azi2<TAB>s12[rest]\":\n"
         "  the azimuths at both ends of the shortest geodesic and its length (metres).\n"
         "Angles are degrees (decimal, or angle text such as 45d30'N); azimuths clockwise from north.\n"
+        "A hemisphere letter must belong to its coordinate (N/S latitude, E/W longitude, none on azi1).\n"
         "\n"
         "%s"
         "\n"
@@ -285,7 +286,11 @@ int cmd_geodesic(int argc, char **argv) {
         bool read = true;
         for (int i = 0; i < 4 && read; ++i) {
             const bool length = !inverse && i == 3;
-            read = length ? read_number(line, pos, in[i]) : read_degrees(ctx, line, pos, in[i], code);
+            // lat1 lon1 lat2 lon2, or lat1 lon1 azi1 s12 (an azimuth has no hemisphere).
+            const Axis axis = (i == 0 || (inverse && i == 2)) ? Axis::latitude
+                              : (i == 1 || (inverse && i == 3)) ? Axis::longitude
+                                                                 : Axis::none;
+            read = length ? read_number(line, pos, in[i]) : read_degrees(ctx, line, pos, in[i], code, axis);
         }
         std::string why;
         if (!read) {
@@ -384,7 +389,8 @@ int cmd_area(int argc, char **argv) {
         double lat = 0, lon = 0;
         int code = 0;
         std::string why;
-        if (!read_degrees(ctx, line, pos, lat, code) || !read_degrees(ctx, line, pos, lon, code)) {
+        if (!read_degrees(ctx, line, pos, lat, code, Axis::latitude) ||
+            !read_degrees(ctx, line, pos, lon, code, Axis::longitude)) {
             why = "cannot read the vertex lat lon";
             if (code) why += ": error " + std::to_string(code) + ": " + error_text(code);
         } else if (fabs(lat) > 90) {

@@ -21,7 +21,8 @@ void help() {
         "\n"
         "Forward (default): reads \"lon lat [rest]\" and writes \"x<TAB>y[rest]\". Angles are decimal\n"
         "degrees or angle text such as 45d30'N, 12d5'30\"W or 0.5r (radians); a hemisphere letter\n"
-        "replaces the sign.\n"
+        "replaces the sign and must belong to its coordinate (E or W on the longitude, N or S on\n"
+        "the latitude), so points written in the other order fail instead of being exchanged.\n"
         "Inverse (--inverse): reads \"x y [rest]\" and writes \"lon<TAB>lat[rest]\" in degrees.\n"
         "For a geographic definition (+vorn=latlong) x and y are angles as well.\n"
         "\n"
@@ -113,7 +114,10 @@ int cmd_project(int argc, char **argv) {
         bool read;
         const bool angles_in = !o.inverse || geographic;
         if (angles_in) {
-            read = read_angle(ctx, line, pos, u, code) && read_angle(ctx, line, pos, v, code);
+            // Forward input is lon lat (lat lon with --swap); a geographic inverse reads lon lat.
+            const bool lat_first = !o.inverse && o.swap;
+            read = read_angle(ctx, line, pos, u, code, lat_first ? Axis::latitude : Axis::longitude) &&
+                   read_angle(ctx, line, pos, v, code, lat_first ? Axis::longitude : Axis::latitude);
         } else {
             read = read_number(line, pos, u) && read_number(line, pos, v);
         }

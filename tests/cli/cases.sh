@@ -230,16 +230,22 @@ EOF
   near out from_dms 1.5e-3
 
   printf '%s\n' "9 48 good" "30'15d 48 misplaced degree mark" "9x 48 letter" "9 48d30'15d bad second field" "9 48 good again" \
-    "- 48 a lone sign" "9 +N a sign and a letter, no number" >bad
+    "- 48 a lone sign" "9 +N a sign and a letter, no number" "48d15'N 9d30'E letters of the other coordinate" >bad
   run project "${merc[@]}" bad
   expect_rc 1
-  [[ $(grep -c $'^\\*\t\\*' out) -eq 5 ]] || fail "five markers wanted: $(cat out)"
+  [[ $(grep -c $'^\\*\t\\*' out) -eq 6 ]] || fail "six markers wanted: $(cat out)"
   expect_err "bad:2: '30'15d 48': cannot read two angles: error -16: improperly formed DMS value"
   expect_err "bad:3: '9x 48': cannot read two angles$"
   expect_err "bad:4: .*error -16"
   expect_err "bad:6: '- 48': cannot read two angles$"
   expect_err "bad:7: '9 \\+N': cannot read two angles$"
+  expect_err "bad:8: '48d15'N 9d30'E': cannot read two angles: error -16: improperly formed DMS value"
   [[ $(sed -n 5p out) == "$(sed -n 1p out | sed 's/good/good again/')" ]] || fail "line 5: $(sed -n 5p out)"
+  # With --swap the same letters are where they belong.
+  printf "48d15'N 9d30'E\n" >swapped
+  run project --swap "${merc[@]}" swapped
+  expect_rc 0 project --swap swapped
+  [[ $(cut -f1 out) == "$(sed -n 1p from_dms | cut -f1)" ]] || fail "swapped letters: $(cat out)"
 }
 
 case_project_dms_output() {
@@ -524,15 +530,18 @@ case_geodesic_figure() {
 }
 
 case_geodesic_failing_line() {
-  printf '%s\n' "0 0 90 1000 good" "91 0 0 0 bad latitude" "a b c d unreadable" "0 0 90" "0 0 90 1000 good" "- 0 90 1000" >in
+  printf '%s\n' "0 0 90 1000 good" "91 0 0 0 bad latitude" "a b c d unreadable" "0 0 90" "0 0 90 1000 good" "- 0 90 1000" \
+    "10E 0 90 1000 longitude letter on the latitude" "0 0 90E 1000 hemisphere on the azimuth" >in
   run geodesic in
   expect_rc 1
-  [[ $(grep -c $'^\\*\t\\*\t\\*' out) -eq 4 ]] || fail "four markers wanted: $(cat out)"
+  [[ $(grep -c $'^\\*\t\\*\t\\*' out) -eq 6 ]] || fail "six markers wanted: $(cat out)"
   [[ $(sed -n 1p out) == "$(sed -n 5p out)" ]] || fail "good lines differ"
   expect_err "in:2: '91 0 0 0': latitude beyond 90 degrees$"
   expect_err "in:3: 'a b c d': cannot read lat1 lon1 azi1 s12$"
   expect_err "in:4: '0 0 90': cannot read"
   expect_err "in:6: '- 0 90 1000': cannot read"
+  expect_err "in:7: '10E 0 90 1000': cannot read lat1 lon1 azi1 s12: error -16"
+  expect_err "in:8: '0 0 90E 1000': cannot read lat1 lon1 azi1 s12: error -16"
   printf '%s\n' "0 0 -90.5 0" "0 0 1 1" >inv
   run geodesic --inverse inv
   expect_rc 1

@@ -1,6 +1,5 @@
 #include <stdio.h>
 #include "vorn4/vorn4.h"
-
 int main(void) {
     VORN P = vorn_init_plus("+vorn=utm +zone=32 +ellps=WGS84");
     if (!P) return fprintf(stderr, "%s\n", vorn_strerrno(*vorn_get_errno_ref())), 1;
