@@ -701,11 +701,17 @@ double geod_geninverse_int(const geod_geodesic *g, double lat1, double lon1, dou
     norm2(&sbet2, &cbet2);
     cbet2 = cbet2 > tiny ? cbet2 : tiny;
 
-    // Make equal latitudes (or opposite ones) exactly so, for the tests below.
+    // Make equal latitudes (or opposite ones) exactly so, for the tests below. Rounding can leave
+    // |beta2| an ulp above |beta1| although |lat2| <= |lat1|: that is the same latitude too, and
+    // left as it is, Lambda12 would take the root of a negative number for nearly antipodal points.
     if (cbet1 < -sbet1) {
-        if (cbet2 == cbet1) sbet2 = sbet2 < 0 ? sbet1 : -sbet1;
-    } else {
-        if (std::fabs(sbet2) == -sbet1) cbet2 = cbet1;
+        if (cbet2 <= cbet1) {
+            cbet2 = cbet1;
+            sbet2 = sbet2 < 0 ? sbet1 : -sbet1;
+        }
+    } else if (std::fabs(sbet2) >= -sbet1) {
+        if (std::fabs(sbet2) > -sbet1) sbet2 = sbet2 < 0 ? sbet1 : -sbet1;
+        cbet2 = cbet1;
     }
 
     double dn1 = std::sqrt(1 + g->ep2 * sq(sbet1));

@@ -191,9 +191,11 @@ const FigureRef kFigures[] = {
     {6378137.0, 0.006666666666666667, -20.0, 0.0, 20.1, 179.6, 19952980.520692628, -1.8621557554053596e-09, 18.850603100623683, 161.13707872449186},
     {6378137.0, -0.006666666666666667, 0.0, 0.0, 0.0, 179.8, 20015244.44463059, 2.914581096181749e-10, 90.0, 90.0},
     {6400000.0, 0.0, 30.0, 0.0, -30.0, 179.0, 20009457.323841617, 1.6750502294957167e-09, 90.2500047597378, 90.2500047597378},
+    {6378137.0, -0.0033528106647474805, -25.0, 0.0, 24.999999999999996, 180.0, 20043541.452021882, -1.2427489345055086e-10, 89.88447335748522, 89.8844733574844},
 };
 
-// Prolate (astroid start with f < 0), strongly oblate and spherical figures.
+// Prolate (astroid start with f < 0), strongly oblate and spherical figures; the last case has
+// latitudes an ulp from opposite, which rounding turns into |beta2| > |beta1|.
 TEST(Figures, InverseMatchesHighPrecisionReference) {
     for (const FigureRef &c : kFigures) {
         SCOPED_TRACE(::testing::Message() << "f " << c.f << ": " << c.lat1 << " " << c.lon1 << " -> " << c.lat2 << " "
@@ -222,8 +224,10 @@ TEST(Sphere, MatchesSphericalTrigonometry) {
     geod_geodesic g;
     geod_init(&g, a, 0);
     EXPECT_EQ(g.c2, a * a);
+    // The last case is nearly antipodal with opposite latitudes whose reduced-latitude sines differ in
+    // the last bit (sin 45 and cos 45 are rounded apart).
     const double cases[][4] = {{0, 0, 10, 10}, {-40, 30, 65, -120}, {89, 0, -89, 179}, {30, 0, -30, 179.5},
-                               {5, 5, 5.001, 5.002}, {-70, 170, -10, -175}};
+                               {5, 5, 5.001, 5.002}, {-70, 170, -10, -175}, {-45, 0, 45, 179.999999}};
     for (const auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << c[0] << " " << c[1] << " -> " << c[2] << " " << c[3]);
         const double p1 = c[0] * kDeg, p2 = c[2] * kDeg, dl = std::remainder(c[3] - c[1], 360.0) * kDeg;

@@ -339,6 +339,7 @@ def main():
         (6378137.0, 1 / 150.0, -20.0, 0.0, 20.1, 179.6),              # strongly oblate, nearly antipodal
         (6378137.0, -1 / 150.0, 0.0, 0.0, 0.0, 179.8),               # prolate, equator
         (6400000.0, 0.0, 30.0, 0.0, -30.0, 179.0),                   # sphere
+        (6378137.0, -1 / 298.257223563, -25.0, 0.0, 24.999999999999996, 180.0),  # prolate, an ulp off antipodal
     ]
     for c in fig_cases:
         Ex = Ell(c[0], c[1])
