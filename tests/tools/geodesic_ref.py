@@ -20,7 +20,18 @@ problem, M21 against d m12 / d s12, M12 against the reversed line, and each
 inverse result against the direct problem.
 
 Run: python3 tests/tools/geodesic_ref.py > /tmp/tables.txt  (about a minute)
+
+With --series it instead checks the order-6 coefficient tables of src/geodesic.cpp (read from
+the source) against Fourier coefficients of the exact integrands, by quadrature, at
+(n, eps) = (h, h/2) for h = 1e-5 and 1e-6; it prints, per coefficient, log10 of the ratio of
+the two residuals. Every retained term is right when it is 7 or more for the series in eps alone
+(A1, C1, C1', A2, C2, kept to eps^6) and 6 or more for those also in n (A3, C3, C4, kept to
+total order 5); a wrong term of order k shows as k (half a minute).
 """
+import os
+import re
+import sys
+
 import mpmath as mp
 
 mp.mp.dps = 40
@@ -392,5 +403,86 @@ def main():
     print('    %s, %s' % (r(-tot), r(per)))
 
 
+def series_check():
+    src = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'src', 'geodesic.cpp')).read()
+    tabs = {}
+    for name in ['C1f', 'C1pf', 'C2f', 'A3coeff', 'C3coeff', 'C4coeff']:
+        m = re.search(r'\n(?:void|double) ' + name + r'\(.*?static const double coeff\[\] = \{(.*?)\};', src, re.S)
+        tabs[name] = [mp.mpf(int(x)) for x in re.findall(r'-?\d+', m.group(1))]
+
+    def polyval(N, p, x):
+        y = p[0] if N >= 0 else mp.mpf(0)
+        for i in range(1, N + 1):
+            y = y * x + p[i]
+        return y
+
+    def fill(coeff, eps):        # C1, C1', C2: eps^l times a polynomial in eps^2, over a divisor
+        c, o = [], 0
+        for l in range(1, 7):
+            m = (6 - l) // 2
+            c.append(eps ** l * polyval(m, coeff[o:], eps ** 2) / coeff[o + m + 1])
+            o += m + 2
+        return c
+
+    def xcoeffs(name, n, ls, degree):    # A3x, C3x, C4x: polynomials in n, over a divisor
+        co, out, o = tabs[name], [], 0
+        for l in ls:
+            for j in range(5, l - 1, -1):
+                m = degree(j)
+                out.append(polyval(m, co[o:], n) / co[o + m + 1])
+                o += m + 2
+        return out
+
+    def series(n, e):
+        A3x = xcoeffs('A3coeff', n, [0], lambda j: min(5 - j, j))
+        C3x = xcoeffs('C3coeff', n, range(1, 6), lambda j: min(5 - j, j))
+        C4x = xcoeffs('C4coeff', n, range(6), lambda j: 5 - j)
+        C3, C4, o = [], [], 0
+        for l in range(1, 6):
+            C3.append(e ** l * polyval(5 - l, C3x[o:], e))
+            o += 6 - l
+        o = 0
+        for l in range(6):
+            C4.append(e ** l * polyval(5 - l, C4x[o:], e))
+            o += 6 - l
+        t1 = e * e * (e * e * (e * e + 4) + 64) / 256
+        t2 = e * e * (e * e * (-11 * e * e - 28) - 192) / 256
+        return dict(A1m1=[(t1 + e) / (1 - e)], C1=fill(tabs['C1f'], e), C1p=fill(tabs['C1pf'], e),
+                    A2m1=[(t2 - e) / (1 + e)], C2=fill(tabs['C2f'], e), A3=[polyval(5, A3x, e)], C3=C3, C4=C4)
+
+    def exact(n, e):
+        Q = lambda fn: mp.quad(fn, [0, mp.pi / 4, mp.pi / 2, 3 * mp.pi / 4, mp.pi])
+        k2, f, ep2 = 4 * e / (1 - e) ** 2, 2 * n / (1 + n), 4 * n / (1 - n) ** 2
+        w = lambda s: mp.sqrt(1 + k2 * mp.sin(s) ** 2)
+
+        def fourier(g, L):       # A and C[l] of the integral of g = A (sigma + sum C[l] sin 2 l sigma)
+            A = Q(g) / mp.pi
+            return A, [Q(lambda s: g(s) * mp.cos(2 * l * s)) * 2 / mp.pi / (2 * l * A) for l in range(1, L + 1)]
+
+        A1, C1 = fourier(w, 40)                          # enough terms to be exact at these eps
+        tau = lambda s: s + sum(c * mp.sin(2 * l * s) for l, c in enumerate(C1, 1))
+        C1 = C1[:6]                                      # sigma = tau + sum C1'[l] sin 2 l tau
+        C1p = [Q(lambda s: (s - tau(s)) * mp.sin(2 * l * tau(s)) * w(s) / A1) * 2 / mp.pi for l in range(1, 7)]
+        A2, C2 = fourier(lambda s: 1 / w(s), 6)
+        A3, C3 = fourier(lambda s: (2 - f) / (1 + (1 - f) * w(s)), 5)
+        t = lambda x: x + mp.sqrt(1 / x + 1) * mp.asinh(mp.sqrt(x)) if x != 0 else mp.mpf(1)
+        # I4 = sum C4[l] cos((2l + 1) sigma), minus the integral of g4 from pi/2
+        g4 = lambda s: (t(ep2) - t(k2 * mp.sin(s) ** 2)) / (ep2 - k2 * mp.sin(s) ** 2) * mp.sin(s) / 2
+        C4 = [Q(lambda s: g4(s) * mp.sin((2 * l + 1) * s)) * 2 / mp.pi / (2 * l + 1) for l in range(6)]
+        return dict(A1m1=[A1 - 1], C1=C1, C1p=C1p, A2m1=[A2 - 1], C2=C2, A3=[A3], C3=C3, C4=C4)
+
+    with mp.workdps(90):
+        res = {}
+        for h in [mp.mpf('1e-5'), mp.mpf('1e-6')]:
+            ex, se = exact(h, h / 2), series(h, h / 2)
+            for k in ex:
+                res.setdefault(k, []).append([abs(x - y) for x, y in zip(ex[k], se[k])])
+        for k, (r1, r2) in res.items():
+            print('%-5s' % k, '  '.join('%.1f' % float(mp.log10(x / y)) for x, y in zip(r1, r2)))
+
+
 if __name__ == '__main__':
-    main()
+    if '--series' in sys.argv[1:]:
+        series_check()
+    else:
+        main()
