@@ -77,7 +77,8 @@ enum geod_flags {
     GEOD_LONG_UNROLL = 32768U     /* longitudes follow the line instead of wrapping to [-180, 180) */
 };
 
-/* Set up ellipsoid g from equatorial radius a (> 0) and flattening f (< 1; 0 sphere, negative prolate). */
+/* Set up ellipsoid g from equatorial radius a (> 0) and flattening f (< 1; 0 sphere, negative prolate);
+ * the order-6 series keep lengths to nanometres for |f| up to 1/50, to about a millimetre at |f| = 0.1. */
 VORN_API void geod_init(geod_geodesic *g, double a, double f);
 
 /* Direct problem: from lat1, lon1, azi1 (degrees) and distance s12 (unit of a) give lat2, lon2, azi2 (degrees); null outputs skipped. */
