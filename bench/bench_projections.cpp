@@ -16,9 +16,9 @@ constexpr int kPoints = 1024;
 struct Setup {
     VORN P = nullptr;
     std::vector<LP> geo;       // frame input: radians, absolute longitude
-    std::vector<XY> proj;      // frame input: metres
+    std::vector<XY> grid;      // frame input: metres
     std::vector<LP> geo_unit;  // the projection's own input: longitude from lam0
-    std::vector<XY> proj_unit; // the projection's own input: unit earth, false origin removed
+    std::vector<XY> grid_unit; // the projection's own input: unit earth, false origin removed
 };
 
 // Points spread over a realistic working area: lon_half degrees about the central meridian,
@@ -34,8 +34,8 @@ Setup make(const char *def, double lon_half) {
         s.geo.push_back(lp);
         s.geo_unit.push_back(LP{lp.lam - s.P->lam0, lp.phi});
         const XY xy = vorn_fwd(lp, s.P);
-        s.proj.push_back(xy);
-        s.proj_unit.push_back(XY{(xy.x * s.P->to_meter - s.P->x0) * s.P->ra, (xy.y * s.P->to_meter - s.P->y0) * s.P->ra});
+        s.grid.push_back(xy);
+        s.grid_unit.push_back(XY{(xy.x * s.P->to_meter - s.P->x0) * s.P->ra, (xy.y * s.P->to_meter - s.P->y0) * s.P->ra});
     }
     return s;
 }
@@ -90,7 +90,7 @@ void BM_frame_inv(benchmark::State &state) {
     if (!s.P) return state.SkipWithError("set-up failed");
     for (auto _ : state) {
         double acc = 0;
-        for (const XY &xy : s.proj) {
+        for (const XY &xy : s.grid) {
             const LP lp = vorn_inv(xy, s.P);
             acc += lp.lam + lp.phi;
         }
@@ -104,7 +104,7 @@ void BM_own_inv(benchmark::State &state) {
     if (!s.P) return state.SkipWithError("set-up failed");
     for (auto _ : state) {
         double acc = 0;
-        for (const XY &xy : s.proj_unit) {
+        for (const XY &xy : s.grid_unit) {
             const LP lp = s.P->inv(xy, s.P);
             acc += lp.lam + lp.phi;
         }
@@ -115,7 +115,7 @@ void BM_own_inv(benchmark::State &state) {
 
 // Argument: 0 merc, 1 tmerc, 2 etmerc, 3 utm.
 void projections(benchmark::internal::Benchmark *b) {
-    b->ArgName("proj");
+    b->ArgName("case");
     for (int i = 0; i < 4; ++i) b->Arg(i);
 }
 
