@@ -1,5 +1,5 @@
 // Cost of the conversion frame around a projection's own function, on a lat/long object.
-#include "vorn_internal.h"
+#include "core/vorn_internal.h"
 
 #include <benchmark/benchmark.h>
 

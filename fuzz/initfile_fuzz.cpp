@@ -6,7 +6,7 @@
 // is the file.
 #include "memory_fileapi.h"
 #include "vorn4/vorn4.h"
-#include "vorn_resources.h"
+#include "resources/vorn_resources.h"
 
 #include <stdint.h>
 #include <stdio.h>

@@ -1,5 +1,5 @@
 // Contexts, errors, logging, memory, locks, the parameter list and number reading.
-#include "vorn_internal.h"
+#include "core/vorn_internal.h"
 
 #include "support/objects.h"
 

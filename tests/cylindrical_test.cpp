@@ -7,7 +7,7 @@
 
 #include "vorn4/definitions.h"
 #include "vorn4/vorn4.h"
-#include "vorn_internal.h"
+#include "core/vorn_internal.h"
 
 #include "support/objects.h"
 

@@ -1,6 +1,6 @@
 // Datum of a parameter list, called directly, and the catalog date reader.
 #include "vorn4/vorn4.h"
-#include "vorn_internal.h"
+#include "core/vorn_internal.h"
 
 #include "support/objects.h"
 

@@ -1,6 +1,6 @@
 // Earth figure from a parameter list, called directly.
 #include "vorn4/vorn4.h"
-#include "vorn_internal.h"
+#include "core/vorn_internal.h"
 
 #include "support/objects.h"
 

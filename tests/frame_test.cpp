@@ -1,5 +1,5 @@
 // The object protocol, the conversion frame, the guarded helpers and the registry.
-#include "vorn_internal.h"
+#include "core/vorn_internal.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "vorn4/vorn4.h"
-#include "vorn_internal.h"
+#include "core/vorn_internal.h"
 
 #include "support/objects.h"
 

@@ -1,8 +1,8 @@
 // The host bridge from C++: the shapefile reader, zone selection and the handle table.
 #include "support/shapefile_writer.h"
 #include "support/tempdir.h"
-#include "vorn4Control.h"
-#include "vorn_internal.h"
+#include "hostbridge/vorn4Control.h"
+#include "core/vorn_internal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Initialisation: definition text splitting, the build sequence, its failures and precedence.
 #include "vorn4/vorn4.h"
-#include "vorn_internal.h"
+#include "core/vorn_internal.h"
 
 #include "support/objects.h"
 

@@ -1,6 +1,6 @@
 // Queries on finished objects: release, definition text, listing, kind, figure, lat/long twin.
 #include "vorn4/vorn4.h"
-#include "vorn_internal.h"
+#include "core/vorn_internal.h"
 
 #include "support/objects.h"
 

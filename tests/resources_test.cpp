@@ -1,7 +1,7 @@
 // Resource files: naming rules, the file table and line reader, the section reader, init files,
 // the init cache and the defaults file.
 #include "vorn4/vorn4.h"
-#include "vorn_resources.h"
+#include "resources/vorn_resources.h"
 
 #include "support/memory_files.h"
 #include "support/objects.h"

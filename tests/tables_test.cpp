@@ -1,6 +1,6 @@
 // The reference tables: their rows, and that every cell reads as the definition syntax it stands for.
 #include "vorn4/vorn4.h"
-#include "vorn_internal.h"
+#include "core/vorn_internal.h"
 
 #include <gtest/gtest.h>
 

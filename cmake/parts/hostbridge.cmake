@@ -1,5 +1,10 @@
 # Host bridge: the shapefile reader over shapelib, the handle table, zone selection, the JNI methods,
 # the Java class in a jar and the tests that run it in a real JVM.
+# The core builds and tests without it (VORN_HOSTBRIDGE=OFF): no shapelib, no JDK.
+if(NOT VORN_HOSTBRIDGE)
+  message(STATUS "host bridge: not built (VORN_HOSTBRIDGE is OFF)")
+  return()
+endif()
 
 find_path(VORN_SHAPELIB_INCLUDE_DIR shapefil.h)
 find_library(VORN_SHAPELIB_LIBRARY NAMES shp)
@@ -7,7 +12,8 @@ if(NOT VORN_SHAPELIB_INCLUDE_DIR OR NOT VORN_SHAPELIB_LIBRARY)
   message(FATAL_ERROR "shapelib not found (shapefil.h and libshp): install libshp-dev, see scripts/deps.sh")
 endif()
 
-target_sources(vorn4_obj PRIVATE ${PROJECT_SOURCE_DIR}/libshape/source/ShpImporter.cpp)
+file(GLOB _vorn_hostbridge_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/hostbridge/*.cpp)
+target_sources(vorn4_obj PRIVATE ${_vorn_hostbridge_sources} ${PROJECT_SOURCE_DIR}/libshape/source/ShpImporter.cpp)
 target_include_directories(vorn4_obj PUBLIC
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/libshape/source> ${VORN_SHAPELIB_INCLUDE_DIR})
 target_link_libraries(vorn4_obj PUBLIC ${VORN_SHAPELIB_LIBRARY})

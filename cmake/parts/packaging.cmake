@@ -52,6 +52,10 @@ foreach(_dir LIBDIR INCLUDEDIR DATADIR)
     set(_vorn_pc_${_dir} "\${prefix}/${CMAKE_INSTALL_${_dir}}")
   endif()
 endforeach()
+set(_vorn_pc_private "-lm -lpthread")
+if(VORN_HOSTBRIDGE)
+  set(_vorn_pc_private "-lshp ${_vorn_pc_private}")
+endif()
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/packaging/vorn4.pc CONTENT [=[
 prefix=${pcfiledir}/@_vorn_pc_to_prefix@
 exec_prefix=${prefix}
@@ -63,7 +67,7 @@ Name: vorn4
 Description: Cartographic projections, datum transformations and geodesics (C API)
 Version: @PROJECT_VERSION@
 Libs: -L${libdir} -lvorn4
-Libs.private: -lshp -lm -lpthread
+Libs.private: @_vorn_pc_private@
 Cflags: -I${includedir}
 ]=] @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/vorn4.pc DESTINATION ${VORN_PKGCONFIG_DIR})

@@ -1,4 +1,5 @@
-/* libvorn4: cartographic projections, datum transformations and geodesics. Include this header. */
+/* libvorn4: cartographic projections, datum transformations and geodesics. Include this header.
+ * The host bridge (handles and zone selection for the host application) is vorn4/hostbridge.h. */
 #ifndef VORN4_H
 #define VORN4_H
 
@@ -9,6 +10,5 @@
 #include "vorn4/geomath.h"
 #include "vorn4/tools.h"
 #include "vorn4/geodesic.h"
-#include "vorn4/hostbridge.h"
 
 #endif

@@ -140,8 +140,8 @@ case_bad_usage() {
 }
 
 case_list_rows() {
-  sed -n 's/^VORN_ID(\([a-z0-9_]*\))$/\1/p' "$src/src/vorn_list.h" >registry
-  [[ -s registry ]] || fail "no ids in src/vorn_list.h"
+  sed -n 's/^VORN_ID(\([a-z0-9_]*\))$/\1/p' "$src/src/projections/vorn_list.h" >registry
+  [[ -s registry ]] || fail "no ids in src/projections/vorn_list.h"
   for spec in "projections:$(wc -l <registry):$(head -n 1 registry):$(tail -n 1 registry)" \
     ellipsoids:43:MERIT:sphere datums:10:WGS84:OSGB36 units:21:km:ind-ch meridians:13:greenwich:oslo; do
     IFS=: read -r table count first last <<<"$spec"

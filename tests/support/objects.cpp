@@ -1,6 +1,6 @@
 #include "support/objects.h"
 
-#include "vorn_internal.h"
+#include "core/vorn_internal.h"
 
 #include <string.h>
 

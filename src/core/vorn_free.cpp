@@ -1,0 +1,35 @@
+// Release of objects, and the helpers of the projection entry protocol.
+#include "core/vorn_internal.h"
+
+extern "C" VORN_API void vorn_free(VORN P) {
+    if (!P) return;
+    for (paralist *t = P->params, *n; t; t = n) {
+        n = t->next;
+        vorn_dalloc(t);
+    }
+    P->params = nullptr;
+    // Only the arrays: the grid descriptors belong to the process-wide grid cache.
+    vorn_dealloc(P->gridlist);
+    vorn_dealloc(P->vgridlist_geoid);
+    vorn_dealloc(P->catalog_name);
+    P->pfree(P);
+}
+
+void *vorn_prepare(VORN P, const char *description, void (*release)(VORN), size_t size) {
+    P->descr = description;
+    P->pfree = release;
+    P->opaque = vorn_calloc(1, size);
+    return P->opaque;
+}
+
+void vorn_freeup_plain(VORN P) {
+    if (!P) return;
+    vorn_dealloc(P->opaque);
+    vorn_dealloc(P);
+}
+
+VORN vorn_setup_failed(VORN P, int code) {
+    if (code) vorn_ctx_set_errno(P->ctx, code);
+    P->pfree(P);
+    return nullptr;
+}

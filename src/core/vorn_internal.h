@@ -1,0 +1,138 @@
+// Internal records and helpers shared by the library's units.
+#ifndef VORN_INTERNAL_H
+#define VORN_INTERNAL_H
+
+#include "vorn4/core.h"
+
+#include <math.h>
+
+#ifndef M_PI
+#define M_PI 3.141592653589793
+#endif
+#define M_HALFPI 1.5707963267948966
+#define M_FORTPI 0.7853981633974483
+#define M_TWOPI 6.283185307179586
+
+#define DEG_TO_RAD 0.017453292519943295
+#define RAD_TO_DEG 57.29577951308232
+
+struct vornCtx_t {
+    int last_errno;
+    int debug_level;
+    vorn_logger_fn logger;
+    void *app_data;
+    vornFileAPI_t *fileapi;
+};
+
+struct VORN_GRIDINFO;
+struct _VORN_GridCatalog;
+struct FACTORS;
+
+// Rectangle in radians, lower-left and upper-right corners.
+typedef struct {
+    double ll_long, ll_lat, ur_long, ur_lat;
+} VORN_Region;
+
+struct VORNconsts {
+    vornCtx ctx;
+    XY (*fwd)(LP, VORN);
+    LP (*inv)(XY, VORN);
+    XYZ (*fwd3d)(LPZ, VORN);
+    LPZ (*inv3d)(XYZ, VORN);
+    void (*spc)(LP, VORN, struct FACTORS *);
+    void (*pfree)(VORN);
+    const char *descr;
+    paralist *params;
+    int over;
+    int geoc;
+    int is_latlong;
+    int is_geocent;
+    double a;
+    double a_orig;
+    double es;
+    double es_orig;
+    double e;
+    double ra;
+    double one_es;
+    double rone_es;
+    double lam0;
+    double phi0;
+    double x0;
+    double y0;
+    double k0;
+    double to_meter;
+    double fr_meter;
+    int datum_type;
+    double datum_params[7];
+    struct VORN_GRIDINFO **gridlist;
+    int gridlist_count;
+    int has_geoid_vgrids;
+    struct VORN_GRIDINFO **vgridlist_geoid;
+    int vgridlist_geoid_count;
+    double vto_meter;
+    double vfr_meter;
+    double from_greenwich;
+    double long_wrap_center;
+    int is_long_wrap_set;
+    char axis[4];
+    char *catalog_name;
+    struct _VORN_GridCatalog *catalog;
+    double datum_date;
+    struct VORN_GRIDINFO *last_before_grid;
+    VORN_Region last_before_region;
+    double last_before_date;
+    struct VORN_GRIDINFO *last_after_grid;
+    VORN_Region last_after_region;
+    double last_after_date;
+    // The projection's private record. Each unit declares its own `vorn_opaque` in an unnamed
+    // namespace and casts, so the differing layouts never collide across units.
+    void *opaque;
+};
+
+// The most recent non-zero error code of any context (process-wide).
+extern "C" int vorn_errno;
+
+// adjlon with its no-op case inlined, for the per-point paths.
+inline double vorn_adjlon_fast(double lon) { return fabs(lon) <= 3.14159265359 ? lon : adjlon(lon); }
+
+// Sets descr and pfree and allocates a zero-filled private record of `size` bytes into opaque.
+void *vorn_prepare(VORN P, const char *description, void (*release)(VORN), size_t size);
+
+// Release of a projection whose private record holds nothing that needs freeing.
+void vorn_freeup_plain(VORN P);
+
+// A failed set-up: reports `code` (none when 0), releases the object through its pfree, gives null.
+VORN vorn_setup_failed(VORN P, int code);
+
+// Every registered projection's entry, published description and self-test.
+#define VORN_ID(id)                                        \
+    extern "C" VORN_API VORN vorn_##id(VORN);              \
+    extern "C" VORN_API const char *const vorn_s_##id;     \
+    extern "C" VORN_API int vorn_##id##_selftest(void);
+#include "projections/vorn_list.h"
+#undef VORN_ID
+
+// Fixed set of names of one projection id: description text and published pointer, entry function,
+// exported second-call set-up and self-test. The macro ends with the set-up's head, so the unit writes
+//     VORN_PROJECTION(merc, "Mercator\n\tCyl, Sph&Ell\n\tlat_ts=") { ...set-up body... }
+// after declaring its own `static void freeup(VORN P)`.
+#define VORN_PROJECTION_SELFTEST(id, text, selftest_value)                                     \
+    static void freeup(VORN P);                                                               \
+    static const char des_##id[] = text;                                                      \
+    extern "C" VORN_API const char *const vorn_s_##id;                                       \
+    const char *const vorn_s_##id = des_##id;                                                 \
+    extern "C" VORN_API VORN vorn_projection_specific_setup_##id(VORN P);                    \
+    extern "C" VORN_API VORN vorn_##id(VORN P) {                                              \
+        if (P) return vorn_projection_specific_setup_##id(P);                                \
+        P = static_cast<VORN>(vorn_calloc(1, sizeof(VORNconsts)));                            \
+        if (!P) return nullptr;                                                               \
+        P->pfree = freeup;                                                                    \
+        P->descr = des_##id;                                                                  \
+        return P;                                                                             \
+    }                                                                                         \
+    extern "C" VORN_API int vorn_##id##_selftest(void) { return selftest_value; }            \
+    extern "C" VORN_API VORN vorn_projection_specific_setup_##id(VORN P)
+
+#define VORN_PROJECTION(id, text) VORN_PROJECTION_SELFTEST(id, text, 0)
+
+#endif

@@ -1,0 +1,37 @@
+// Equidistant cylindrical (Plate Carree, or with a true-scale parallel), spherical only.
+#include "core/vorn_internal.h"
+
+namespace {
+struct vorn_opaque {
+    double rc;
+};
+
+XY s_forward(LP lp, VORN P) {
+    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    XY xy;
+    xy.x = Q->rc * lp.lam;
+    xy.y = lp.phi - P->phi0;
+    return xy;
+}
+
+LP s_inverse(XY xy, VORN P) {
+    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    LP lp;
+    lp.lam = xy.x / Q->rc;
+    lp.phi = xy.y + P->phi0;
+    return lp;
+}
+}  // namespace
+
+static void freeup(VORN P) { vorn_freeup_plain(P); }
+
+VORN_PROJECTION(eqc, "Equidistant Cylindrical (Plate Caree)\n\tCyl, Sph\n\tlat_ts=[, lat_0=0]") {
+    auto *Q = static_cast<vorn_opaque *>(vorn_prepare(P, des_eqc, freeup, sizeof(vorn_opaque)));
+    if (!Q) return vorn_setup_failed(P, 0);
+    if ((Q->rc = cos(vorn_param(P->ctx, P->params, "rlat_ts").f)) <= 0.)
+        return vorn_setup_failed(P, VORN_ERR_LAT_TS_OVER_90);
+    P->inv = s_inverse;
+    P->fwd = s_forward;
+    P->es = 0.;
+    return P;
+}

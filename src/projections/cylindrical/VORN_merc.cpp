@@ -1,0 +1,64 @@
+// Mercator, normal aspect, on the sphere and the ellipsoid.
+#include "vorn4/geomath.h"
+#include "core/vorn_internal.h"
+
+namespace {
+constexpr double EPS10 = 1.e-10;
+
+XY e_forward(LP lp, VORN P) {
+    XY xy = {0.0, 0.0};
+    if (fabs(fabs(lp.phi) - M_HALFPI) <= EPS10) {
+        vorn_ctx_set_errno(P->ctx, VORN_ERR_TOLERANCE);
+        return xy;
+    }
+    xy.x = P->k0 * lp.lam;
+    xy.y = -P->k0 * log(vorn_tsfn(lp.phi, sin(lp.phi), P->e));
+    return xy;
+}
+
+XY s_forward(LP lp, VORN P) {
+    XY xy = {0.0, 0.0};
+    if (fabs(fabs(lp.phi) - M_HALFPI) <= EPS10) {
+        vorn_ctx_set_errno(P->ctx, VORN_ERR_TOLERANCE);
+        return xy;
+    }
+    xy.x = P->k0 * lp.lam;
+    xy.y = P->k0 * log(tan(M_FORTPI + 0.5 * lp.phi));
+    return xy;
+}
+
+LP e_inverse(XY xy, VORN P) {
+    LP lp;
+    lp.phi = vorn_phi2(P->ctx, exp(-xy.y / P->k0), P->e);
+    lp.lam = xy.x / P->k0;
+    return lp;
+}
+
+LP s_inverse(XY xy, VORN P) {
+    LP lp;
+    lp.phi = M_HALFPI - 2. * atan(exp(-xy.y / P->k0));
+    lp.lam = xy.x / P->k0;
+    return lp;
+}
+}  // namespace
+
+static void freeup(VORN P) { vorn_freeup_plain(P); }
+
+VORN_PROJECTION(merc, "Mercator\n\tCyl, Sph&Ell\n\tlat_ts=") {
+    const int is_phits = vorn_param(P->ctx, P->params, "tlat_ts").i;
+    double phits = 0.0;
+    if (is_phits) {
+        phits = fabs(vorn_param(P->ctx, P->params, "rlat_ts").f);
+        if (phits >= M_HALFPI) return vorn_setup_failed(P, VORN_ERR_LAT_TS_OVER_90);
+    }
+    if (P->es != 0.0) {
+        if (is_phits) P->k0 = vorn_msfn(sin(phits), cos(phits), P->es);
+        P->inv = e_inverse;
+        P->fwd = e_forward;
+    } else {
+        if (is_phits) P->k0 = cos(phits);
+        P->inv = s_inverse;
+        P->fwd = s_forward;
+    }
+    return P;
+}

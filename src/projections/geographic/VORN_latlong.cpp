@@ -1,0 +1,34 @@
+// The lat/long pseudo-projections: the frame does all the work, these only undo the radius.
+#include "core/vorn_internal.h"
+
+namespace {
+XY forward(LP lp, VORN P) {
+    XY xy;
+    xy.x = lp.lam / P->a;
+    xy.y = lp.phi / P->a;
+    return xy;
+}
+
+LP inverse(XY xy, VORN P) {
+    LP lp;
+    lp.phi = xy.y * P->a;
+    lp.lam = xy.x * P->a;
+    return lp;
+}
+
+VORN latlong_setup(VORN P) {
+    P->is_latlong = 1;
+    P->x0 = 0.0;
+    P->y0 = 0.0;
+    P->fwd = forward;
+    P->inv = inverse;
+    return P;
+}
+}  // namespace
+
+static void freeup(VORN P) { vorn_freeup_plain(P); }
+
+VORN_PROJECTION(lonlat, "Lat/long (Geodetic)\n\t") { return latlong_setup(P); }
+VORN_PROJECTION(latlon, "Lat/long (Geodetic alias)\n\t") { return latlong_setup(P); }
+VORN_PROJECTION(latlong, "Lat/long (Geodetic alias)\n\t") { return latlong_setup(P); }
+VORN_PROJECTION(longlat, "Lat/long (Geodetic alias)\n\t") { return latlong_setup(P); }

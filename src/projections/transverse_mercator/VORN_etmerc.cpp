@@ -1,0 +1,219 @@
+// Extended transverse Mercator and UTM: conformal latitude and trigonometric series of order 6 in
+// the third flattening, accurate far from the central meridian.
+#include "vorn4/geomath.h"
+#include "core/vorn_internal.h"
+
+namespace {
+constexpr int ETMERC_ORDER = 6;
+// Largest normalised easting the series is trusted for.
+constexpr double ETMERC_MAX_CE = 2.623395162778;
+// In zone widths (1e-9 of a zone is 0.7 mm on the equator): a central meridian this close to a
+// zone boundary is taken to lie on it.
+constexpr double ZONE_BOUNDARY_TOL = 1e-9;
+
+struct vorn_opaque {
+    double Qn;      // meridian quadrant radius times scale
+    double Zb;      // northing offset of the origin latitude
+    double cgb[6];  // Gaussian -> geodetic latitude
+    double cbg[6];  // geodetic -> Gaussian latitude
+    double utg[6];  // ellipsoidal -> spherical normalised northing, easting
+    double gtu[6];  // spherical -> ellipsoidal normalised northing, easting
+};
+
+// Powers n^1 .. n^6 of the third flattening in each coefficient; rows as in the struct.
+const double CGB[6][6] = {
+    {2.0, -0.6666666666666666, -2.0, 2.577777777777778, 0.5777777777777777, -4.228148148148148},
+    {0, 2.3333333333333335, -1.6, -5.044444444444444, 8.584126984126984, 2.458201058201058},
+    {0, 0, 3.7333333333333334, -3.8857142857142857, -12.019047619047619, 26.03668430335097},
+    {0, 0, 0, 6.792063492063492, -9.485714285714286, -28.188500881834216},
+    {0, 0, 0, 0, 13.250793650793652, -23.22238255571589},
+    {0, 0, 0, 0, 0, 27.011268237934903}};
+const double CBG[6][6] = {
+    {-2.0, 0.6666666666666666, 1.3333333333333333, -1.8222222222222222, 0.7111111111111111, 0.9824338624338624},
+    {0, 1.6666666666666667, -1.0666666666666667, -1.4444444444444444, 2.86984126984127, -1.6105820105820106},
+    {0, 0, -1.7333333333333334, 1.619047619047619, 1.6, -4.474779541446208},
+    {0, 0, 0, 1.9634920634920634, -2.4, -1.7518165784832451},
+    {0, 0, 0, 0, -2.3301587301587303, 3.5144460477793813},
+    {0, 0, 0, 0, 0, 2.8496841430174764}};
+const double UTG[6][6] = {
+    {-0.5, 0.6666666666666666, -0.3854166666666667, 0.002777777777777778, 0.158203125, -0.15905919312169312},
+    {0, -0.020833333333333332, -0.06666666666666667, 0.3034722222222222, -0.4380952380952381, 0.2890188388723545},
+    {0, 0, -0.035416666666666666, 0.04404761904761905, 0.046651785714285715, -0.06138668430335097},
+    {0, 0, 0, -0.02726314484126984, 0.021825396825396824, 0.11439745921516754},
+    {0, 0, 0, 0, -0.02841641865079365, 0.027268468414301746},
+    {0, 0, 0, 0, 0, -0.03233083094085698}};
+const double GTU[6][6] = {
+    {0.5, -0.6666666666666666, 0.3125, 0.22777777777777777, -0.4409722222222222, 0.20875661375661375},
+    {0, 0.2708333333333333, -0.6, 0.38680555555555557, 0.44603174603174606, -1.0248393063822752},
+    {0, 0, 0.25416666666666665, -0.7357142857142858, 0.5603050595238095, 0.9237378747795415},
+    {0, 0, 0, 0.30729786706349205, -1.0654761904761905, 0.9096203979276896},
+    {0, 0, 0, 0, 0.4306671626984127, -1.713007555715889},
+    {0, 0, 0, 0, 0, 0.6650675310896665}};
+
+// Horner in n of one coefficient's polynomial without constant term.
+double poly_n(const double *c, double n) {
+    double h = c[5];
+    for (int k = 4; k >= 0; --k) h = h * n + c[k];
+    return h * n;
+}
+
+// ln(1 + x), accurate for small x: 1 + x is rounded, and the rounding is divided back out.
+inline double log1py(double x) {
+    const double y = 1 + x;
+    const double z = y - 1;
+    return z == 0 ? x : x * log(y) / z;
+}
+
+// asinh(x), evaluated on |x| so that large negative arguments do not cancel.
+inline double asinhy(double x) {
+    double y = fabs(x);
+    y = log1py(y * (1 + y / (hypot(1.0, y) + 1)));
+    return x < 0 ? -y : y;
+}
+
+// B + sum p[k] sin(2 (k + 1) B): latitude conversion by Clenshaw summation, radians.
+inline double gatg(const double *p, int len, double B) {
+    const double X = 2 * cos(2 * B);
+    double h = 0, h1 = p[len - 1], h2 = 0;
+    for (int k = len - 2; k >= 0; --k) {
+        h = -h2 + X * h1 + p[k];
+        h2 = h1;
+        h1 = h;
+    }
+    return B + h * sin(2 * B);
+}
+
+// sum p[k] sin((k + 1) r) by Clenshaw summation.
+inline double clens(const double *p, int len, double r) {
+    const double X = 2 * cos(r);
+    double h = 0, h1 = p[len - 1], h2 = 0;
+    for (int k = len - 2; k >= 0; --k) {
+        h = -h2 + X * h1 + p[k];
+        h2 = h1;
+        h1 = h;
+    }
+    return sin(r) * h;
+}
+
+// sum p[k] sin((k + 1)(r + i j)) for the imaginary unit j, by complex Clenshaw summation;
+// real part to *R, imaginary part to *I.
+inline void clenS(const double *p, int len, double r, double i, double *R, double *I) {
+    const double sin_r = sin(r);
+    const double cos_r = cos(r);
+    const double sinh_i = sinh(i);
+    const double cosh_i = cosh(i);
+    const double u = 2 * cos_r * cosh_i;
+    const double v = -2 * sin_r * sinh_i;
+    double hr = p[len - 1], hi = 0, hr1 = 0, hi1 = 0;
+    for (int k = len - 2; k >= 0; --k) {
+        const double hr2 = hr1;
+        const double hi2 = hi1;
+        hr1 = hr;
+        hi1 = hi;
+        hr = -hr2 + u * hr1 - v * hi1 + p[k];
+        hi = -hi2 + v * hr1 + u * hi1;
+    }
+    const double us = sin_r * cosh_i;
+    const double vs = cos_r * sinh_i;
+    *R = us * hr - vs * hi;
+    *I = us * hi + vs * hr;
+}
+
+// Geodetic (lam, phi) to the unit ellipsoid's x, y: Gaussian latitude, spherical transverse
+// Mercator on the conformal sphere, then the complex series to the ellipsoid.
+XY e_forward(LP lp, VORN P) {
+    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    const double chi = gatg(Q->cbg, ETMERC_ORDER, lp.phi);
+    const double sin_chi = sin(chi), cos_chi = cos(chi);
+    const double sin_lam = sin(lp.lam), cos_lam = cos(lp.lam);
+    // Latitude and longitude in the transverse aspect of the conformal sphere.
+    const double north = atan2(sin_chi, cos_lam * cos_chi);
+    const double east = asinhy(tan(atan2(sin_lam * cos_chi, hypot(sin_chi, cos_chi * cos_lam))));
+    double dn, de;
+    clenS(Q->gtu, ETMERC_ORDER, 2 * north, 2 * east, &dn, &de);
+    const double Cn = north + dn, Ce = east + de;
+    XY xy;
+    if (fabs(Ce) <= ETMERC_MAX_CE) {
+        xy.y = Q->Qn * Cn + Q->Zb;
+        xy.x = Q->Qn * Ce;
+    } else {
+        xy.x = xy.y = HUGE_VAL;
+    }
+    return xy;
+}
+
+// The reverse path: series to the conformal sphere, inverse spherical transverse Mercator,
+// Gaussian latitude back to geodetic.
+LP e_inverse(XY xy, VORN P) {
+    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    LP lp;
+    const double Ce = xy.x / Q->Qn;
+    if (!(fabs(Ce) <= ETMERC_MAX_CE)) {
+        lp.lam = lp.phi = HUGE_VAL;
+        return lp;
+    }
+    const double Cn = (xy.y - Q->Zb) / Q->Qn;
+    double dn, de;
+    clenS(Q->utg, ETMERC_ORDER, 2 * Cn, 2 * Ce, &dn, &de);
+    const double north = Cn + dn;
+    const double east = atan(sinh(Ce + de));
+    const double sin_n = sin(north), cos_n = cos(north);
+    const double sin_e = sin(east), cos_e = cos(east);
+    lp.lam = atan2(sin_e, cos_e * cos_n);
+    lp.phi = gatg(Q->cgb, ETMERC_ORDER, atan2(sin_n * cos_e, hypot(sin_e, cos_e * cos_n)));
+    return lp;
+}
+
+// Series coefficients for the object's ellipsoid and origin; installs the point operations.
+VORN setup(VORN P) {
+    auto *Q = static_cast<vorn_opaque *>(P->opaque);
+    if (P->es <= 0) return vorn_setup_failed(P, VORN_ERR_ELLIPSOID_REQUIRED);
+    const double f = P->es / (1 + sqrt(1 - P->es));
+    const double n = f / (2 - f);
+    for (int k = 0; k < ETMERC_ORDER; ++k) {
+        Q->cgb[k] = poly_n(CGB[k], n);
+        Q->cbg[k] = poly_n(CBG[k], n);
+        Q->utg[k] = poly_n(UTG[k], n);
+        Q->gtu[k] = poly_n(GTU[k], n);
+    }
+    const double np = n * n;
+    Q->Qn = P->k0 / (1 + n) * (1 + np * (1 / 4.0 + np * (1 / 64.0 + np / 256.0)));
+    const double Z = gatg(Q->cbg, ETMERC_ORDER, P->phi0);
+    Q->Zb = -Q->Qn * (Z + clens(Q->gtu, ETMERC_ORDER, 2 * Z));
+    P->inv = e_inverse;
+    P->fwd = e_forward;
+    return P;
+}
+}  // namespace
+
+static void freeup(VORN P) { vorn_freeup_plain(P); }
+
+VORN_PROJECTION(etmerc, "Extended Transverse Mercator\n\tCyl, Sph\n\tlat_ts=(0)\nlat_0=(0)") {
+    if (!vorn_prepare(P, des_etmerc, freeup, sizeof(vorn_opaque))) return vorn_setup_failed(P, 0);
+    return setup(P);
+}
+
+VORN_PROJECTION(utm, "Universal Transverse Mercator (UTM)\n\tCyl, Sph\n\tzone= south") {
+    if (!vorn_prepare(P, des_utm, freeup, sizeof(vorn_opaque))) return vorn_setup_failed(P, 0);
+    if (P->es == 0.0) return vorn_setup_failed(P, VORN_ERR_ELLIPSOID_REQUIRED);
+    P->y0 = vorn_param(P->ctx, P->params, "bsouth").i ? 10000000. : 0.;
+    P->x0 = 500000.;
+    int zone;
+    if (vorn_param(P->ctx, P->params, "tzone").i) {
+        zone = vorn_param(P->ctx, P->params, "izone").i;
+        if (zone < 1 || zone > 60) return vorn_setup_failed(P, VORN_ERR_UTM_ZONE);
+        --zone;
+    } else {
+        // Zone of the central meridian. A meridian on a zone boundary belongs to the zone east
+        // of it even when the radians round a hair below; the value is clamped as a double so a
+        // non-finite lon_0 cannot reach the integer conversion.
+        double t = floor((adjlon(P->lam0) + M_PI) * 30. / M_PI + ZONE_BOUNDARY_TOL);
+        if (!(t >= 0.)) t = 0.;
+        if (t > 59.) t = 59.;
+        zone = static_cast<int>(t);
+    }
+    P->lam0 = (zone + .5) * M_PI / 30. - M_PI;
+    P->k0 = 0.9996;
+    P->phi0 = 0.;
+    return setup(P);
+}

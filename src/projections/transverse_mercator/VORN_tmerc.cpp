@@ -1,0 +1,152 @@
+// Transverse Mercator: series in the longitude difference on the ellipsoid, closed form on the sphere.
+#include "vorn4/geomath.h"
+#include "core/vorn_internal.h"
+
+namespace {
+constexpr double EPS10 = 1.e-10;
+constexpr double FC1 = 1.;
+constexpr double FC2 = .5;
+constexpr double FC3 = .16666666666666666;
+constexpr double FC4 = .08333333333333333;
+constexpr double FC5 = .05;
+constexpr double FC6 = .03333333333333333;
+constexpr double FC7 = .023809523809523808;
+constexpr double FC8 = .017857142857142856;
+
+struct vorn_opaque {
+    double esp;  // ellipsoid: es / (1 - es); sphere: k0
+    double ml0;  // ellipsoid: meridian arc of phi0; sphere: k0 / 2
+    double *en;
+};
+
+XY e_forward(LP lp, VORN P) {
+    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    XY xy;
+    // The series diverges on the far hemisphere.
+    if (lp.lam < -M_HALFPI || lp.lam > M_HALFPI) {
+        xy.x = xy.y = HUGE_VAL;
+        vorn_ctx_set_errno(P->ctx, VORN_ERR_LATLON_LIMITS);
+        return xy;
+    }
+    const double sinphi = sin(lp.phi);
+    const double cosphi = cos(lp.phi);
+    double t = fabs(cosphi) > EPS10 ? sinphi / cosphi : 0.;
+    t *= t;
+    double al = cosphi * lp.lam;
+    const double als = al * al;
+    al /= sqrt(1. - P->es * sinphi * sinphi);
+    const double n = Q->esp * cosphi * cosphi;
+    xy.x = P->k0 * al *
+           (FC1 + FC3 * als *
+                      (1. - t + n +
+                       FC5 * als * (5. + t * (t - 18.) + n * (14. - 58. * t) + FC7 * als * (61. + t * (t * (179. - t) - 479.)))));
+    xy.y = P->k0 *
+           (vorn_mlfn(lp.phi, sinphi, cosphi, Q->en) - Q->ml0 +
+            sinphi * al * lp.lam * FC2 *
+                (1. + FC4 * als *
+                          (5. - t + n * (9. + 4. * n) +
+                           FC6 * als *
+                               (61. + t * (t - 58.) + n * (270. - 330 * t) + FC8 * als * (1385. + t * (t * (543. - t) - 3111.))))));
+    return xy;
+}
+
+XY s_forward(LP lp, VORN P) {
+    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    XY xy;
+    if (lp.lam < -M_HALFPI || lp.lam > M_HALFPI) {
+        xy.x = xy.y = HUGE_VAL;
+        vorn_ctx_set_errno(P->ctx, VORN_ERR_LATLON_LIMITS);
+        return xy;
+    }
+    const double cosphi = cos(lp.phi);
+    const double b = cosphi * sin(lp.lam);
+    if (fabs(fabs(b) - 1.) <= EPS10) {
+        xy.x = xy.y = HUGE_VAL;
+        vorn_ctx_set_errno(P->ctx, VORN_ERR_TOLERANCE);
+        return xy;
+    }
+    xy.x = Q->ml0 * log((1. + b) / (1. - b));
+    // v is the cosine of the angle along the central meridian, sin(phi) / sqrt(1 - b^2) its
+    // sine; the arccosine of v alone would lose half the digits near the equator.
+    const double v = cosphi * cos(lp.lam) / sqrt(1. - b * b);
+    if (fabs(v) - 1. > EPS10) {
+        xy.x = xy.y = HUGE_VAL;
+        vorn_ctx_set_errno(P->ctx, VORN_ERR_TOLERANCE);
+        return xy;
+    }
+    const double angle = atan2(sin(lp.phi), cosphi * cos(lp.lam));
+    xy.y = Q->esp * (angle - P->phi0);
+    return xy;
+}
+
+LP e_inverse(XY xy, VORN P) {
+    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    LP lp;
+    const double phi1 = vorn_inv_mlfn(P->ctx, Q->ml0 + xy.y / P->k0, P->es, Q->en);
+    if (fabs(phi1) >= M_HALFPI) {
+        // Beyond a pole: the pole on the side the meridian arc went, whatever the origin latitude.
+        lp.phi = phi1 < 0. ? -M_HALFPI : M_HALFPI;
+        lp.lam = 0.;
+        return lp;
+    }
+    const double sinphi = sin(phi1);
+    const double cosphi = cos(phi1);
+    double t = fabs(cosphi) > EPS10 ? sinphi / cosphi : 0.;
+    const double n = Q->esp * cosphi * cosphi;
+    double con = 1. - P->es * sinphi * sinphi;
+    const double d = xy.x * sqrt(con) / P->k0;
+    con *= t;
+    t *= t;
+    const double ds = d * d;
+    lp.phi = phi1 - (con * ds / (1. - P->es)) * FC2 *
+                        (1. - ds * FC4 *
+                                  (5. + t * (3. - 9. * n) + n * (1. - 4 * n) -
+                                   ds * FC6 *
+                                       (61. + t * (90. - 252. * n + 45. * t) + 46. * n -
+                                        ds * FC8 * (1385. + t * (3633. + t * (4095. + 1574. * t))))));
+    lp.lam = d *
+             (FC1 - ds * FC3 *
+                        (1. + 2. * t + n - ds * FC5 * (5. + t * (28. + 24. * t + 8. * n) + 6. * n - ds * FC7 * (61. + t * (662. + t * (1320. + 720. * t)))))) /
+             cosphi;
+    return lp;
+}
+
+LP s_inverse(XY xy, VORN P) {
+    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    LP lp;
+    double h = exp(xy.x / Q->esp);
+    const double g = .5 * (h - 1. / h);
+    // The angle whose cosine is h is counted from the equator, y from the origin latitude, so
+    // the latitude takes the sign of phi0 + y / esp. With sin D / cosh(x) = sin(phi) the
+    // two-argument arctangent keeps full precision at the equator and at the poles.
+    const double D = P->phi0 + xy.y / Q->esp;
+    h = cos(D);
+    lp.phi = atan2(sin(D), hypot(g, h));
+    lp.lam = (g != 0.0 || h != 0.0) ? atan2(g, h) : 0.;
+    return lp;
+}
+}  // namespace
+
+static void freeup(VORN P) {
+    if (!P) return;
+    if (auto *Q = static_cast<vorn_opaque *>(P->opaque)) vorn_dealloc(Q->en);
+    vorn_freeup_plain(P);
+}
+
+VORN_PROJECTION(tmerc, "Transverse Mercator\n\tCyl, Sph&Ell") {
+    auto *Q = static_cast<vorn_opaque *>(vorn_prepare(P, des_tmerc, freeup, sizeof(vorn_opaque)));
+    if (!Q) return vorn_setup_failed(P, 0);
+    if (P->es != 0.0) {
+        if (!(Q->en = vorn_enfn(P->es))) return vorn_setup_failed(P, 0);
+        Q->ml0 = vorn_mlfn(P->phi0, sin(P->phi0), cos(P->phi0), Q->en);
+        Q->esp = P->es / (1. - P->es);
+        P->inv = e_inverse;
+        P->fwd = e_forward;
+    } else {
+        Q->esp = P->k0;
+        Q->ml0 = .5 * Q->esp;
+        P->inv = s_inverse;
+        P->fwd = s_forward;
+    }
+    return P;
+}
