@@ -483,17 +483,44 @@ TEST(Objects, FreeReleasesEverythingOwned) {
     vorn_ctx_free(ctx);
 }
 
-TEST(Objects, PrepareAndFailedSetUp) {
-    VORN P = static_cast<VORN>(vorn_calloc(1, sizeof(VORNconsts)));
-    P->ctx = vorn_get_default_ctx();
-    void *q = vorn_prepare(P, "Test\n\tMisc", vorn_freeup_plain, 48);
-    ASSERT_NE(q, nullptr);
-    EXPECT_EQ(P->opaque, q);
-    EXPECT_STREQ(P->descr, "Test\n\tMisc");
-    for (int i = 0; i < 48; ++i) EXPECT_EQ(static_cast<unsigned char *>(q)[i], 0);
-    EXPECT_EQ(vorn_setup_failed(P, VORN_ERR_LAT_TS_OVER_90), nullptr);
-    EXPECT_EQ(vorn_ctx_get_errno(vorn_get_default_ctx()), VORN_ERR_LAT_TS_OVER_90);
-    vorn_ctx_set_errno(vorn_get_default_ctx(), 0);
+// The unit helpers: a zeroed private record, a failed point that carries its code, and a failed
+// set-up that keeps the code it was given, the code a helper left, or reports running out of memory.
+TEST(Objects, UnitHelpers) {
+    struct Record {
+        double v[6];
+    };
+    struct SetUp {
+        int preset, code, expected;
+    };
+    const SetUp cases[] = {
+        {0, VORN_ERR_LAT_TS_OVER_90, VORN_ERR_LAT_TS_OVER_90},
+        {VORN_ERR_INV_MLFN_DIVERGED, 0, VORN_ERR_INV_MLFN_DIVERGED},
+        {0, 0, ENOMEM},
+    };
+    vornCtx ctx = vorn_ctx_alloc();
+    for (const SetUp &c : cases) {
+        VORN P = static_cast<VORN>(vorn_calloc(1, sizeof(VORNconsts)));
+        P->ctx = ctx;
+        P->pfree = vorn_freeup_plain;
+        Record *q = vorn_opaque_new<Record>(P);
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(P->opaque, q);
+        EXPECT_EQ(vorn_opaque_of<Record>(P), q);
+        for (double v : q->v) EXPECT_EQ(v, 0.0);
+
+        vorn_ctx_set_errno(ctx, 0);
+        const XY xy = vorn_point_failed(P, VORN_ERR_TOLERANCE);
+        EXPECT_EQ(vorn_ctx_get_errno(ctx), VORN_ERR_TOLERANCE);
+        EXPECT_TRUE(xy.x == HUGE_VAL && xy.y == HUGE_VAL);
+        const LPZ lpz = vorn_point_failed(P, VORN_ERR_INVALID_XY);
+        EXPECT_EQ(vorn_ctx_get_errno(ctx), VORN_ERR_INVALID_XY);
+        EXPECT_TRUE(lpz.lam == HUGE_VAL && lpz.phi == HUGE_VAL && lpz.z == HUGE_VAL);
+
+        vorn_ctx_set_errno(ctx, c.preset);
+        EXPECT_EQ(vorn_setup_failed(P, c.code), nullptr);  // the leak checker sees the record go
+        EXPECT_EQ(vorn_ctx_get_errno(ctx), c.expected);
+    }
+    vorn_ctx_free(ctx);
 }
 
 }  // namespace

@@ -306,7 +306,7 @@ TEST_F(Tmerc, ExtendedSeriesDomainLimit) {
     xy = vorn_fwd(LP{rad(82), 0.0}, P.get());
     EXPECT_EQ(xy.x, HUGE_VAL);
     EXPECT_EQ(xy.y, HUGE_VAL);
-    EXPECT_EQ(err(), 0);
+    EXPECT_EQ(err(), VORN_ERR_LATLON_LIMITS);  // a failed point says why
     // The inverse's test is on x / Qn, Qn being about 0.9983 here.
     lp = vorn_inv(XY{2.6 * kA, 0.0}, P.get());
     EXPECT_NE(lp.lam, HUGE_VAL);
@@ -317,7 +317,7 @@ TEST_F(Tmerc, ExtendedSeriesDomainLimit) {
     lp = vorn_inv(XY{-2.63 * kA, 1000.0}, P.get());
     EXPECT_EQ(lp.phi, HUGE_VAL);
     EXPECT_EQ(lp.lam, HUGE_VAL);
-    EXPECT_EQ(err(), 0);
+    EXPECT_EQ(err(), VORN_ERR_INVALID_XY);
 }
 
 TEST_F(Tmerc, ExtendedSeriesOriginLatitude) {

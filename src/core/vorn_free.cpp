@@ -1,6 +1,8 @@
 // Release of objects, and the helpers of the projection entry protocol.
 #include "core/vorn_internal.h"
 
+#include <errno.h>
+
 extern "C" VORN_API void vorn_free(VORN P) {
     if (!P) return;
     for (paralist *t = P->params, *n; t; t = n) {
@@ -15,13 +17,6 @@ extern "C" VORN_API void vorn_free(VORN P) {
     P->pfree(P);
 }
 
-void *vorn_prepare(VORN P, const char *description, void (*release)(VORN), size_t size) {
-    P->descr = description;
-    P->pfree = release;
-    P->opaque = vorn_calloc(1, size);
-    return P->opaque;
-}
-
 void vorn_freeup_plain(VORN P) {
     if (!P) return;
     vorn_dealloc(P->opaque);
@@ -29,7 +24,10 @@ void vorn_freeup_plain(VORN P) {
 }
 
 VORN vorn_setup_failed(VORN P, int code) {
-    if (code) vorn_ctx_set_errno(P->ctx, code);
+    if (code)
+        vorn_ctx_set_errno(P->ctx, code);
+    else if (!P->ctx->last_errno)
+        vorn_ctx_set_errno(P->ctx, ENOMEM);
     P->pfree(P);
     return nullptr;
 }

@@ -95,44 +95,71 @@ extern "C" int vorn_errno;
 // adjlon with its no-op case inlined, for the per-point paths.
 inline double vorn_adjlon_fast(double lon) { return fabs(lon) <= 3.14159265359 ? lon : adjlon(lon); }
 
-// Sets descr and pfree and allocates a zero-filled private record of `size` bytes into opaque.
-void *vorn_prepare(VORN P, const char *description, void (*release)(VORN), size_t size);
+// The failed point of any projection's point function: reports `code` on the object's context and
+// converts to the HUGE_VAL pair or triple the frame expects, so every failed point carries a code:
+//     if (fabs(t) > 1.) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+struct vorn_failed_point {
+    operator XY() const { return XY{HUGE_VAL, HUGE_VAL}; }
+    operator LP() const { return LP{HUGE_VAL, HUGE_VAL}; }
+    operator XYZ() const { return XYZ{HUGE_VAL, HUGE_VAL, HUGE_VAL}; }
+    operator LPZ() const { return LPZ{HUGE_VAL, HUGE_VAL, HUGE_VAL}; }
+};
+inline vorn_failed_point vorn_point_failed(VORN P, int code) {
+    vorn_ctx_set_errno(P->ctx, code);
+    return vorn_failed_point{};
+}
 
-// Release of a projection whose private record holds nothing that needs freeing.
+// Allocates the zero-filled private record T of a projection into opaque (null when out of memory;
+// the set-up then fails through vorn_setup_failed).
+template <typename T>
+T *vorn_opaque_new(VORN P) {
+    P->opaque = vorn_calloc(1, sizeof(T));
+    return static_cast<T *>(P->opaque);
+}
+
+// The private record of a set-up object, for the point functions.
+template <typename T>
+const T *vorn_opaque_of(VORN P) {
+    return static_cast<const T *>(P->opaque);
+}
+
+// Release of a projection whose private record holds only values: the record and the object.
 void vorn_freeup_plain(VORN P);
 
-// A failed set-up: reports `code` (none when 0), releases the object through its pfree, gives null.
+// A failed set-up: reports `code` (when 0, the code a failed helper left, or ENOMEM for an allocation
+// that failed), releases the object through its pfree, gives null.
 VORN vorn_setup_failed(VORN P, int code);
 
-// Every registered projection's entry, published description and self-test.
-#define VORN_ID(id)                                        \
-    extern "C" VORN_API VORN vorn_##id(VORN);              \
-    extern "C" VORN_API const char *const vorn_s_##id;     \
+// Every registered projection's entry, second-call set-up, published description and self-test.
+#define VORN_ID(id)                                                         \
+    extern "C" VORN_API VORN vorn_##id(VORN);                               \
+    extern "C" VORN_API VORN vorn_projection_specific_setup_##id(VORN);     \
+    extern "C" VORN_API const char *const vorn_s_##id;                      \
     extern "C" VORN_API int vorn_##id##_selftest(void);
 #include "projections/vorn_list.h"
 #undef VORN_ID
 
 // Fixed set of names of one projection id: description text and published pointer, entry function,
-// exported second-call set-up and self-test. The macro ends with the set-up's head, so the unit writes
+// exported second-call set-up and self-test. The macro ends with the set-up's head, so a unit writes
 //     VORN_PROJECTION(merc, "Mercator\n\tCyl, Sph&Ell\n\tlat_ts=") { ...set-up body... }
-// after declaring its own `static void freeup(VORN P)`.
-#define VORN_PROJECTION_SELFTEST(id, text, selftest_value)                                     \
-    static void freeup(VORN P);                                                               \
+// The object is released by vorn_freeup_plain; a unit whose private record owns memory names its
+// own release (which ends with vorn_freeup_plain) through VORN_PROJECTION_FREE(id, text, release).
+#define VORN_PROJECTION_UNIT(id, text, release, selftest_value)                             \
     static const char des_##id[] = text;                                                      \
     extern "C" VORN_API const char *const vorn_s_##id;                                       \
     const char *const vorn_s_##id = des_##id;                                                 \
-    extern "C" VORN_API VORN vorn_projection_specific_setup_##id(VORN P);                    \
     extern "C" VORN_API VORN vorn_##id(VORN P) {                                              \
         if (P) return vorn_projection_specific_setup_##id(P);                                \
         P = static_cast<VORN>(vorn_calloc(1, sizeof(VORNconsts)));                            \
         if (!P) return nullptr;                                                               \
-        P->pfree = freeup;                                                                    \
+        P->pfree = release;                                                                   \
         P->descr = des_##id;                                                                  \
         return P;                                                                             \
     }                                                                                         \
     extern "C" VORN_API int vorn_##id##_selftest(void) { return selftest_value; }            \
     extern "C" VORN_API VORN vorn_projection_specific_setup_##id(VORN P)
 
-#define VORN_PROJECTION(id, text) VORN_PROJECTION_SELFTEST(id, text, 0)
+#define VORN_PROJECTION(id, text) VORN_PROJECTION_UNIT(id, text, vorn_freeup_plain, 0)
+#define VORN_PROJECTION_FREE(id, text, release) VORN_PROJECTION_UNIT(id, text, release, 0)
 
 #endif

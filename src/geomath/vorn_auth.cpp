@@ -1,6 +1,7 @@
 // Authalic latitude series: from the authalic back to the geodetic latitude.
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
+#include "geomath/vorn_geomath_private.h"
 
 namespace {
 constexpr double P00 = 0.3333333333333333;
@@ -11,10 +12,7 @@ constexpr double P11 = 0.0664021164021164;
 constexpr double P20 = 0.01677689594356261;
 }  // namespace
 
-// Coefficients of the authalic-to-geodetic series for squared eccentricity es.
-extern "C" VORN_API double *vorn_authset(double es) {
-    auto *APA = static_cast<double *>(vorn_malloc(3 * sizeof(double)));
-    if (!APA) return nullptr;
+void vorn_authset_fill(double es, double APA[VORN_APA_SIZE]) {
     double t = es * es;
     APA[0] = es * P00;
     APA[0] += t * P01;
@@ -23,6 +21,12 @@ extern "C" VORN_API double *vorn_authset(double es) {
     APA[0] += t * P02;
     APA[1] += t * P11;
     APA[2] = t * P20;
+}
+
+// Coefficients of the authalic-to-geodetic series for squared eccentricity es.
+extern "C" VORN_API double *vorn_authset(double es) {
+    auto *APA = static_cast<double *>(vorn_malloc(VORN_APA_SIZE * sizeof(double)));
+    if (APA) vorn_authset_fill(es, APA);
     return APA;
 }
 

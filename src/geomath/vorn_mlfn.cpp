@@ -1,6 +1,7 @@
 // Meridian arc length of the ellipsoid by a short series in es and sin^2(phi), and its inverse.
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
+#include "geomath/vorn_geomath_private.h"
 
 namespace {
 constexpr double C00 = 1.0;
@@ -19,16 +20,19 @@ constexpr int INV_MLFN_ITER = 10;
 constexpr double INV_MLFN_EPS = 1e-11;
 }  // namespace
 
-// Coefficients of the meridian arc series for squared eccentricity es.
-extern "C" VORN_API double *vorn_enfn(double es) {
-    auto *en = static_cast<double *>(vorn_malloc(5 * sizeof(double)));
-    if (!en) return nullptr;
+void vorn_enfn_fill(double es, double en[VORN_EN_SIZE]) {
     const double t = es * (C04 + es * (C06 + es * C08));
     en[0] = C00 - es * (C02 + t);
     en[1] = es * (C22 - t);
     en[2] = es * es * (C44 - es * (C46 + es * C48));
     en[3] = es * es * es * (C66 - es * C68);
     en[4] = es * es * es * es * C88;
+}
+
+// Coefficients of the meridian arc series for squared eccentricity es.
+extern "C" VORN_API double *vorn_enfn(double es) {
+    auto *en = static_cast<double *>(vorn_malloc(VORN_EN_SIZE * sizeof(double)));
+    if (en) vorn_enfn_fill(es, en);
     return en;
 }
 

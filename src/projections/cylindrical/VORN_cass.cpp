@@ -1,6 +1,7 @@
 // Cassini-Soldner: transverse aspect of the equidistant cylindrical, on the sphere and the ellipsoid.
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
+#include "geomath/vorn_geomath_private.h"
 
 namespace {
 constexpr double C1 = 0.16666666666666666;
@@ -10,12 +11,12 @@ constexpr double C4 = 0.3333333333333333;
 constexpr double C5 = 0.06666666666666667;
 
 struct vorn_opaque {
-    double *en;
+    double en[VORN_EN_SIZE];
     double m0;
 };
 
 XY e_forward(LP lp, VORN P) {
-    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     XY xy;
     const double s = sin(lp.phi);
     const double c = cos(lp.phi);
@@ -39,7 +40,7 @@ XY s_forward(LP lp, VORN P) {
 }
 
 LP e_inverse(XY xy, VORN P) {
-    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     LP lp;
     const double ph1 = vorn_inv_mlfn(P->ctx, Q->m0 + xy.y, P->es, Q->en);
     const double tn = tan(ph1);
@@ -64,21 +65,15 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
-static void freeup(VORN P) {
-    if (!P) return;
-    if (auto *Q = static_cast<vorn_opaque *>(P->opaque)) vorn_dealloc(Q->en);
-    vorn_freeup_plain(P);
-}
-
 VORN_PROJECTION(cass, "Cassini\n\tCyl, Sph&Ell") {
     if (P->es == 0.0) {
         P->inv = s_inverse;
         P->fwd = s_forward;
         return P;
     }
-    auto *Q = static_cast<vorn_opaque *>(vorn_prepare(P, des_cass, freeup, sizeof(vorn_opaque)));
+    auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    if (!(Q->en = vorn_enfn(P->es))) return vorn_setup_failed(P, 0);
+    vorn_enfn_fill(P->es, Q->en);
     Q->m0 = vorn_mlfn(P->phi0, sin(P->phi0), cos(P->phi0), Q->en);
     P->inv = e_inverse;
     P->fwd = e_forward;

@@ -1,13 +1,14 @@
 // Equal-area cylindrical (Lambert's, or with a true-scale parallel Behrmann's and others).
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
+#include "geomath/vorn_geomath_private.h"
 
 namespace {
 constexpr double EPS = 1e-10;
 
 struct vorn_opaque {
     double qp;
-    double *apa;
+    double apa[VORN_APA_SIZE];
 };
 
 XY e_forward(LP lp, VORN P) {
@@ -25,7 +26,7 @@ XY s_forward(LP lp, VORN P) {
 }
 
 LP e_inverse(XY xy, VORN P) {
-    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     LP lp;
     // The guarded arcsine: a y beyond the pole is an error, not a NaN latitude.
     lp.phi = vorn_authlat(aasin(P->ctx, 2. * xy.y * P->k0 / Q->qp), Q->apa);
@@ -37,10 +38,7 @@ LP s_inverse(XY xy, VORN P) {
     LP lp = {0.0, 0.0};
     xy.y *= P->k0;
     const double t = fabs(xy.y);
-    if (t - EPS > 1.) {
-        vorn_ctx_set_errno(P->ctx, VORN_ERR_TOLERANCE);
-        return lp;
-    }
+    if (t - EPS > 1.) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
     if (t >= 1.)
         lp.phi = xy.y < 0. ? -M_HALFPI : M_HALFPI;
     else
@@ -50,14 +48,8 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
-static void freeup(VORN P) {
-    if (!P) return;
-    if (auto *Q = static_cast<vorn_opaque *>(P->opaque)) vorn_dealloc(Q->apa);
-    vorn_freeup_plain(P);
-}
-
 VORN_PROJECTION(cea, "Equal Area Cylindrical\n\tCyl, Sph&Ell\n\tlat_ts=") {
-    auto *Q = static_cast<vorn_opaque *>(vorn_prepare(P, des_cea, freeup, sizeof(vorn_opaque)));
+    auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
     double t = 0.0;
     if (vorn_param(P->ctx, P->params, "tlat_ts").i) {
@@ -68,7 +60,7 @@ VORN_PROJECTION(cea, "Equal Area Cylindrical\n\tCyl, Sph&Ell\n\tlat_ts=") {
     if (P->es != 0.0) {
         t = sin(t);
         P->k0 /= sqrt(1. - P->es * t * t);
-        if (!(Q->apa = vorn_authset(P->es))) return vorn_setup_failed(P, 0);
+        vorn_authset_fill(P->es, Q->apa);
         Q->qp = vorn_qsfn(1., P->e, P->one_es);
         P->inv = e_inverse;
         P->fwd = e_forward;

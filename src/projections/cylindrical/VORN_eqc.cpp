@@ -7,7 +7,7 @@ struct vorn_opaque {
 };
 
 XY s_forward(LP lp, VORN P) {
-    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     XY xy;
     xy.x = Q->rc * lp.lam;
     xy.y = lp.phi - P->phi0;
@@ -15,7 +15,7 @@ XY s_forward(LP lp, VORN P) {
 }
 
 LP s_inverse(XY xy, VORN P) {
-    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     LP lp;
     lp.lam = xy.x / Q->rc;
     lp.phi = xy.y + P->phi0;
@@ -23,10 +23,8 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
-static void freeup(VORN P) { vorn_freeup_plain(P); }
-
 VORN_PROJECTION(eqc, "Equidistant Cylindrical (Plate Caree)\n\tCyl, Sph\n\tlat_ts=[, lat_0=0]") {
-    auto *Q = static_cast<vorn_opaque *>(vorn_prepare(P, des_eqc, freeup, sizeof(vorn_opaque)));
+    auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
     if ((Q->rc = cos(vorn_param(P->ctx, P->params, "rlat_ts").f)) <= 0.)
         return vorn_setup_failed(P, VORN_ERR_LAT_TS_OVER_90);

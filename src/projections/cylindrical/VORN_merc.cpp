@@ -7,10 +7,7 @@ constexpr double EPS10 = 1.e-10;
 
 XY e_forward(LP lp, VORN P) {
     XY xy = {0.0, 0.0};
-    if (fabs(fabs(lp.phi) - M_HALFPI) <= EPS10) {
-        vorn_ctx_set_errno(P->ctx, VORN_ERR_TOLERANCE);
-        return xy;
-    }
+    if (fabs(fabs(lp.phi) - M_HALFPI) <= EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
     xy.x = P->k0 * lp.lam;
     xy.y = -P->k0 * log(vorn_tsfn(lp.phi, sin(lp.phi), P->e));
     return xy;
@@ -18,10 +15,7 @@ XY e_forward(LP lp, VORN P) {
 
 XY s_forward(LP lp, VORN P) {
     XY xy = {0.0, 0.0};
-    if (fabs(fabs(lp.phi) - M_HALFPI) <= EPS10) {
-        vorn_ctx_set_errno(P->ctx, VORN_ERR_TOLERANCE);
-        return xy;
-    }
+    if (fabs(fabs(lp.phi) - M_HALFPI) <= EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
     xy.x = P->k0 * lp.lam;
     xy.y = P->k0 * log(tan(M_FORTPI + 0.5 * lp.phi));
     return xy;
@@ -41,8 +35,6 @@ LP s_inverse(XY xy, VORN P) {
     return lp;
 }
 }  // namespace
-
-static void freeup(VORN P) { vorn_freeup_plain(P); }
 
 VORN_PROJECTION(merc, "Mercator\n\tCyl, Sph&Ell\n\tlat_ts=") {
     const int is_phits = vorn_param(P->ctx, P->params, "tlat_ts").i;

@@ -26,8 +26,6 @@ VORN latlong_setup(VORN P) {
 }
 }  // namespace
 
-static void freeup(VORN P) { vorn_freeup_plain(P); }
-
 VORN_PROJECTION(lonlat, "Lat/long (Geodetic)\n\t") { return latlong_setup(P); }
 VORN_PROJECTION(latlon, "Lat/long (Geodetic alias)\n\t") { return latlong_setup(P); }
 VORN_PROJECTION(latlong, "Lat/long (Geodetic alias)\n\t") { return latlong_setup(P); }

@@ -122,7 +122,7 @@ inline void clenS(const double *p, int len, double r, double i, double *R, doubl
 // Geodetic (lam, phi) to the unit ellipsoid's x, y: Gaussian latitude, spherical transverse
 // Mercator on the conformal sphere, then the complex series to the ellipsoid.
 XY e_forward(LP lp, VORN P) {
-    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     const double chi = gatg(Q->cbg, ETMERC_ORDER, lp.phi);
     const double sin_chi = sin(chi), cos_chi = cos(chi);
     const double sin_lam = sin(lp.lam), cos_lam = cos(lp.lam);
@@ -132,26 +132,21 @@ XY e_forward(LP lp, VORN P) {
     double dn, de;
     clenS(Q->gtu, ETMERC_ORDER, 2 * north, 2 * east, &dn, &de);
     const double Cn = north + dn, Ce = east + de;
+    // Beyond the reach of the series: too far from the central meridian.
+    if (!(fabs(Ce) <= ETMERC_MAX_CE)) return vorn_point_failed(P, VORN_ERR_LATLON_LIMITS);
     XY xy;
-    if (fabs(Ce) <= ETMERC_MAX_CE) {
-        xy.y = Q->Qn * Cn + Q->Zb;
-        xy.x = Q->Qn * Ce;
-    } else {
-        xy.x = xy.y = HUGE_VAL;
-    }
+    xy.y = Q->Qn * Cn + Q->Zb;
+    xy.x = Q->Qn * Ce;
     return xy;
 }
 
 // The reverse path: series to the conformal sphere, inverse spherical transverse Mercator,
 // Gaussian latitude back to geodetic.
 LP e_inverse(XY xy, VORN P) {
-    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     LP lp;
     const double Ce = xy.x / Q->Qn;
-    if (!(fabs(Ce) <= ETMERC_MAX_CE)) {
-        lp.lam = lp.phi = HUGE_VAL;
-        return lp;
-    }
+    if (!(fabs(Ce) <= ETMERC_MAX_CE)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     const double Cn = (xy.y - Q->Zb) / Q->Qn;
     double dn, de;
     clenS(Q->utg, ETMERC_ORDER, 2 * Cn, 2 * Ce, &dn, &de);
@@ -186,15 +181,13 @@ VORN setup(VORN P) {
 }
 }  // namespace
 
-static void freeup(VORN P) { vorn_freeup_plain(P); }
-
 VORN_PROJECTION(etmerc, "Extended Transverse Mercator\n\tCyl, Sph\n\tlat_ts=(0)\nlat_0=(0)") {
-    if (!vorn_prepare(P, des_etmerc, freeup, sizeof(vorn_opaque))) return vorn_setup_failed(P, 0);
+    if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     return setup(P);
 }
 
 VORN_PROJECTION(utm, "Universal Transverse Mercator (UTM)\n\tCyl, Sph\n\tzone= south") {
-    if (!vorn_prepare(P, des_utm, freeup, sizeof(vorn_opaque))) return vorn_setup_failed(P, 0);
+    if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     if (P->es == 0.0) return vorn_setup_failed(P, VORN_ERR_ELLIPSOID_REQUIRED);
     P->y0 = vorn_param(P->ctx, P->params, "bsouth").i ? 10000000. : 0.;
     P->x0 = 500000.;

@@ -17,7 +17,7 @@ struct vorn_opaque {
 };
 
 XY s_forward(LP lp, VORN P) {
-    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     XY xy;
     const double L = Q->n1 * lp.lam;
     const double Ls = Q->c + Q->n1 * log(vorn_tsfn(-lp.phi, -sin(lp.phi), P->e));
@@ -30,7 +30,7 @@ XY s_forward(LP lp, VORN P) {
 }
 
 LP s_inverse(XY xy, VORN P) {
-    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     LP lp;
     const double X = (xy.x * P->a - Q->XS) / Q->n2;
     const double Y = (xy.y * P->a - Q->YS) / Q->n2;
@@ -43,11 +43,9 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
-static void freeup(VORN P) { vorn_freeup_plain(P); }
-
 VORN_PROJECTION(gstmerc,
                 "Gauss-Schreiber Transverse Mercator (aka Gauss-Laborde Reunion)\n\tCyl, Sph&Ell\n\tlat_0= lon_0= k_0=") {
-    auto *Q = static_cast<vorn_opaque *>(vorn_prepare(P, des_gstmerc, freeup, sizeof(vorn_opaque)));
+    auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
     Q->lamc = P->lam0;
     const double c2 = cos(P->phi0) * cos(P->phi0);

@@ -1,6 +1,7 @@
 // Transverse Mercator: series in the longitude difference on the ellipsoid, closed form on the sphere.
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
+#include "geomath/vorn_geomath_private.h"
 
 namespace {
 constexpr double EPS10 = 1.e-10;
@@ -16,18 +17,14 @@ constexpr double FC8 = .017857142857142856;
 struct vorn_opaque {
     double esp;  // ellipsoid: es / (1 - es); sphere: k0
     double ml0;  // ellipsoid: meridian arc of phi0; sphere: k0 / 2
-    double *en;
+    double en[VORN_EN_SIZE];
 };
 
 XY e_forward(LP lp, VORN P) {
-    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     XY xy;
     // The series diverges on the far hemisphere.
-    if (lp.lam < -M_HALFPI || lp.lam > M_HALFPI) {
-        xy.x = xy.y = HUGE_VAL;
-        vorn_ctx_set_errno(P->ctx, VORN_ERR_LATLON_LIMITS);
-        return xy;
-    }
+    if (lp.lam < -M_HALFPI || lp.lam > M_HALFPI) return vorn_point_failed(P, VORN_ERR_LATLON_LIMITS);
     const double sinphi = sin(lp.phi);
     const double cosphi = cos(lp.phi);
     double t = fabs(cosphi) > EPS10 ? sinphi / cosphi : 0.;
@@ -51,36 +48,24 @@ XY e_forward(LP lp, VORN P) {
 }
 
 XY s_forward(LP lp, VORN P) {
-    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     XY xy;
-    if (lp.lam < -M_HALFPI || lp.lam > M_HALFPI) {
-        xy.x = xy.y = HUGE_VAL;
-        vorn_ctx_set_errno(P->ctx, VORN_ERR_LATLON_LIMITS);
-        return xy;
-    }
+    if (lp.lam < -M_HALFPI || lp.lam > M_HALFPI) return vorn_point_failed(P, VORN_ERR_LATLON_LIMITS);
     const double cosphi = cos(lp.phi);
     const double b = cosphi * sin(lp.lam);
-    if (fabs(fabs(b) - 1.) <= EPS10) {
-        xy.x = xy.y = HUGE_VAL;
-        vorn_ctx_set_errno(P->ctx, VORN_ERR_TOLERANCE);
-        return xy;
-    }
+    if (fabs(fabs(b) - 1.) <= EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
     xy.x = Q->ml0 * log((1. + b) / (1. - b));
     // v is the cosine of the angle along the central meridian, sin(phi) / sqrt(1 - b^2) its
     // sine; the arccosine of v alone would lose half the digits near the equator.
     const double v = cosphi * cos(lp.lam) / sqrt(1. - b * b);
-    if (fabs(v) - 1. > EPS10) {
-        xy.x = xy.y = HUGE_VAL;
-        vorn_ctx_set_errno(P->ctx, VORN_ERR_TOLERANCE);
-        return xy;
-    }
+    if (fabs(v) - 1. > EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
     const double angle = atan2(sin(lp.phi), cosphi * cos(lp.lam));
     xy.y = Q->esp * (angle - P->phi0);
     return xy;
 }
 
 LP e_inverse(XY xy, VORN P) {
-    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     LP lp;
     const double phi1 = vorn_inv_mlfn(P->ctx, Q->ml0 + xy.y / P->k0, P->es, Q->en);
     if (fabs(phi1) >= M_HALFPI) {
@@ -112,7 +97,7 @@ LP e_inverse(XY xy, VORN P) {
 }
 
 LP s_inverse(XY xy, VORN P) {
-    const auto *Q = static_cast<const vorn_opaque *>(P->opaque);
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     LP lp;
     double h = exp(xy.x / Q->esp);
     const double g = .5 * (h - 1. / h);
@@ -127,17 +112,11 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
-static void freeup(VORN P) {
-    if (!P) return;
-    if (auto *Q = static_cast<vorn_opaque *>(P->opaque)) vorn_dealloc(Q->en);
-    vorn_freeup_plain(P);
-}
-
 VORN_PROJECTION(tmerc, "Transverse Mercator\n\tCyl, Sph&Ell") {
-    auto *Q = static_cast<vorn_opaque *>(vorn_prepare(P, des_tmerc, freeup, sizeof(vorn_opaque)));
+    auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
     if (P->es != 0.0) {
-        if (!(Q->en = vorn_enfn(P->es))) return vorn_setup_failed(P, 0);
+        vorn_enfn_fill(P->es, Q->en);
         Q->ml0 = vorn_mlfn(P->phi0, sin(P->phi0), cos(P->phi0), Q->en);
         Q->esp = P->es / (1. - P->es);
         P->inv = e_inverse;
