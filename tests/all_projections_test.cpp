@@ -1,5 +1,6 @@
 // Every registered projection: it sets up from a sensible definition, maps a grid of points, and
-// where it has an inverse, brings each point back. A family joins by adding its rows to kCases.
+// where it has an inverse, brings each point back. A family joins by adding its file of rows to
+// tests/all_projections/.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,19 +26,9 @@ struct Case {
     double tol;        // round trip, radians (longitude scaled by cos(latitude)); 0: no inverse
 };
 
+// One file of rows per family under tests/all_projections/, gathered by the build.
 const Case kCases[] = {
-    {"cass", "+vorn=cass +ellps=WGS84 +lat_0=10", 0, 0, 2, 80, 5e-9},  // series, cm at 3 degrees
-    {"cea", "+vorn=cea +ellps=WGS84 +lat_ts=20", 0, 0, 180, 85, 3e-10},  // authalic series
-    {"eqc", "+vorn=eqc +R=6371000 +lat_ts=30 +lat_0=5", 0, 0, 180, 89, 1e-14},
-    {"etmerc", "+vorn=etmerc +ellps=GRS80 +lon_0=10 +lat_0=20", 10, 0, 30, 85, 1e-13},
-    {"lonlat", "+vorn=lonlat +ellps=WGS84", 0, 0, 180, 90, 1e-15},
-    {"latlon", "+vorn=latlon +ellps=WGS84", 0, 0, 180, 90, 1e-15},
-    {"latlong", "+vorn=latlong +ellps=WGS84", 0, 0, 180, 90, 1e-15},
-    {"longlat", "+vorn=longlat +ellps=WGS84", 0, 0, 180, 90, 1e-15},
-    {"merc", "+vorn=merc +ellps=WGS84 +lat_ts=30", 0, 0, 180, 85, 1e-13},
-    {"gstmerc", "+vorn=gstmerc +ellps=intl +lat_0=-21.1 +lon_0=55.5 +k_0=1 +x_0=160000 +y_0=50000", 55.5, -21.1, 30, 60, 1e-12},
-    {"tmerc", "+vorn=tmerc +ellps=WGS84 +lon_0=9 +k_0=0.9996 +lat_0=45", 9, 0, 4, 85, 1e-11},
-    {"utm", "+vorn=utm +zone=32 +ellps=WGS84", 9, 0, 6, 84, 1e-13},
+#include "all_projection_cases.inc"
 };
 
 const Case *find_case(const char *id) {
@@ -57,7 +48,7 @@ class EveryProjection : public ::testing::TestWithParam<std::string> {};
 TEST_P(EveryProjection, SetsUpMapsAndInverts) {
     const Case *c = find_case(GetParam().c_str());
     ASSERT_NE(c, nullptr) << "no definition for registered projection '" << GetParam()
-                          << "' in tests/all_projections_test.cpp";
+                          << "' in tests/all_projections/";
     vorn_test::Context ctx(vorn_ctx_alloc());
     vorn_test::Object P(vorn_init_plus_ctx(ctx.get(), c->def));
     ASSERT_TRUE(P) << c->def << ": error " << vorn_ctx_get_errno(ctx.get());

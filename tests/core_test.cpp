@@ -272,6 +272,27 @@ TEST(Parameters, TypedValues) {
     EXPECT_EQ(vorn_param(c.ctx, pl.head, "rnone").f, 0.0);
 }
 
+// An unknown type letter is the caller's mistake: reported on the context and in the log, a zero
+// answer, and the process goes on.
+TEST(Parameters, UnknownTypeLetter) {
+    ParamList pl({"zone=32"});
+    for (const char *request : {"xzone", "Izone", "", "?"}) {
+        SCOPED_TRACE(request);
+        Context c;
+        std::string logged;
+        vorn_ctx_set_debug(c.ctx, LOG_LEVEL_ERROR);
+        vorn_ctx_set_app_data(c.ctx, &logged);
+        vorn_ctx_set_logger(c.ctx, [](void *data, int level, const char *msg) {
+            if (level == LOG_LEVEL_ERROR) *static_cast<std::string *>(data) += msg;
+        });
+        const VORNVALUE v = vorn_param(c.ctx, pl.head, request);
+        EXPECT_EQ(v.i, 0);
+        EXPECT_EQ(vorn_ctx_get_errno(c.ctx), EINVAL);
+        EXPECT_NE(logged.find("invalid request to vorn_param"), std::string::npos) << logged;
+        EXPECT_EQ(pl.head->used, 0);
+    }
+}
+
 TEST(Parameters, BooleanTable) {
     struct Case {
         const char *token;
@@ -285,12 +306,6 @@ TEST(Parameters, BooleanTable) {
         EXPECT_EQ(vorn_param(ctx.ctx, pl.head, "bsouth").i, c.value) << c.token;
         EXPECT_EQ(vorn_ctx_get_errno(ctx.ctx), c.err) << c.token;
     }
-}
-
-TEST(ParametersDeathTest, UnknownTypeLetterIsFatal) {
-    ParamList pl({"a=1"});
-    EXPECT_EXIT(vorn_param(nullptr, pl.head, "xa"), ::testing::ExitedWithCode(1),
-                "invalid request to vorn_param, fatal");
 }
 
 // Angle text cases: value in degrees (HUGE_VAL for none), error code, characters consumed.

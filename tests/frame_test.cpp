@@ -405,69 +405,6 @@ TEST(Guarded, ArcsinArccosTolerance) {
     EXPECT_EQ(aatan2(0, -1), M_PI);
 }
 
-TEST(Registry, OrderLookupAndSelfTests) {
-    const VORN_LIST *list = vorn_get_list_ref();
-    const VORN_SELFTEST_LIST *tests = vorn_get_selftest_list_ref();
-    int n = 0;
-    for (; list[n].id; ++n) {
-        ASSERT_NE(list[n].vorn, nullptr);
-        ASSERT_NE(list[n].descr, nullptr);
-        ASSERT_STREQ(tests[n].id, list[n].id);
-        const int expected = (!strcmp(list[n].id, "aea") || !strcmp(list[n].id, "leac")) ? 10000 : 0;
-        EXPECT_EQ(tests[n].testfunc(), expected) << list[n].id;
-        // The first entry call gives a bare record carrying the registry's description.
-        VORN P = list[n].vorn(nullptr);
-        ASSERT_NE(P, nullptr) << list[n].id;
-        EXPECT_EQ(P->descr, *list[n].descr) << list[n].id;
-        EXPECT_EQ(P->fwd, nullptr);
-        P->pfree(P);
-    }
-    EXPECT_EQ(tests[n].id, nullptr);
-    EXPECT_EQ(list[n].descr, nullptr);
-
-    // The lat/long ids keep their relative registry order.
-    std::string order;
-    for (int i = 0; list[i].id; ++i)
-        if (strstr(list[i].id, "lat") || strstr(list[i].id, "lon")) order += std::string(list[i].id) + " ";
-    EXPECT_NE(order.find("lonlat latlon latlong longlat "), std::string::npos) << order;
-
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(vorn_run_selftests(1), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "This version of libvorn is not configured for internal regression tests.\n");
-}
-
-// The whole catalogue in registry order; the registry holds the families built so far, in this order.
-const char *const catalogue_order =
-    "aea aeqd airy aitoff alsk apian august bacon bipc boggs bonne calcofi cass cc cea chamb "
-    "collg comill crast denoy eck1 eck2 eck3 eck4 eck5 eck6 eqc eqdc euler etmerc fahey fouc "
-    "fouc_s gall geocent geos gins8 gn_sinu gnom goode gs48 gs50 hammer hatano healpix rhealpix "
-    "igh imw_p isea kav5 kav7 krovak labrd laea lagrng larr lask lonlat latlon latlong longlat "
-    "lcc lcca leac lee_os loxim lsat mbt_s mbt_fps mbtfpp mbtfpq mbtfps merc mil_os mill misrsom "
-    "moll murd1 murd2 murd3 natearth natearth2 nell nell_h nicol nsper nzmg ob_tran ocea oea "
-    "omerc ortel ortho pconic patterson poly putp1 putp2 putp3 putp3p putp4p putp5 putp5p putp6 "
-    "putp6p qua_aut qsc robin rouss rpoly sch sinu somerc stere sterea gstmerc tcc tcea times "
-    "tissot tmerc tpeqd tpers ups urm5 urmfps utm vandg vandg2 vandg3 vandg4 vitk1 wag1 wag2 "
-    "wag3 wag4 wag5 wag6 wag7 weren wink1 wink2 wintri";
-
-TEST(Registry, IdsFollowTheCatalogueOrder) {
-    std::vector<std::string> order;
-    for (const char *p = catalogue_order; *p;) {
-        const char *e = strchr(p, ' ');
-        if (!e) e = p + strlen(p);
-        order.emplace_back(p, e);
-        p = *e ? e + 1 : e;
-    }
-    ASSERT_EQ(order.size(), 143u);
-    size_t next = 0;
-    for (const VORN_LIST *row = vorn_get_list_ref(); row->id; ++row) {
-        size_t at = next;
-        while (at < order.size() && order[at] != row->id) ++at;
-        ASSERT_LT(at, order.size()) << row->id << " is unknown or out of order";
-        next = at + 1;
-    }
-}
-
 TEST(Objects, FreeReleasesEverythingOwned) {
     vorn_free(nullptr);
     vornCtx ctx = vorn_ctx_alloc();

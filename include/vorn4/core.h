@@ -163,7 +163,7 @@ VORN_API void vorn_cleanup_lock(void);
 
 /* Parameters. */
 VORN_API paralist *vorn_mkparam(char *str);                /* new unlinked node of str without one leading '+' */
-VORN_API VORNVALUE vorn_param(vornCtx ctx, paralist *pl, const char *opt); /* opt: type letter (t i d r s b) + key */
+VORN_API VORNVALUE vorn_param(vornCtx ctx, paralist *pl, const char *opt); /* opt: type letter (t i d r s b) + key; another letter: EINVAL, zero */
 
 /* Numbers and angles. */
 VORN_API double vorn_strtod(const char *nptr, char **endptr); /* '.' is the decimal point whatever the locale */

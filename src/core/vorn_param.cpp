@@ -1,6 +1,7 @@
 // The parameter list: nodes of definition tokens and their typed lookup.
 #include "core/vorn_internal.h"
 
+#include <errno.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,17 +21,20 @@ extern "C" VORN_API paralist *vorn_mkparam(char *str) {
 extern "C" VORN_API VORNVALUE vorn_param(vornCtx ctx, paralist *pl, const char *opt) {
     if (!ctx) ctx = vorn_get_default_ctx();
     const char type = *opt++;
-    if (!strchr("tidrsb", type) || type == '\0') {
-        fprintf(stderr, "invalid request to vorn_param, fatal\n");
-        exit(1);
+    VORNVALUE value;
+    memset(&value, 0, sizeof value);
+    // A caller's mistake, not the user's: reported and answered with zero, never ending the host.
+    if (type == '\0' || !strchr("tidrsb", type)) {
+        vorn_log(ctx, LOG_LEVEL_ERROR, "invalid request to vorn_param: type letter '%c' in \"%s\"",
+                 type ? type : '?', opt - 1);
+        vorn_ctx_set_errno(ctx, EINVAL);
+        return value;
     }
     const size_t len = strlen(opt);
     for (; pl; pl = pl->next) {
         if (strncmp(pl->param, opt, len) == 0 && (pl->param[len] == '\0' || pl->param[len] == '=')) break;
     }
 
-    VORNVALUE value;
-    value.f = 0.0;
     if (!pl) {
         switch (type) {
         case 't': case 'b': case 'i': value.i = 0; break;
