@@ -22,29 +22,19 @@ install(TARGETS vorn RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The tool on fixture inputs: each case of tests/cli/cases.sh is one ctest test.
 if(VORN_TESTS)
   find_program(VORN_BASH bash REQUIRED)
-  set(VORN_CLI_CASES
-    help
-    bad_usage
-    list_rows
-    project_roundtrip_utm
-    project_roundtrip_merc
-    project_reference_values
-    project_dms_input
-    project_dms_output
-    project_failing_point
-    project_rest_and_swap
-    project_bad_definition
-    project_geographic
-    project_data_dir
-    info_output
-    geodesic_sphere
-    geodesic_roundtrip
-    geodesic_figure
-    geodesic_failing_line
-    area_sphere_octant
-    area_ellipsoid_octant
-    area_bad_vertex
-    install_consumer)
+  # A case is a function case_NAME in the script; editing the script reconfigures, so a new case
+  # is one new function.
+  set(_vorn_cli_script ${PROJECT_SOURCE_DIR}/tests/cli/cases.sh)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_vorn_cli_script})
+  file(STRINGS ${_vorn_cli_script} _vorn_cli_defs REGEX "^case_[a-z0-9_]+\\(\\)")
+  set(VORN_CLI_CASES)
+  foreach(def IN LISTS _vorn_cli_defs)
+    string(REGEX REPLACE "^case_([a-z0-9_]+)\\(\\).*" "\\1" case "${def}")
+    list(APPEND VORN_CLI_CASES ${case})
+  endforeach()
+  if(NOT VORN_CLI_CASES)
+    message(FATAL_ERROR "no case_NAME() functions in ${_vorn_cli_script}")
+  endif()
   # The consumer program of the install test is built like the library (word size, sanitizers).
   string(STRIP "${CMAKE_C_FLAGS}" _vorn_consumer_flags)
   if(VORN_SANITIZE)
@@ -52,7 +42,7 @@ if(VORN_TESTS)
   endif()
   foreach(case IN LISTS VORN_CLI_CASES)
     add_test(NAME cli_${case}
-      COMMAND ${VORN_BASH} ${PROJECT_SOURCE_DIR}/tests/cli/cases.sh ${case}
+      COMMAND ${VORN_BASH} ${_vorn_cli_script} ${case}
               $<TARGET_FILE:vorn> ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/cli-tests/${case})
     set_tests_properties(cli_${case} PROPERTIES
       ENVIRONMENT "VORN_CMAKE=${CMAKE_COMMAND};VORN_CC=${CMAKE_C_COMPILER};VORN_CONSUMER_FLAGS=${_vorn_consumer_flags}")

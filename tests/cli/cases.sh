@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The vorn tool on fixture inputs. One case per ctest test:
+# The vorn tool on fixture inputs. Each function case_NAME is one ctest test, cli_NAME (CMake
+# finds them by name):
 #   cases.sh CASE VORN SOURCE_DIR WORK_DIR
 # Each case runs in an empty WORK_DIR (so no data file is found by accident in the working
 # directory) with VORN_LIB unset; fixtures are under tests/cli/fixtures, and reference values come
