@@ -157,9 +157,12 @@ TEST_F(Cylindrical, TrueScaleLatitudeLimits) {
         {"+vorn=merc +ellps=WGS84 +lat_ts=90", VORN_ERR_LAT_TS_OVER_90},
         {"+vorn=merc +R=1 +lat_ts=-90", VORN_ERR_LAT_TS_OVER_90},
         {"+vorn=merc +ellps=WGS84 +lat_ts=89.9", 0},
-        {"+vorn=cea +ellps=WGS84 +lat_ts=90", 0},
+        // A pole as true-scale parallel once gave y = 7.7e22 (cea) and x = 0 everywhere (eqc).
+        {"+vorn=cea +ellps=WGS84 +lat_ts=90", VORN_ERR_LAT_TS_OVER_90},
+        {"+vorn=cea +ellps=WGS84 +lat_ts=89.9", 0},
         {"+vorn=cea +R=1 +lat_ts=91", VORN_ERR_LAT_TS_OVER_90},
-        {"+vorn=eqc +R=1 +lat_ts=90", 0},
+        {"+vorn=eqc +R=1 +lat_ts=90", VORN_ERR_LAT_TS_OVER_90},
+        {"+vorn=eqc +R=1 +lat_ts=89.9", 0},
         {"+vorn=eqc +R=1 +lat_ts=-91", VORN_ERR_LAT_TS_OVER_90},
         {"+vorn=eqc +R=1 +lat_ts=180", VORN_ERR_LAT_TS_OVER_90},
     };

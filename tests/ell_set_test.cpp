@@ -62,8 +62,24 @@ TEST_F(EllSet, ResultsAndCodes) {
         {{"a=1", "rf=0", "R_A"}, 1, VORN_ERR_RF_ZERO, 1, 0},
         {{"ellps=WGS84", "R_lat_g=90"}, 0, 0, 6378137 * sqrt(1 - 0.0066943799901413169961) / (1 - 0.0066943799901413169961), 0},
         {{"ellps=WGS84", "R_lat_a=90.0001"}, 1, VORN_ERR_R_LAT_OVER_90, 0, 0},
-        {{"a=1", "es=nan"}, 1, VORN_ERR_ES_NEGATIVE, 0, 0},
+        {{"a=1", "es=nan"}, 1, VORN_ERR_UNPARSEABLE, 0, 0},  // named as what it is, not as negative
         {{"a=nan", "es=0"}, 1, VORN_ERR_NO_MAJOR_AXIS, 0, 0},
+        // Shapes that are no ellipsoid: f = 2 would pass for a sphere, f = 1.5 and |b| for valid
+        // eccentricities, rf = nan for a negative one.
+        {{"a=1", "rf=0.5"}, 1, VORN_ERR_ECCENTRICITY_ONE, 0, 0},
+        {{"a=1", "rf=0.7"}, 1, VORN_ERR_ECCENTRICITY_ONE, 0, 0},
+        {{"a=1", "rf=1"}, 1, VORN_ERR_ECCENTRICITY_ONE, 0, 0},
+        {{"a=1", "f=1.5"}, 1, VORN_ERR_ECCENTRICITY_ONE, 0, 0},
+        {{"a=6378137", "b=-6000000"}, 1, VORN_ERR_ECCENTRICITY_ONE, 0, 0},
+        {{"a=6378137", "b=0"}, 1, VORN_ERR_ECCENTRICITY_ONE, 0, 0},
+        {{"a=1", "e=1.5"}, 1, VORN_ERR_ECCENTRICITY_ONE, 0, 0},
+        {{"a=1", "rf=nan"}, 1, VORN_ERR_UNPARSEABLE, 0, 0},
+        {{"a=1", "rf=inf"}, 1, VORN_ERR_UNPARSEABLE, 0, 0},
+        {{"a=abc", "rf=300"}, 1, VORN_ERR_NO_MAJOR_AXIS, 0, 0},
+        // Valid limits stay valid: rf just above 1, f = 0, a prolate b is the negative-es case.
+        {{"a=1", "rf=1.0001"}, 0, 0, 1, (2 - 1 / 1.0001) / 1.0001},
+        {{"a=1", "f=0"}, 0, 0, 1, 0},
+        {{"a=1", "b=2"}, 1, VORN_ERR_ES_NEGATIVE, 0, 0},
         {{"b=1"}, 1, VORN_ERR_NO_MAJOR_AXIS, 0, 0},
         {{}, 1, VORN_ERR_NO_MAJOR_AXIS, 0, 0},
     };

@@ -607,4 +607,62 @@ TEST(GenericSelftest, ComparesForwardAndInverse) {
     EXPECT_EQ(vorn_generic_selftest(nullptr, nullptr, 1, 1, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
 }
 
+// Values that read as nothing usable fail the definition with the closest code; the log names the
+// token. Each of these once initialised, most of them with a silent 0.
+TEST_F(InitTest, DefinitionValuesThatReadAsNothingFail) {
+    struct Case {
+        const char *text;
+        int code;
+        const char *logged;  // a piece of the error log line, or null when the code says it all
+    } cases[] = {
+        {"+vorn=tmerc +ellps=WGS84 +lat_0=nan", VORN_ERR_BAD_DMS, "'lat_0=nan' is not a finite angle"},
+        {"+vorn=tmerc +ellps=WGS84 +lon_0=nan", VORN_ERR_BAD_DMS, "'lon_0=nan'"},
+        {"+vorn=tmerc +ellps=WGS84 +lat_0=-inf", VORN_ERR_BAD_DMS, "'lat_0=-inf'"},
+        {"+vorn=merc +ellps=WGS84 +lat_ts=nan", VORN_ERR_BAD_DMS, "'lat_ts=nan'"},
+        {"+vorn=tmerc +ellps=WGS84 +x_0=nan", VORN_ERR_UNPARSEABLE, "'x_0=nan' is not a finite number"},
+        {"+vorn=tmerc +ellps=WGS84 +y_0=1e400", VORN_ERR_UNPARSEABLE, "'y_0=1e400'"},
+        {"+vorn=tmerc +ellps=WGS84 +x_0=east", VORN_ERR_UNPARSEABLE, "'x_0=east' is not a number"},
+        {"+vorn=tmerc +ellps=WGS84 +lat_0=91", VORN_ERR_LATLON_LIMITS, "'lat_0=91' is a latitude beyond 90"},
+        {"+vorn=etmerc +ellps=WGS84 +lat_0=-90.5", VORN_ERR_LATLON_LIMITS, nullptr},
+        {"+vorn=cass +ellps=WGS84 +lat_0=91", VORN_ERR_LATLON_LIMITS, nullptr},
+        {"+vorn=eqc +R=1 +lat_0=91", VORN_ERR_LATLON_LIMITS, nullptr},
+        {"+vorn=cea +R=1 +lat_ts=90", VORN_ERR_LAT_TS_OVER_90, nullptr},
+        {"+vorn=eqc +R=1 +lat_ts=-90", VORN_ERR_LAT_TS_OVER_90, nullptr},
+        {"+vorn=latlong +a=1 +rf=0.5", VORN_ERR_ECCENTRICITY_ONE, "rf is 1 or less"},
+        {"+vorn=latlong +a=1 +f=1.5", VORN_ERR_ECCENTRICITY_ONE, "f is 1 or more"},
+        {"+vorn=latlong +a=6378137 +b=-6000000", VORN_ERR_ECCENTRICITY_ONE, "b is not positive"},
+        {"+vorn=latlong +a=1 +rf=nan", VORN_ERR_UNPARSEABLE, "'rf=nan'"},
+        {"+vorn=tmerc +ellps=WGS84 +to_meter=-1", VORN_ERR_UNKNOWN_UNIT, nullptr},
+        {"+vorn=tmerc +ellps=WGS84 +vto_meter=0", VORN_ERR_UNKNOWN_UNIT, nullptr},
+        {"+vorn=latlong +ellps=WGS84 +towgs84=a,b,c", VORN_ERR_UNPARSEABLE, "'towgs84=a,b,c'"},
+        {"+vorn=latlong +ellps=WGS84 +towgs84=1,2,3x", VORN_ERR_UNPARSEABLE, nullptr},
+        {"+vorn=latlong +ellps=WGS84 +towgs84=1,2,nan", VORN_ERR_UNPARSEABLE, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string logged;
+        vorn_ctx_set_debug(ctx, LOG_LEVEL_ERROR);
+        vorn_ctx_set_app_data(ctx, &logged);
+        vorn_ctx_set_logger(ctx, [](void *data, int, const char *msg) { *static_cast<std::string *>(data) += msg; });
+        VORN P = vorn_init_plus_ctx(ctx, c.text);
+        EXPECT_EQ(P, nullptr);
+        vorn_free(P);
+        EXPECT_EQ(vorn_ctx_get_errno(ctx), c.code);
+        if (c.logged) {
+            EXPECT_NE(logged.find(c.logged), std::string::npos) << logged;
+        }
+        vorn_ctx_set_app_data(ctx, nullptr);
+        vorn_ctx_set_logger(ctx, nullptr);
+    }
+
+    // Their valid neighbours keep working: a pole as origin, a trailing comma, an empty value.
+    for (const char *text : {"+vorn=tmerc +ellps=WGS84 +lat_0=90", "+vorn=tmerc +ellps=WGS84 +lat_0=-90d",
+                             "+vorn=latlong +ellps=WGS84 +towgs84=1,2,3,", "+vorn=tmerc +ellps=WGS84 +x_0=",
+                             "+vorn=tmerc +ellps=WGS84 +to_meter=0.3048", "+vorn=latlong +a=1 +rf=1.5"}) {
+        VORN P = vorn_init_plus_ctx(ctx, text);
+        EXPECT_NE(P, nullptr) << text << ": error " << vorn_ctx_get_errno(ctx);
+        vorn_free(P);
+    }
+}
+
 }  // namespace

@@ -271,6 +271,13 @@ TEST_F(Tmerc, UtmZoneAndFixedParameters) {
         {"+vorn=utm +ellps=WGS84 +zone=61", VORN_ERR_UTM_ZONE, 0},
         {"+vorn=utm +ellps=WGS84 +zone=-5", VORN_ERR_UTM_ZONE, 0},
         {"+vorn=utm +ellps=WGS84 +zone=north", VORN_ERR_UTM_ZONE, 0},
+        // Only a whole number names a zone: these once read as zones 32, 32 and 1.
+        {"+vorn=utm +ellps=WGS84 +zone=32abc", VORN_ERR_UTM_ZONE, 0},
+        {"+vorn=utm +ellps=WGS84 +zone=32.7", VORN_ERR_UTM_ZONE, 0},
+        {"+vorn=utm +ellps=WGS84 +zone=1e400", VORN_ERR_UTM_ZONE, 0},
+        {"+vorn=utm +ellps=WGS84 +zone=+32", VORN_ERR_UTM_ZONE, 0},
+        {"+vorn=utm +ellps=WGS84 +zone=", VORN_ERR_UTM_ZONE, 0},
+        {"+vorn=utm +ellps=WGS84 +zone=07", 0, -141},
         {"+vorn=utm +R=6371000 +zone=32", VORN_ERR_ELLIPSOID_REQUIRED, 0},
         {"+vorn=etmerc +R=6371000", VORN_ERR_ELLIPSOID_REQUIRED, 0},
     };

@@ -90,11 +90,19 @@ extern "C" VORN_API int vorn_datum_set(vornCtx ctx, paralist *pl, VORN vorndef) 
     } else if (vorn_param(ctx, pl, "ttowgs84").i) {
         double *p = vorndef->datum_params;
         for (int i = 0; i < 7; ++i) p[i] = 0.0;
+        // Seven comma-separated finite numbers at most (what follows the seventh is not read); a value
+        // that is not one makes the list no shift at all.
         const char *s = vorn_param(ctx, pl, "stowgs84").s;
-        for (int i = 0; i < 7 && s; ++i) {
-            p[i] = vorn_atof(s);
-            s = strchr(s, ',');
-            if (s) ++s;
+        for (int i = 0; i < 7 && s && *s; ++i) {
+            char *end = nullptr;
+            p[i] = vorn_strtod(s, &end);
+            if (end == s || !isfinite(p[i]) || (*end != ',' && *end != '\0')) {
+                vorn_log(ctx, LOG_LEVEL_ERROR, "'towgs84=%.80s' is not a list of numbers",
+                         vorn_param(ctx, pl, "stowgs84").s);
+                vorn_ctx_set_errno(ctx, VORN_ERR_UNPARSEABLE);
+                return 1;
+            }
+            s = *end == ',' ? end + 1 : nullptr;
         }
         if (p[3] == 0.0 && p[4] == 0.0 && p[5] == 0.0 && p[6] == 0.0) {
             vorndef->datum_type = DATUM_3PARAM;

@@ -30,9 +30,19 @@ paralist *node_of(const char *text) {
     return vorn_mkparam(buffer);
 }
 
-// Squared eccentricity from the first shape key present; `*rf_zero` reports a zero 1/f and
-// `*b_given` whether the semi-minor axis key supplied it (its value then in `*b`).
-double shape_of(vornCtx ctx, paralist *pl, double a, bool *rf_zero, bool *b_given, double *b_out) {
+// The figure's shape keys describe no ellipsoid: a flattening of 1 or more, or a semi-minor axis
+// that is not positive (its square would pass for a valid one).
+double no_ellipsoid(vornCtx ctx, const char *why, bool *degenerate) {
+    vorn_log(ctx, LOG_LEVEL_ERROR, "%s: the earth figure is no ellipsoid", why);
+    *degenerate = true;
+    return 0.0;
+}
+
+// Squared eccentricity from the first shape key present; `*rf_zero` reports a zero 1/f,
+// `*degenerate` shape keys that describe no ellipsoid, and `*b_given` whether the semi-minor axis
+// key supplied it (its value then in `*b`).
+double shape_of(vornCtx ctx, paralist *pl, double a, bool *rf_zero, bool *degenerate, bool *b_given, double *b_out) {
+    *degenerate = false;
     *rf_zero = false;
     *b_given = false;
     if (vorn_param(ctx, pl, "tes").i) return vorn_param(ctx, pl, "des").f;
@@ -46,14 +56,17 @@ double shape_of(vornCtx ctx, paralist *pl, double a, bool *rf_zero, bool *b_give
             *rf_zero = true;
             return 0.0;
         }
+        if (rf > 0.0 && rf <= 1.0) return no_ellipsoid(ctx, "rf is 1 or less", degenerate);
         return (2.0 - 1.0 / rf) / rf;
     }
     if (vorn_param(ctx, pl, "tf").i) {
         double f = vorn_param(ctx, pl, "df").f;
+        if (f >= 1.0) return no_ellipsoid(ctx, "f is 1 or more", degenerate);
         return (2.0 - f) * f;
     }
     if (vorn_param(ctx, pl, "tb").i) {
         double b = vorn_param(ctx, pl, "db").f;
+        if (b <= 0.0) return no_ellipsoid(ctx, "b is not positive", degenerate);
         *b_given = true;
         *b_out = b;
         // Without an axis the ratio means nothing; the missing axis is reported below.
@@ -116,12 +129,14 @@ extern "C" VORN_API int vorn_ell_set(vornCtx ctx, paralist *pl, double *a, doubl
         }
 
         *a = vorn_param(ctx, pl, "da").f;
-        bool rf_zero = false;
+        bool rf_zero = false, degenerate = false;
         double b = 0.0;
         bool b_given = false;
-        *es = shape_of(ctx, pl, *a, &rf_zero, &b_given, &b);
+        *es = shape_of(ctx, pl, *a, &rf_zero, &degenerate, &b_given, &b);
         if (rf_zero) {
             vorn_ctx_set_errno(ctx, VORN_ERR_RF_ZERO);
+        } else if (degenerate) {
+            vorn_ctx_set_errno(ctx, VORN_ERR_ECCENTRICITY_ONE);
         } else {
             if (!b_given) b = *a * sqrt(1.0 - *es);
             bool replaced = false;
@@ -143,14 +158,22 @@ extern "C" VORN_API int vorn_ell_set(vornCtx ctx, paralist *pl, double *a, doubl
         }
     }
 
+    // A value text that read as no number leaves its code for the shape keys; an axis that is NaN
+    // or overflowed is as unusable as a missing one and says so.
+    if (ctx->last_errno && ctx->last_errno != VORN_ERR_UNPARSEABLE) return 1;
+    if (!(*a > 0.0) || !isfinite(*a)) {
+        vorn_ctx_set_errno(ctx, VORN_ERR_NO_MAJOR_AXIS);
+        return 1;
+    }
     if (ctx->last_errno) return 1;
-    // NaN fails these comparisons too; an axis that overflowed is as unusable as a missing one.
     if (!(*es >= 0.0)) {
         vorn_ctx_set_errno(ctx, VORN_ERR_ES_NEGATIVE);
         return 1;
     }
-    if (!(*a > 0.0) || !isfinite(*a)) {
-        vorn_ctx_set_errno(ctx, VORN_ERR_NO_MAJOR_AXIS);
+    // A flattening of 1 or more (b <= 0, e >= 1) describes no ellipsoid.
+    if (*es >= 1.0) {
+        vorn_log(ctx, LOG_LEVEL_ERROR, "eccentricity 1 or more: the earth figure is no ellipsoid");
+        vorn_ctx_set_errno(ctx, VORN_ERR_ECCENTRICITY_ONE);
         return 1;
     }
     return 0;

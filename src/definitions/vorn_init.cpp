@@ -57,13 +57,14 @@ const VORN_PRIME_MERIDIANS *find_meridian(const char *id) {
     return nullptr;
 }
 
-// Conversion factor of a unit text: a number, or numerator '/' denominator. A factor that is 0 or
-// not finite would make every output infinite or collapse every input, so it reads as unusable.
+// Conversion factor of a unit text: a number, or numerator '/' denominator. A factor that is not
+// positive and finite would flip every sign, make every output infinite or collapse every input, so
+// it reads as unusable.
 bool read_conversion(const char *text, double *to_meter) {
     char *end = nullptr;
     double v = vorn_strtod(text, &end);
     if (*end == '/') v /= vorn_strtod(end + 1, nullptr);
-    if (v == 0.0 || !isfinite(v)) return false;
+    if (!(v > 0.0) || !isfinite(v)) return false;
     *to_meter = v;
     return true;
 }

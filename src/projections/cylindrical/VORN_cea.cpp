@@ -54,8 +54,9 @@ VORN_PROJECTION(cea, "Equal Area Cylindrical\n\tCyl, Sph&Ell\n\tlat_ts=") {
     double t = 0.0;
     if (vorn_param(P->ctx, P->params, "tlat_ts").i) {
         t = vorn_param(P->ctx, P->params, "rlat_ts").f;
+        // At a pole the scale factor vanishes and y grows without bound.
+        if (!(fabs(t) < M_HALFPI)) return vorn_setup_failed(P, VORN_ERR_LAT_TS_OVER_90);
         P->k0 = cos(t);
-        if (P->k0 < 0.) return vorn_setup_failed(P, VORN_ERR_LAT_TS_OVER_90);
     }
     if (P->es != 0.0) {
         t = sin(t);

@@ -11,6 +11,14 @@ constexpr double ETMERC_MAX_CE = 2.623395162778;
 // zone boundary is taken to lie on it.
 constexpr double ZONE_BOUNDARY_TOL = 1e-9;
 
+// A zone given as text: a whole number of at most two digits, nothing else; 0 when it is not one.
+int zone_number(const char *text) {
+    if (!text) return 0;
+    int zone = 0, digits = 0;
+    for (; *text >= '0' && *text <= '9' && digits < 3; ++text, ++digits) zone = 10 * zone + (*text - '0');
+    return *text == '\0' && digits >= 1 && digits <= 2 ? zone : 0;
+}
+
 struct vorn_opaque {
     double Qn;      // meridian quadrant radius times scale
     double Zb;      // northing offset of the origin latitude
@@ -193,7 +201,7 @@ VORN_PROJECTION(utm, "Universal Transverse Mercator (UTM)\n\tCyl, Sph\n\tzone= s
     P->x0 = 500000.;
     int zone;
     if (vorn_param(P->ctx, P->params, "tzone").i) {
-        zone = vorn_param(P->ctx, P->params, "izone").i;
+        zone = zone_number(vorn_param(P->ctx, P->params, "szone").s);
         if (zone < 1 || zone > 60) return vorn_setup_failed(P, VORN_ERR_UTM_ZONE);
         --zone;
     } else {
