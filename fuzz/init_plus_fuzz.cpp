@@ -1,7 +1,7 @@
 // Arbitrary bytes as a definition text: splitting, initialisation (with init and defaults files
 // served from memory, so no input reaches the file system) and the queries on whatever object it
 // builds must never crash, overrun or leak.
-#include "memory_fileapi.h"
+#include "support/memory_files.h"
 #include "vorn4/vorn4.h"
 
 #include <stdint.h>
@@ -11,35 +11,19 @@
 #include <string>
 
 namespace {
-struct resource {
-    const char *name;
-    const char *text;
-};
-
-const resource resources[] = {
-    {"vorn_def.dat",
-     "# defaults\n<general>\nellps=WGS84\n<>\n<merc>\nlat_ts=0\n<>\n<utm>\nzone=32 south=F\n<>\n"},
-    {"fuzz.init",
-     "<4326> +vorn=latlong +datum=WGS84 <>\n"
-     "<32632>\nvorn=utm zone=32 # comment\n ellps=WGS84 units=m\n<>\n"
-     "<self> init=fuzz.init:self <>\n"},
-};
-
-// Serves the resources by the last component of the composed name.
-PAFile mem_open(vornCtx, const char *filename, const char *) {
-    const char *base = strrchr(filename, '/');
-    base = base ? base + 1 : filename;
-    for (const resource &r : resources)
-        if (strcmp(base, r.name) == 0) return vorn_fuzz::memory_file_open(r.text, strlen(r.text));
-    return nullptr;
-}
-
-vornFileAPI_t memory_api = vorn_fuzz::memory_fileapi(mem_open);
+// Served by the last component of the name the library composes.
+vorn_test::MemoryFiles files;
 
 vornCtx fuzz_context() {
     static vornCtx ctx = [] {
+        files.match_base_names(true);
+        files.add("vorn_def.dat", "# defaults\n<general>\nellps=WGS84\n<>\n<merc>\nlat_ts=0\n<>\n<utm>\nzone=32 south=F\n<>\n");
+        files.add("fuzz.init",
+                  "<4326> +vorn=latlong +datum=WGS84 <>\n"
+                  "<32632>\nvorn=utm zone=32 # comment\n ellps=WGS84 units=m\n<>\n"
+                  "<self> init=fuzz.init:self <>\n");
         vornCtx c = vorn_ctx_alloc();
-        vorn_ctx_set_fileapi(c, &memory_api);
+        files.install(c);
         return c;
     }();
     return ctx;
@@ -48,6 +32,7 @@ vornCtx fuzz_context() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     vornCtx ctx = fuzz_context();
+    files.reset_counts();  // the names opened would pile up over a run
     const std::string text(reinterpret_cast<const char *>(data), size);
     VORN P = vorn_init_plus_ctx(ctx, text.c_str());
     if (P) {

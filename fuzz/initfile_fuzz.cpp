@@ -4,7 +4,7 @@
 //
 // Input: the first byte gives the length (0 to 31) of the section id that follows it; the rest
 // is the file.
-#include "memory_fileapi.h"
+#include "support/memory_files.h"
 #include "vorn4/vorn4.h"
 #include "resources/vorn_resources.h"
 
@@ -15,13 +15,8 @@
 #include <string>
 
 namespace {
-const uint8_t *file_data = nullptr;
-size_t file_size = 0;
-
 // Every name opens the input.
-PAFile mem_open(vornCtx, const char *, const char *) { return vorn_fuzz::memory_file_open(file_data, file_size); }
-
-vornFileAPI_t memory_api = vorn_fuzz::memory_fileapi(mem_open);
+vorn_test::MemoryFiles files;
 
 void free_list(paralist *list) {
     while (list) {
@@ -46,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (id_len > size - 1) id_len = size - 1;
     std::string id(reinterpret_cast<const char *>(data + 1), id_len);
     id = id.c_str();  // a NUL ends the id
-    file_data = data + 1 + id_len;
-    file_size = size - 1 - id_len;
+    files.reset_counts();  // the names opened would pile up over a run
+    files.serve_every_name(std::string(reinterpret_cast<const char *>(data + 1 + id_len), size - 1 - id_len));
 
     vornCtx ctx = vorn_ctx_alloc();
-    vorn_ctx_set_fileapi(ctx, &memory_api);
+    files.install(ctx);
 
     paralist *list = start_list();
     PAFile f = vorn_ctx_fopen(ctx, "fuzz.ini", "rb");

@@ -1,6 +1,7 @@
 // Contexts, errors, logging, memory, locks, the parameter list and number reading.
 #include "core/vorn_internal.h"
 
+#include "support/allocation_faults.h"
 #include "support/objects.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,67 @@ TEST(Memory, ErrnoContractAndOverflow) {
     EXPECT_EQ(vorn_dealloc(nullptr), nullptr);
 
     EXPECT_EQ(vorn_calloc(SIZE_MAX / 2 + 2, 2), nullptr);
+}
+
+// The fault hook fails exactly the armed allocation, whichever helper makes it, counts every
+// attempt, and leaves the helpers alone once disarmed.
+TEST(Memory, FaultHookFailsTheArmedAllocationOnly) {
+    struct Case {
+        long fail_at;
+        std::vector<bool> succeeds;  // of four allocations: malloc, calloc, malloc, calloc
+    } cases[] = {
+        {0, {true, true, true, true}},
+        {1, {false, true, true, true}},
+        {2, {true, false, true, true}},
+        {4, {true, true, true, false}},
+        {5, {true, true, true, true}},
+    };
+    for (const auto &c : cases) {
+        std::vector<bool> got;
+        std::vector<int> errnos;
+        {
+            vorn_test::AllocationFailure armed(c.fail_at);
+            for (int i = 0; i < 4; ++i) {
+                errno = 0;
+                void *p = i % 2 ? vorn_calloc(3, 8) : vorn_malloc(24);
+                got.push_back(p != nullptr);
+                errnos.push_back(errno);
+                vorn_dalloc(p);
+            }
+            EXPECT_EQ(armed.count(), 4) << c.fail_at;
+            EXPECT_EQ(armed.fired(), c.fail_at >= 1 && c.fail_at <= 4) << c.fail_at;
+        }
+        EXPECT_EQ(got, c.succeeds) << c.fail_at;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(errnos[i], c.succeeds[i] ? 0 : ENOMEM) << c.fail_at << ", " << i;
+        // Disarmed: nothing fails and nothing is counted.
+        const long counted = vorn_fault_count();
+        void *p = vorn_malloc(8);
+        EXPECT_NE(p, nullptr);
+        vorn_dalloc(p);
+        EXPECT_EQ(vorn_fault_count(), counted);
+    }
+    // An overflowing calloc fails before it allocates, so it is not counted.
+    EXPECT_EQ(vorn_test::count_allocations([] { EXPECT_EQ(vorn_calloc(SIZE_MAX / 2 + 2, 2), nullptr); }), 0);
+}
+
+// The sweep fails each allocation of a call in turn and stops after the first clean run.
+TEST(Memory, SweepFailsEveryAllocationInTurn) {
+    std::vector<long> fired_at;
+    const auto three = [] {
+        int ok = 0;
+        for (int i = 0; i < 3; ++i) {
+            void *p = vorn_malloc(16);
+            ok += p != nullptr;
+            vorn_dalloc(p);
+        }
+        return ok;
+    };
+    const long n = vorn_test::sweep_allocation_failures(three, [&](long at, bool fired, int ok) {
+        EXPECT_EQ(ok, fired ? 2 : 3) << at;
+        if (fired) fired_at.push_back(at);
+    });
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(fired_at, (std::vector<long>{1, 2, 3}));
 }
 
 TEST(Locks, RecursiveAndSharedAcrossThreads) {

@@ -2,6 +2,7 @@
 #include "vorn4/vorn4.h"
 #include "core/vorn_internal.h"
 
+#include "support/allocation_faults.h"
 #include "support/objects.h"
 
 #include <gtest/gtest.h>
@@ -16,40 +17,6 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-
-// This program replaces the library's memory helpers so that a test can make one allocation fail:
-// the one `allocations_before_failure` further on (never while it is negative).
-namespace {
-int allocations_before_failure = -1;
-}
-
-extern "C" void *vorn_malloc(size_t size) {
-    if (allocations_before_failure >= 0 && allocations_before_failure-- == 0) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    int old_errno = errno;
-    void *res = malloc(size);
-    if (res && old_errno == 0) errno = 0;
-    return res;
-}
-
-extern "C" void *vorn_calloc(size_t n, size_t size) {
-    if (size != 0 && n > SIZE_MAX / size) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    void *res = vorn_malloc(n * size);
-    if (res) memset(res, 0, n * size);
-    return res;
-}
-
-extern "C" void vorn_dalloc(void *ptr) { free(ptr); }
-
-extern "C" void *vorn_dealloc(void *ptr) {
-    free(ptr);
-    return nullptr;
-}
 
 namespace {
 
@@ -563,12 +530,8 @@ TEST_F(InitTest, OutOfMemoryGivesNoObjectOrTheWholeOne) {
                 vorn_dalloc(def);
             }
             if (!warm) vorn_clear_initcache();
-            for (int n = 0;; ++n) {
-                if (!warm) vorn_clear_initcache();
-                allocations_before_failure = n;
-                Obj P(make(text));
-                const bool failed_one = allocations_before_failure < 0;
-                allocations_before_failure = -1;
+            const long allocations = vorn_test::sweep_allocation_failures(
+                [&] { return Obj(make(text)); }, [&](long n, bool failed_one, Obj P) {
                 if (P) {
                     char *def = vorn_get_def(P.get(), 0);
                     EXPECT_EQ(def, reference) << text << (warm ? " (warm)" : "") << ", allocation " << n;
@@ -577,8 +540,10 @@ TEST_F(InitTest, OutOfMemoryGivesNoObjectOrTheWholeOne) {
                     EXPECT_TRUE(failed_one) << text;
                     EXPECT_EQ(vorn_ctx_get_errno(ctx), ENOMEM) << text << (warm ? " (warm)" : "") << ", allocation " << n;
                 }
-                if (!failed_one) break;
-            }
+                P.reset();
+                if (!warm) vorn_clear_initcache();
+            });
+            EXPECT_GT(allocations, 2) << text << (warm ? " (warm)" : "");
         }
     }
 }
