@@ -240,19 +240,32 @@ TEST(Frame, ErrorsFromTheProjectionSurvive) {
     EXPECT_EQ(errno, 0);
 }
 
-TEST(Frame, InverseRejectsOnlyPositiveHugeVal) {
+// Every non-finite coordinate is no point, in all four functions, before the projection is called.
+TEST(Frame, NonFiniteInputIsRejectedBeforeTheProjection) {
     ProbeObject o;
-    LP lp = vorn_inv(XY{HUGE_VAL, 0}, o.P);
-    EXPECT_EQ(lp.lam, HUGE_VAL);
-    EXPECT_EQ(lp.phi, HUGE_VAL);
-    EXPECT_EQ(vorn_ctx_get_errno(o.ctx), VORN_ERR_INVALID_XY);
+    const double bad[] = {HUGE_VAL, -HUGE_VAL, NAN};
+    for (double v : bad) {
+        SCOPED_TRACE(v);
+        for (XY xy : {XY{v, 0}, XY{0, v}}) {
+            const LP lp = vorn_inv(xy, o.P);
+            EXPECT_TRUE(lp.lam == HUGE_VAL && lp.phi == HUGE_VAL);
+            EXPECT_EQ(vorn_ctx_get_errno(o.ctx), VORN_ERR_INVALID_XY);
+        }
+        for (XYZ xyz : {XYZ{v, 0, 0}, XYZ{0, v, 0}, XYZ{0, 0, v}}) {
+            const LPZ lpz = vorn_inv3d(xyz, o.P);
+            EXPECT_TRUE(lpz.lam == HUGE_VAL && lpz.phi == HUGE_VAL && lpz.z == HUGE_VAL);
+            EXPECT_EQ(vorn_ctx_get_errno(o.ctx), VORN_ERR_INVALID_XY);
+        }
+        for (LP lp : {LP{v, 0}, LP{0, v}}) {
+            const XY xy = vorn_fwd(lp, o.P);
+            EXPECT_TRUE(xy.x == HUGE_VAL && xy.y == HUGE_VAL);
+            EXPECT_EQ(vorn_ctx_get_errno(o.ctx), VORN_ERR_LATLON_LIMITS);
+        }
+        const XYZ xyz = vorn_fwd3d(LPZ{0, 0, v}, o.P);
+        EXPECT_TRUE(xyz.x == HUGE_VAL && xyz.y == HUGE_VAL && xyz.z == HUGE_VAL);
+        EXPECT_EQ(vorn_ctx_get_errno(o.ctx), VORN_ERR_INVALID_XY);
+    }
     EXPECT_EQ(probe.calls, 0);
-    vorn_inv(XY{0, HUGE_VAL}, o.P);
-    EXPECT_EQ(probe.calls, 0);
-    vorn_inv(XY{-HUGE_VAL, 0}, o.P);
-    EXPECT_EQ(probe.calls, 1);
-    EXPECT_EQ(probe.xy_in.x, -HUGE_VAL);
-    EXPECT_EQ(vorn_ctx_get_errno(o.ctx), 0);
 }
 
 TEST(Frame, NanCoordinatesAreRangeErrors) {
@@ -283,37 +296,76 @@ TEST(Frame, NanCoordinatesAreRangeErrors) {
     EXPECT_EQ(probe.calls, 0);
 }
 
-// A projection that declines a point with HUGE_VAL and no code, or whose formulas give NaN,
-// hands back the failure marker, never a number.
+// A projection that declines a point with HUGE_VAL and no code, or whose formulas give NaN or an
+// infinity, hands back the failure marker with a code, never a number; its own code is kept.
 double declined_value = HUGE_VAL;
-LP declining_inv(XY, VORN) { return LP{declined_value, 0.25}; }
+int declined_code = 0;
+LP declining_inv(XY, VORN P) {
+    if (declined_code) vorn_ctx_set_errno(P->ctx, declined_code);
+    return LP{0.25, declined_value};
+}
 LPZ declining_inv3d(XYZ, VORN) { return LPZ{0.25, declined_value, 1}; }
-XY declining_fwd(LP, VORN) { return XY{0.25, declined_value}; }
+XY declining_fwd(LP, VORN P) {
+    if (declined_code) vorn_ctx_set_errno(P->ctx, declined_code);
+    return XY{0.25, declined_value};
+}
 XYZ declining_fwd3d(LPZ, VORN) { return XYZ{declined_value, 0.25, 1}; }
 
-TEST(Frame, DeclinedPointsStayHugeVal) {
+TEST(Frame, DeclinedPointsFailWithACode) {
     ProbeObject o;
     o.P->lam0 = 0.5;
     o.P->inv = declining_inv;
     o.P->inv3d = declining_inv3d;
     o.P->fwd = declining_fwd;
     o.P->fwd3d = declining_fwd3d;
-    for (double v : {HUGE_VAL, (double)NAN}) {
+    struct Case {
+        double value;
+        int own_code, inv_code, fwd_code;
+    } cases[] = {
+        {HUGE_VAL, 0, VORN_ERR_INVALID_XY, VORN_ERR_TOLERANCE},
+        {-HUGE_VAL, 0, VORN_ERR_INVALID_XY, VORN_ERR_TOLERANCE},
+        {NAN, 0, VORN_ERR_INVALID_XY, VORN_ERR_TOLERANCE},
+        // A latitude beyond a pole is no point of the globe; the rounding of a pole is.
+        {M_HALFPI + 1e-9, 0, VORN_ERR_LATLON_LIMITS, 0},
+        {-M_HALFPI - 1e-9, 0, VORN_ERR_LATLON_LIMITS, 0},
+        {HUGE_VAL, VORN_ERR_INV_PHI2_DIVERGED, VORN_ERR_INV_PHI2_DIVERGED, VORN_ERR_INV_PHI2_DIVERGED},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        declined_value = c.value;
+        declined_code = c.own_code;
+        const LP lp = vorn_inv(XY{0.1, 0.1}, o.P);
+        EXPECT_TRUE(lp.lam == HUGE_VAL && lp.phi == HUGE_VAL);
+        EXPECT_EQ(vorn_ctx_get_errno(o.ctx), c.inv_code);
+        if (c.fwd_code) {
+            const XY xy = vorn_fwd(LP{0.1, 0.1}, o.P);
+            EXPECT_TRUE(xy.x == HUGE_VAL && xy.y == HUGE_VAL);
+            EXPECT_EQ(vorn_ctx_get_errno(o.ctx), c.fwd_code);
+        }
+        if (c.own_code) continue;
+        const LPZ lpz = vorn_inv3d(XYZ{0.1, 0.1, 1}, o.P);
+        EXPECT_TRUE(lpz.lam == HUGE_VAL && lpz.phi == HUGE_VAL && lpz.z == HUGE_VAL);
+        EXPECT_EQ(vorn_ctx_get_errno(o.ctx), c.inv_code);
+        if (c.fwd_code) {
+            const XYZ xyz = vorn_fwd3d(LPZ{0.1, 0.1, 1}, o.P);
+            EXPECT_TRUE(xyz.x == HUGE_VAL && xyz.y == HUGE_VAL && xyz.z == HUGE_VAL);
+            EXPECT_EQ(vorn_ctx_get_errno(o.ctx), c.fwd_code);
+        }
+    }
+    // Within the tolerance a rounded pole stays the projection's value.
+    declined_code = 0;
+    for (double v : {M_HALFPI + 2e-16, -M_HALFPI - 5e-13}) {
         declined_value = v;
-        LP lp = vorn_inv(XY{0.1, 0.1}, o.P);
-        EXPECT_EQ(lp.lam, HUGE_VAL) << v;
-        EXPECT_EQ(lp.phi, HUGE_VAL) << v;
-        LPZ lpz = vorn_inv3d(XYZ{0.1, 0.1, 1}, o.P);
-        EXPECT_EQ(lpz.lam, HUGE_VAL) << v;
-        EXPECT_EQ(lpz.z, HUGE_VAL) << v;
-        XY xy = vorn_fwd(LP{0.1, 0.1}, o.P);
-        EXPECT_EQ(xy.x, HUGE_VAL) << v;
-        EXPECT_EQ(xy.y, HUGE_VAL) << v;
-        XYZ xyz = vorn_fwd3d(LPZ{0.1, 0.1, 1}, o.P);
-        EXPECT_EQ(xyz.y, HUGE_VAL) << v;
-        EXPECT_EQ(xyz.z, HUGE_VAL) << v;
+        const LPZ lpz = vorn_inv3d(XYZ{0.1, 0.1, 1}, o.P);
+        EXPECT_EQ(lpz.phi, v);
         EXPECT_EQ(vorn_ctx_get_errno(o.ctx), 0);
     }
+    // A result that overflows in the scaling to metres is no number either.
+    o.P->a = 1e300;
+    declined_value = 1e10;
+    const XY xy = vorn_fwd(LP{0.1, 0.1}, o.P);
+    EXPECT_TRUE(xy.x == HUGE_VAL && xy.y == HUGE_VAL);
+    EXPECT_EQ(vorn_ctx_get_errno(o.ctx), VORN_ERR_TOLERANCE);
     declined_value = HUGE_VAL;
 }
 
