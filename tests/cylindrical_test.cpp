@@ -222,6 +222,41 @@ TEST_F(Cylindrical, EquidistantIgnoresTheEllipsoid) {
     EXPECT_NEAR(xy.y, kA * (0.5 - rad(20)), 1e-8);
 }
 
+// Inverses of points outside the image: a latitude beyond a pole, an easting beyond a quarter of
+// the equator, a northing beyond the far meridian. These once gave latitudes of 8998231191, 179.96
+// and 179.66 degrees and, for latlong, the latitude 100 that its forward rejects.
+TEST_F(Cylindrical, InversesOutsideTheImageFail) {
+    struct Case {
+        const char *def;
+        double x, y;
+        int code;
+    } cases[] = {
+        {"+vorn=cass +ellps=WGS84", 0, 1e15, VORN_ERR_LATLON_LIMITS},
+        {"+vorn=cass +ellps=WGS84", 0, 2e7, VORN_ERR_LATLON_LIMITS},
+        {"+vorn=cass +ellps=WGS84", 1.1e7, 0, VORN_ERR_INVALID_XY},
+        {"+vorn=cass +ellps=WGS84", 1e308, -1e30, VORN_ERR_INVALID_XY},
+        {"+vorn=cass +R=6371000", 1.1e7, 0, VORN_ERR_INVALID_XY},
+        {"+vorn=cass +R=6371000", 0, 2.1e7, VORN_ERR_INVALID_XY},
+        {"+vorn=eqc +R=6371000", 0, 2e7, VORN_ERR_LATLON_LIMITS},
+        {"+vorn=merc +ellps=WGS84", -HUGE_VAL, 0, VORN_ERR_INVALID_XY},
+        {"+vorn=latlong +ellps=WGS84", 0, rad(100), VORN_ERR_LATLON_LIMITS},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.def) + " " + std::to_string(c.x) + " " + std::to_string(c.y));
+        Obj P = make(c.def);
+        ASSERT_TRUE(P);
+        const LP lp = vorn_inv(XY{c.x, c.y}, P.get());
+        EXPECT_TRUE(lp.lam == HUGE_VAL && lp.phi == HUGE_VAL);
+        EXPECT_EQ(err(), c.code);
+    }
+    // The spherical Cassini's image reaches the far meridian: such a point still comes back.
+    Obj P = make("+vorn=cass +R=6371000");
+    const LP lp = lp_deg(120, 40);
+    const LP back = vorn_inv(vorn_fwd(lp, P.get()), P.get());
+    EXPECT_NEAR(back.lam, lp.lam, 1e-12);
+    EXPECT_NEAR(back.phi, lp.phi, 1e-12);
+}
+
 TEST(Registry, DescriptionTexts) {
     vorn_test::expect_description_texts({
         {"merc", "Mercator\n\tCyl, Sph&Ell\n\tlat_ts="},

@@ -397,6 +397,50 @@ TEST_F(Tmerc, GaussSchreiberOnTheEllipsoid) {
     EXPECT_EQ(err(), 0);
 }
 
+// An inverse given a point outside the projection's image fails it instead of folding it onto a
+// wrong place (these once gave longitude -14.30, latitude 18.41 and latitude 54.28); points of the
+// image next to those limits still come back.
+TEST_F(Tmerc, InversesOutsideTheImageFail) {
+    struct Case {
+        const char *def;
+        double x, y;  // metres
+    } outside[] = {
+        {"+vorn=tmerc +ellps=WGS84", 2e7, 0},
+        {"+vorn=tmerc +ellps=WGS84", -2e7, 1e6},
+        {"+vorn=tmerc +R=6371000", 0, 1.1e7},
+        {"+vorn=utm +zone=32 +ellps=WGS84", 500000, 1e10},
+        {"+vorn=utm +zone=32 +ellps=WGS84 +south", 500000, -3e7},
+        {"+vorn=gstmerc +ellps=intl", 0, 1e15},
+    };
+    for (const Case &c : outside) {
+        SCOPED_TRACE(std::string(c.def) + " " + std::to_string(c.x) + " " + std::to_string(c.y));
+        Obj P = make(c.def);
+        ASSERT_TRUE(P);
+        const LP lp = vorn_inv(XY{c.x, c.y}, P.get());
+        EXPECT_TRUE(lp.lam == HUGE_VAL && lp.phi == HUGE_VAL);
+        EXPECT_EQ(err(), VORN_ERR_INVALID_XY);
+    }
+    struct Inside {
+        const char *def;
+        double lon, lat, tol;  // degrees; radians
+    } inside[] = {
+        {"+vorn=tmerc +R=6371000", 89.9, 0.5, 1e-12},
+        {"+vorn=tmerc +R=6371000", 30, 89.99, 1e-12},
+        {"+vorn=utm +zone=32 +ellps=WGS84", 9 - 179, 10, 1e-9},  // beyond the pole, far meridian
+        {"+vorn=gstmerc +ellps=intl", 170, 30, 1e-9},
+    };
+    for (const Inside &c : inside) {
+        SCOPED_TRACE(std::string(c.def) + " " + std::to_string(c.lon) + " " + std::to_string(c.lat));
+        Obj P = make(c.def);
+        ASSERT_TRUE(P);
+        const LP lp = {rad(c.lon), rad(c.lat)};
+        const LP back = vorn_inv(vorn_fwd(lp, P.get()), P.get());
+        EXPECT_EQ(err(), 0);
+        EXPECT_NEAR(back.lam, lp.lam, c.tol);
+        EXPECT_NEAR(back.phi, lp.phi, c.tol);
+    }
+}
+
 TEST(Registry, DescriptionTexts) {
     vorn_test::expect_description_texts({
         {"tmerc", "Transverse Mercator\n\tCyl, Sph&Ell"},

@@ -42,6 +42,8 @@ XY s_forward(LP lp, VORN P) {
 LP e_inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     LP lp;
+    // No point lies farther from the central meridian than a quarter of the equator.
+    if (!(fabs(xy.x) <= M_HALFPI)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     const double ph1 = vorn_inv_mlfn(P->ctx, Q->m0 + xy.y, P->es, Q->en);
     const double tn = tan(ph1);
     const double T = tn * tn;
@@ -59,6 +61,9 @@ LP e_inverse(XY xy, VORN P) {
 LP s_inverse(XY xy, VORN P) {
     LP lp;
     const double dd = xy.y + P->phi0;
+    // The forward's x is an arcsine and its y + phi0 a two-argument arctangent: beyond their ranges
+    // the sines would fold the point back onto the map.
+    if (!(fabs(xy.x) <= M_HALFPI) || !(fabs(dd) <= M_PI)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     lp.phi = asin(sin(dd) * cos(xy.x));
     lp.lam = atan2(tan(xy.x), cos(dd));
     return lp;

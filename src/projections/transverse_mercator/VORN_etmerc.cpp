@@ -10,6 +10,7 @@ constexpr double ETMERC_MAX_CE = 2.623395162778;
 // In zone widths (1e-9 of a zone is 0.7 mm on the equator): a central meridian this close to a
 // zone boundary is taken to lie on it.
 constexpr double ZONE_BOUNDARY_TOL = 1e-9;
+constexpr double ETMERC_NORTH_TOL = 1e-9;  // rounding of the series at the far pole
 
 // A zone given as text: a whole number of at most two digits, nothing else; 0 when it is not one.
 int zone_number(const char *text) {
@@ -159,6 +160,9 @@ LP e_inverse(XY xy, VORN P) {
     double dn, de;
     clenS(Q->utg, ETMERC_ORDER, 2 * Cn, 2 * Ce, &dn, &de);
     const double north = Cn + dn;
+    // The forward's northing on the conformal sphere is a two-argument arctangent: a point beyond
+    // the far pole would fold back onto the map.
+    if (!(fabs(north) <= M_PI + ETMERC_NORTH_TOL)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     const double east = atan(sinh(Ce + de));
     const double sin_n = sin(north), cos_n = cos(north);
     const double sin_e = sin(east), cos_e = cos(east);

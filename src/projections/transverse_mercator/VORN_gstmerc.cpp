@@ -34,6 +34,9 @@ LP s_inverse(XY xy, VORN P) {
     LP lp;
     const double X = (xy.x * P->a - Q->XS) / Q->n2;
     const double Y = (xy.y * P->a - Q->YS) / Q->n2;
+    // The forward's sphere angle is an arctangent of two arguments: beyond it the sines would fold
+    // the point back onto the map.
+    if (!(fabs(Y) <= M_PI)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     const double L = atan2(sinh(X), cos(Y));
     const double sinC = sin(Y) / cosh(X);
     const double LC = log(vorn_tsfn(-asin(sinC), 0.0, 0.0));

@@ -18,6 +18,7 @@ struct vorn_opaque {
     double esp;  // ellipsoid: es / (1 - es); sphere: k0
     double ml0;  // ellipsoid: meridian arc of phi0; sphere: k0 / 2
     double en[VORN_EN_SIZE];
+    double x_max;  // ellipsoid: the series' easting at 90 degrees on the equator, its widest
 };
 
 XY e_forward(LP lp, VORN P) {
@@ -67,6 +68,9 @@ XY s_forward(LP lp, VORN P) {
 LP e_inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     LP lp;
+    // The forward reaches no farther east than a quarter of the equator; beyond it the series in
+    // the easting would fold the point onto a wrong place.
+    if (!(fabs(xy.x) <= Q->x_max)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     const double phi1 = vorn_inv_mlfn(P->ctx, Q->ml0 + xy.y / P->k0, P->es, Q->en);
     if (fabs(phi1) >= M_HALFPI) {
         // Beyond a pole: the pole on the side the meridian arc went, whatever the origin latitude.
@@ -105,6 +109,8 @@ LP s_inverse(XY xy, VORN P) {
     // the latitude takes the sign of phi0 + y / esp. With sin D / cosh(x) = sin(phi) the
     // two-argument arctangent keeps full precision at the equator and at the poles.
     const double D = P->phi0 + xy.y / Q->esp;
+    // The forward's angle along the central meridian stays within the poles (|lam| <= 90 degrees).
+    if (!(fabs(D) <= M_HALFPI + EPS10)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     h = cos(D);
     lp.phi = atan2(sin(D), hypot(g, h));
     lp.lam = (g != 0.0 || h != 0.0) ? atan2(g, h) : 0.;
@@ -119,6 +125,7 @@ VORN_PROJECTION(tmerc, "Transverse Mercator\n\tCyl, Sph&Ell") {
         vorn_enfn_fill(P->es, Q->en);
         Q->ml0 = vorn_mlfn(P->phi0, sin(P->phi0), cos(P->phi0), Q->en);
         Q->esp = P->es / (1. - P->es);
+        Q->x_max = e_forward(LP{M_HALFPI, 0.0}, P).x;
         P->inv = e_inverse;
         P->fwd = e_forward;
     } else {
