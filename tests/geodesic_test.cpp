@@ -393,28 +393,66 @@ TEST_F(Wgs84, PolesAndDueSouth) {
     EXPECT_LT(lat2, 10);
 }
 
-TEST_F(Wgs84, LatitudeBeyondPoleGivesNaN) {
-    const double bad = 90.0000001;
-    double s12, azi1, azi2, lat2, lon2;
-    geod_inverse(&g, bad, 0, 10, 10, &s12, &azi1, &azi2);
+// A latitude that is NaN or beyond a pole gives NaN in every output of every function, whatever the
+// other arguments; (0, 0, NaN, 5) once gave 556597 m, (0, 0, 91, 0) and (0, 0, -inf, 0) gave 0.
+TEST_F(Wgs84, BadLatitudeGivesNaNEverywhere) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    auto all_nan = [](std::initializer_list<double> v) {
+        for (double x : v)
+            if (!std::isnan(x)) return false;
+        return true;
+    };
+    for (double bad : {nan, 91.0, -inf, inf, 90.0000001, -90.5}) {
+        SCOPED_TRACE(bad);
+        for (double other : {0.0, 5.0, -89.0, 90.0}) {
+            double s12, azi1, azi2, m12, M12, M21, S12;
+            double a12 = geod_geninverse(&g, 0, 0, bad, other, &s12, &azi1, &azi2, &m12, &M12, &M21, &S12);
+            EXPECT_TRUE(all_nan({a12, s12, azi1, azi2, m12, M12, M21, S12})) << other;
+            a12 = geod_geninverse(&g, bad, other, other, 0, &s12, &azi1, &azi2, &m12, &M12, &M21, &S12);
+            EXPECT_TRUE(all_nan({a12, s12, azi1, azi2, m12, M12, M21, S12})) << other;
+
+            double lat2, lon2;
+            a12 = geod_gendirect(&g, bad, other, 30, GEOD_NOFLAGS, 1e6, &lat2, &lon2, &azi2, &s12, &m12, &M12, &M21,
+                                 &S12);
+            EXPECT_TRUE(all_nan({lat2, lon2, azi2, m12, M12, M21, S12})) << other;
+
+            geod_geodesicline l;
+            geod_inverseline(&l, &g, other, 0, bad, 10, GEOD_ALL);
+            geod_genposition(&l, GEOD_NOFLAGS, 1e5, &lat2, &lon2, &azi2, &s12, &m12, &M12, &M21, &S12);
+            EXPECT_TRUE(all_nan({lat2, lon2, azi2, m12, M12, M21, S12})) << other;
+            geod_lineinit(&l, &g, bad, other, 30, GEOD_ALL);
+            geod_genposition(&l, GEOD_NOFLAGS, 1e5, &lat2, &lon2, &azi2, &s12, &m12, &M12, &M21, &S12);
+            EXPECT_TRUE(all_nan({lat2, lon2, azi2, m12, M12, M21, S12})) << other;
+
+            // A polygon that takes such a point, or starts from it, has no perimeter or area.
+            for (int order = 0; order < 2; ++order) {
+                geod_polygon p;
+                geod_polygon_init(&p, 0);
+                geod_polygon_addpoint(&g, &p, order ? bad : 10, 0);
+                geod_polygon_addpoint(&g, &p, order ? 10 : bad, other);
+                geod_polygon_addpoint(&g, &p, 20, 20);
+                double A, P;
+                geod_polygon_compute(&g, &p, 0, 1, &A, &P);
+                EXPECT_TRUE(all_nan({A, P})) << order;
+            }
+            geod_polygon p;
+            geod_polygon_init(&p, 0);
+            geod_polygon_addpoint(&g, &p, 10, 0);
+            geod_polygon_addpoint(&g, &p, 20, 20);
+            double A, P;
+            geod_polygon_testpoint(&g, &p, bad, other, 0, 1, &A, &P);
+            EXPECT_TRUE(all_nan({A, P}));
+        }
+    }
+    // NaN in other arguments propagates without hanging the iteration.
+    double s12, azi1, lat2, lon2;
+    geod_inverse(&g, 10, nan, 20, 30, &s12, &azi1, nullptr);
     EXPECT_TRUE(std::isnan(s12));
-    EXPECT_TRUE(std::isnan(azi1));
-    EXPECT_TRUE(std::isnan(azi2));
-    geod_inverse(&g, 10, 10, -bad, 0, &s12, &azi1, &azi2);
-    EXPECT_TRUE(std::isnan(s12));
-    geod_direct(&g, bad, 0, 30, 1e6, &lat2, &lon2, &azi2);
+    geod_direct(&g, 10, 20, inf, 1e6, &lat2, &lon2, nullptr);
     EXPECT_TRUE(std::isnan(lat2));
-    EXPECT_TRUE(std::isnan(lon2));
-    geod_geodesicline l;
-    geod_lineinit(&l, &g, -bad, 0, 30, 0);
-    EXPECT_TRUE(std::isnan(l.lat1));
-    geod_position(&l, 1e6, &lat2, &lon2, &azi2);
-    EXPECT_TRUE(std::isnan(lat2));
-    // NaN inputs propagate without hanging the iteration.
-    geod_inverse(&g, 10, std::numeric_limits<double>::quiet_NaN(), 20, 30, &s12, &azi1, nullptr);
-    EXPECT_TRUE(std::isnan(s12));
-    geod_direct(&g, 10, 20, std::numeric_limits<double>::infinity(), 1e6, &lat2, &lon2, nullptr);
-    EXPECT_TRUE(std::isnan(lat2));
+    // The poles themselves are points.
+    geod_inverse(&g, 90, 0, -90, 0, &s12, &azi1, nullptr);
+    EXPECT_NEAR(s12, 2 * 10001965.729, 1e-3);
 }
 
 TEST_F(Wgs84, LinesAndPointThree) {

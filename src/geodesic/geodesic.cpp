@@ -5,6 +5,7 @@
 #include "vorn4/geodesic.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -661,6 +662,14 @@ double geod_geninverse_int(const geod_geodesic *g, double lat1, double lon1, dou
     double Ca[nC];
     boolx wantdist = ps12 != nullptr, wantred = pm12 != nullptr, wantscale = pM12 || pM21,
           wantarea = pS12 != nullptr;
+
+    // A latitude that is NaN or beyond a pole is no point: every output is NaN, whatever the other
+    // arguments (the canonical ordering below would otherwise turn it into a finite answer).
+    if (!(std::fabs(lat1) <= 90) || !(std::fabs(lat2) <= 90)) {
+        for (double *out : {ps12, psalp1, pcalp1, psalp2, pcalp2, pm12, pM12, pM21, pS12})
+            if (out) *out = NaN;
+        return NaN;
+    }
 
     // Longitude difference, kept exact near 180 degrees through its remainder.
     double lon12s;
