@@ -31,10 +31,12 @@ const Case kCases[] = {
 #include "all_projection_cases.inc"
 };
 
-const Case *find_case(const char *id) {
+// Every row of an id: one per separate code path (sphere and ellipsoid, each aspect or form).
+std::vector<const Case *> find_cases(const char *id) {
+    std::vector<const Case *> rows;
     for (const Case &c : kCases)
-        if (std::strcmp(c.id, id) == 0) return &c;
-    return nullptr;
+        if (std::strcmp(c.id, id) == 0) rows.push_back(&c);
+    return rows;
 }
 
 std::vector<std::string> registered_ids() {
@@ -45,10 +47,8 @@ std::vector<std::string> registered_ids() {
 
 class EveryProjection : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(EveryProjection, SetsUpMapsAndInverts) {
-    const Case *c = find_case(GetParam().c_str());
-    ASSERT_NE(c, nullptr) << "no definition for registered projection '" << GetParam()
-                          << "' in tests/all_projections/";
+void sets_up_maps_and_inverts(const Case *c) {
+    SCOPED_TRACE(c->def);
     vorn_test::Context ctx(vorn_ctx_alloc());
     vorn_test::Object P(vorn_init_plus_ctx(ctx.get(), c->def));
     ASSERT_TRUE(P) << c->def << ": error " << vorn_ctx_get_errno(ctx.get());
@@ -81,6 +81,13 @@ TEST_P(EveryProjection, SetsUpMapsAndInverts) {
             }
             EXPECT_NEAR(back.phi, lp.phi, c->tol);
         }
+}
+
+TEST_P(EveryProjection, SetsUpMapsAndInverts) {
+    const std::vector<const Case *> rows = find_cases(GetParam().c_str());
+    ASSERT_FALSE(rows.empty()) << "no definition for registered projection '" << GetParam()
+                               << "' in tests/all_projections/";
+    for (const Case *c : rows) sets_up_maps_and_inverts(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, EveryProjection, ::testing::ValuesIn(registered_ids()),

@@ -1,0 +1,145 @@
+// General oblique transformation: any projection of the registry applied on a sphere whose pole
+// has been moved to (lamp, phip).
+#include "core/vorn_internal.h"
+
+#include <cmath>
+#include <string.h>
+
+namespace {
+constexpr double TOL = 1e-10;
+
+struct vorn_opaque {
+    VORN link;  // the inner projection, owned
+    double lamp;
+    double cphip, sphip;
+};
+
+XY o_forward(LP lp, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    const double coslam = cos(lp.lam);
+    const double sinphi = sin(lp.phi);
+    const double cosphi = cos(lp.phi);
+    lp.lam = adjlon(aatan2(cosphi * sin(lp.lam), Q->sphip * cosphi * coslam + Q->cphip * sinphi) + Q->lamp);
+    lp.phi = aasin(P->ctx, Q->sphip * sinphi - Q->cphip * cosphi * coslam);
+    return Q->link->fwd(lp, Q->link);
+}
+
+XY t_forward(LP lp, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    const double cosphi = cos(lp.phi);
+    const double coslam = cos(lp.lam);
+    lp.lam = adjlon(aatan2(cosphi * sin(lp.lam), sin(lp.phi)) + Q->lamp);
+    lp.phi = aasin(P->ctx, -cosphi * coslam);
+    return Q->link->fwd(lp, Q->link);
+}
+
+LP o_inverse(XY xy, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    LP lp = Q->link->inv(xy, Q->link);
+    if (lp.lam != HUGE_VAL) {
+        lp.lam -= Q->lamp;
+        const double coslam = cos(lp.lam);
+        const double sinphi = sin(lp.phi);
+        const double cosphi = cos(lp.phi);
+        lp.phi = aasin(P->ctx, Q->sphip * sinphi + Q->cphip * cosphi * coslam);
+        lp.lam = aatan2(cosphi * sin(lp.lam), Q->sphip * cosphi * coslam - Q->cphip * sinphi);
+    }
+    return lp;
+}
+
+LP t_inverse(XY xy, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    LP lp = Q->link->inv(xy, Q->link);
+    if (lp.lam != HUGE_VAL) {
+        const double cosphi = cos(lp.phi);
+        const double t = lp.lam - Q->lamp;
+        lp.lam = aatan2(cosphi * sin(t), -sin(lp.phi));
+        lp.phi = aasin(P->ctx, cosphi * cos(t));
+    }
+    return lp;
+}
+
+const VORN_LIST *find_projection(const char *id) {
+    for (const VORN_LIST *row = vorn_get_list_ref(); row->id; ++row)
+        if (strcmp(row->id, id) == 0) return row;
+    return nullptr;
+}
+
+// The inner object through its own release (the parameter list belongs to the outer one).
+void freeup(VORN P) {
+    if (!P) return;
+    auto *Q = static_cast<vorn_opaque *>(P->opaque);
+    if (Q && Q->link) Q->link->pfree(Q->link);
+    vorn_freeup_plain(P);
+}
+}  // namespace
+
+VORN_PROJECTION_FREE(ob_tran,
+                     "General Oblique Transformation\n\tMisc Sph\n\to_vorn= plus parameters for projection\n"
+                     "\to_lat_p= o_lon_p= (new pole) or\n\to_alpha= o_lon_c= o_lat_c= or\n"
+                     "\to_lon_1= o_lat_1= o_lon_2= o_lat_2=",
+                     freeup) {
+    auto *Q = vorn_opaque_new<vorn_opaque>(P);
+    if (!Q) return vorn_setup_failed(P, 0);
+    const char *name = vorn_param(P->ctx, P->params, "so_vorn").s;
+    if (!name) return vorn_setup_failed(P, VORN_ERR_NOT_ROTATED);
+    // The inner object reads the same list, so rotating ob_tran would nest without end.
+    const VORN_LIST *row = strcmp(name, "ob_tran") ? find_projection(name) : nullptr;
+    if (!row) return vorn_setup_failed(P, VORN_ERR_ROTATED_NOT_FOUND);
+    VORN L = row->vorn(nullptr);
+    if (!L) return vorn_setup_failed(P, VORN_ERR_ROTATED_NOT_FOUND);
+    P->es = 0.;
+    L->params = P->params;
+    L->ctx = P->ctx;
+    L->over = P->over;
+    L->geoc = P->geoc;
+    L->a = P->a;
+    L->ra = P->ra;
+    L->lam0 = P->lam0;
+    L->phi0 = P->phi0;
+    L->x0 = P->x0;
+    L->y0 = P->y0;
+    L->k0 = P->k0;
+    L->es = L->e = 0.;
+    L->one_es = L->rone_es = 1.;
+    L->to_meter = L->fr_meter = 1.;
+    // A failed inner set-up has released the inner object and left its own code.
+    Q->link = row->vorn(L);
+    if (!Q->link) return vorn_setup_failed(P, 0);
+    // A projection with no two-coordinate forward (one that maps heights) cannot be turned.
+    if (!Q->link->fwd) return vorn_setup_failed(P, VORN_ERR_ROTATED_NOT_FOUND);
+
+    double phip;
+    if (vorn_param(P->ctx, P->params, "to_alpha").i) {
+        const double lamc = vorn_param(P->ctx, P->params, "ro_lon_c").f;
+        const double phic = vorn_param(P->ctx, P->params, "ro_lat_c").f;
+        const double alpha = vorn_param(P->ctx, P->params, "ro_alpha").f;
+        if (fabs(fabs(phic) - M_HALFPI) <= TOL) return vorn_setup_failed(P, VORN_ERR_LAT0_ALPHA_BAD);
+        Q->lamp = lamc + aatan2(-cos(alpha), -sin(alpha) * sin(phic));
+        phip = aasin(P->ctx, cos(phic) * sin(alpha));
+    } else if (vorn_param(P->ctx, P->params, "to_lat_p").i) {
+        Q->lamp = vorn_param(P->ctx, P->params, "ro_lon_p").f;
+        phip = vorn_param(P->ctx, P->params, "ro_lat_p").f;
+    } else {
+        const double lam1 = vorn_param(P->ctx, P->params, "ro_lon_1").f;
+        const double phi1 = vorn_param(P->ctx, P->params, "ro_lat_1").f;
+        const double lam2 = vorn_param(P->ctx, P->params, "ro_lon_2").f;
+        const double phi2 = vorn_param(P->ctx, P->params, "ro_lat_2").f;
+        if (fabs(phi1 - phi2) <= TOL || fabs(phi1) <= TOL || fabs(fabs(phi1) - M_HALFPI) <= TOL ||
+            fabs(fabs(phi2) - M_HALFPI) <= TOL)
+            return vorn_setup_failed(P, VORN_ERR_LAT1_LAT2_BAD);
+        Q->lamp = atan2(cos(phi1) * sin(phi2) * cos(lam1) - sin(phi1) * cos(phi2) * cos(lam2),
+                        sin(phi1) * cos(phi2) * sin(lam2) - cos(phi1) * sin(phi2) * sin(lam1));
+        phip = atan(-cos(Q->lamp - lam1) / tan(phi1));
+    }
+    if (fabs(phip) > TOL) {
+        Q->cphip = cos(phip);
+        Q->sphip = sin(phip);
+        P->fwd = o_forward;
+        P->inv = Q->link->inv ? o_inverse : nullptr;
+    } else {
+        P->fwd = t_forward;
+        P->inv = Q->link->inv ? t_inverse : nullptr;
+    }
+    return P;
+}

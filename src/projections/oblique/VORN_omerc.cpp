@@ -1,0 +1,190 @@
+// Hotine oblique Mercator: the ellipsoid mapped conformally onto a surface of constant curvature,
+// a Mercator about the great circle of the central line there, then (u, v) turned onto (x, y).
+// One set of formulas serves sphere and ellipsoid.
+#include "vorn4/geomath.h"
+#include "core/vorn_internal.h"
+
+#include <cmath>
+
+namespace {
+constexpr double TOL = 1e-7;
+constexpr double EPS = 1e-10;
+
+struct vorn_opaque {
+    double A, B, E, AB, ArB, BrA, rB;
+    double singam, cosgam;  // azimuth of the central line at the natural origin
+    double sinrot, cosrot;  // turn of the (u, v) frame onto (x, y)
+    double v_pole_n, v_pole_s;
+    double u_0;  // u of the projection centre
+    int no_rot;
+};
+
+XY e_forward(LP lp, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    double u, v;
+    if (fabs(fabs(lp.phi) - M_HALFPI) > EPS) {
+        const double W = Q->E / pow(vorn_tsfn(lp.phi, sin(lp.phi), P->e), Q->B);
+        const double temp = 1. / W;
+        const double S = .5 * (W - temp);
+        const double T = .5 * (W + temp);
+        const double V = sin(Q->B * lp.lam);
+        const double U = (S * Q->singam - V * Q->cosgam) / T;
+        if (fabs(fabs(U) - 1.0) < EPS) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+        v = 0.5 * Q->ArB * log((1. - U) / (1. + U));
+        const double cBl = cos(Q->B * lp.lam);
+        if (fabs(cBl) < TOL)
+            u = Q->A * lp.lam;
+        else
+            u = Q->ArB * atan2((S * Q->cosgam + V * Q->singam), cBl);
+    } else {
+        v = lp.phi > 0 ? Q->v_pole_n : Q->v_pole_s;
+        // A central line through a pole puts that pole at infinity.
+        if (!std::isfinite(v)) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+        u = Q->ArB * lp.phi;
+    }
+    XY xy;
+    if (Q->no_rot) {
+        xy.x = u;
+        xy.y = v;
+    } else {
+        u -= Q->u_0;
+        xy.x = v * Q->cosrot + u * Q->sinrot;
+        xy.y = u * Q->cosrot - v * Q->sinrot;
+    }
+    return xy;
+}
+
+LP e_inverse(XY xy, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    double u, v;
+    if (Q->no_rot) {
+        v = xy.y;
+        u = xy.x;
+    } else {
+        v = xy.x * Q->cosrot - xy.y * Q->sinrot;
+        u = xy.y * Q->cosrot + xy.x * Q->sinrot + Q->u_0;
+    }
+    const double Qp = exp(-Q->BrA * v);
+    const double temp = 1. / Qp;
+    const double Sp = .5 * (Qp - temp);
+    const double Tp = .5 * (Qp + temp);
+    const double Vp = sin(Q->BrA * u);
+    const double Up = (Vp * Q->cosgam + Sp * Q->singam) / Tp;
+    // Far beyond the image exp overflows and Up is no number: no latitude to iterate on.
+    if (!std::isfinite(Up)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    LP lp;
+    if (fabs(fabs(Up) - 1.) < EPS) {
+        lp.lam = 0.;
+        lp.phi = Up < 0. ? -M_HALFPI : M_HALFPI;
+    } else {
+        lp.phi = vorn_phi2(P->ctx, pow(Q->E / sqrt((1. + Up) / (1. - Up)), 1. / Q->B), P->e);
+        lp.lam = -Q->rB * atan2((Sp * Q->cosgam - Vp * Q->singam), cos(Q->BrA * u));
+    }
+    return lp;
+}
+}  // namespace
+
+VORN_PROJECTION(omerc,
+                "Oblique Mercator\n\tCyl, Sph&Ell no_rot\n\talpha= [gamma=] [no_off] lonc= or\n\t lon_1= lat_1= lon_2= lat_2=") {
+    auto *Q = vorn_opaque_new<vorn_opaque>(P);
+    if (!Q) return vorn_setup_failed(P, 0);
+    Q->no_rot = vorn_param(P->ctx, P->params, "tno_rot").i;
+    double alpha_c = 0., gamma = 0., lamc = 0., lam1 = 0., lam2 = 0., phi1 = 0., phi2 = 0.;
+    const int alp = vorn_param(P->ctx, P->params, "talpha").i;
+    if (alp) alpha_c = vorn_param(P->ctx, P->params, "ralpha").f;
+    const int gam = vorn_param(P->ctx, P->params, "tgamma").i;
+    if (gam) gamma = vorn_param(P->ctx, P->params, "rgamma").f;
+    int no_off = 0;
+    if (alp || gam) {
+        lamc = vorn_param(P->ctx, P->params, "rlonc").f;
+        no_off = vorn_param(P->ctx, P->params, "tno_off").i || vorn_param(P->ctx, P->params, "tno_uoff").i;
+        if (no_off) {
+            // Either spelling counts as used.
+            vorn_param(P->ctx, P->params, "sno_uoff");
+            vorn_param(P->ctx, P->params, "sno_off");
+        }
+    } else {
+        lam1 = vorn_param(P->ctx, P->params, "rlon_1").f;
+        phi1 = vorn_param(P->ctx, P->params, "rlat_1").f;
+        lam2 = vorn_param(P->ctx, P->params, "rlon_2").f;
+        phi2 = vorn_param(P->ctx, P->params, "rlat_2").f;
+        if (fabs(phi1 - phi2) <= TOL || fabs(phi1) <= TOL || fabs(fabs(phi1) - M_HALFPI) <= TOL ||
+            fabs(fabs(P->phi0) - M_HALFPI) <= TOL || fabs(fabs(phi2) - M_HALFPI) <= TOL)
+            return vorn_setup_failed(P, VORN_ERR_LAT1_LAT2_BAD);
+    }
+    const double com = sqrt(P->one_es);
+    double D, F;
+    if (fabs(P->phi0) > EPS) {
+        const double sinph0 = sin(P->phi0);
+        const double cosph0 = cos(P->phi0);
+        const double con = 1. - P->es * sinph0 * sinph0;
+        Q->B = cosph0 * cosph0;
+        Q->B = sqrt(1. + P->es * Q->B * Q->B / P->one_es);
+        Q->A = P->k0 * Q->B * com / con;
+        D = Q->B * com / (cosph0 * sqrt(con));
+        F = D * D - 1.;
+        if (F <= 0.)
+            F = 0.;
+        else {
+            F = sqrt(F);
+            if (P->phi0 < 0.) F = -F;
+        }
+        F += D;
+        Q->E = F * pow(vorn_tsfn(P->phi0, sinph0, P->e), Q->B);
+    } else {
+        Q->B = 1. / com;
+        Q->A = P->k0;
+        Q->E = D = F = 1.;
+    }
+    double gamma0, rot;
+    if (alp || gam) {
+        if (alp) {
+            gamma0 = aasin(P->ctx, sin(alpha_c) / D);
+            if (!gam) gamma = alpha_c;
+        } else {
+            gamma0 = gamma;
+            // A gamma steeper than the ellipsoid allows at lat_0 has no central line.
+            alpha_c = aasin(P->ctx, D * sin(gamma0));
+        }
+        if (P->ctx->last_errno) return vorn_setup_failed(P, 0);
+        if (fabs(alpha_c) <= TOL || fabs(fabs(alpha_c) - M_PI) <= TOL || fabs(fabs(P->phi0) - M_HALFPI) <= TOL)
+            return vorn_setup_failed(P, VORN_ERR_LAT0_ALPHA_BAD);
+        P->lam0 = lamc - aasin(P->ctx, .5 * (F - 1. / F) * tan(gamma0)) / Q->B;
+        rot = gamma;
+    } else {
+        const double H = pow(vorn_tsfn(phi1, sin(phi1), P->e), Q->B);
+        const double L = pow(vorn_tsfn(phi2, sin(phi2), P->e), Q->B);
+        const double Fp = Q->E / H;
+        const double p = (L - H) / (L + H);
+        const double J = (Q->E * Q->E - L * H) / (Q->E * Q->E + L * H);
+        const double con = lam1 - lam2;
+        if (con < -M_PI)
+            lam2 -= M_TWOPI;
+        else if (con > M_PI)
+            lam2 += M_TWOPI;
+        P->lam0 = adjlon(.5 * (lam1 + lam2) - atan(J * tan(.5 * Q->B * (lam1 - lam2)) / p) / Q->B);
+        gamma0 = atan(2. * sin(Q->B * adjlon(lam1 - P->lam0)) / (Fp - 1. / Fp));
+        rot = alpha_c = aasin(P->ctx, D * sin(gamma0));
+    }
+    if (P->ctx->last_errno) return vorn_setup_failed(P, 0);
+    Q->singam = sin(gamma0);
+    Q->cosgam = cos(gamma0);
+    Q->sinrot = sin(rot);
+    Q->cosrot = cos(rot);
+    Q->rB = 1. / Q->B;
+    Q->ArB = Q->A * Q->rB;
+    Q->BrA = 1. / Q->ArB;
+    Q->AB = Q->A * Q->B;
+    if (no_off)
+        Q->u_0 = 0.;
+    else {
+        Q->u_0 = fabs(Q->ArB * atan2(asqrt(D * D - 1.), cos(alpha_c)));
+        if (P->phi0 < 0.) Q->u_0 = -Q->u_0;
+    }
+    F = 0.5 * gamma0;
+    Q->v_pole_n = Q->ArB * log(tan(M_FORTPI - F));
+    Q->v_pole_s = Q->ArB * log(tan(M_FORTPI + F));
+    P->inv = e_inverse;
+    P->fwd = e_forward;
+    return P;
+}
