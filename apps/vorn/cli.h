@@ -1,5 +1,9 @@
-// Shared pieces of the vorn command-line tool: option reading, input lines, number output,
-// error texts and the data directory. Uses the library's public headers only.
+// Shared pieces of the vorn command-line tool. Uses the library's public headers only.
+//   args.cpp    the command line: options, definitions (one, or --from/--to pairs)
+//   read.cpp    numbers and angles of an input line
+//   output.cpp  standard output and its failure, messages, number formatting
+//   lines.cpp   input files line by line, and the per-line driver of the point commands
+//   setup.cpp   data directory, objects of definitions, earth figures
 #ifndef VORN_CLI_H
 #define VORN_CLI_H
 
@@ -16,13 +20,20 @@ namespace cli {
 // Exit statuses of every subcommand.
 enum {
     EXIT_OK = 0,          // every point converted
-    EXIT_POINTS = 1,      // some point or input file failed; the rest was processed
+    EXIT_POINTS = 1,      // some point, input file or the output failed
     EXIT_USAGE = 2,       // bad command line
     EXIT_DEFINITION = 3,  // the definition or earth figure did not initialise
 };
 
-// One command line of a subcommand, read left to right. Definition tokens (starting with '+')
-// and other operands are collected apart; "--" ends the options.
+// Most tokens a definition may have (initialisation refuses the 200th).
+constexpr size_t max_definition_tokens = 199;
+// Most bytes of an input line a message quotes.
+constexpr size_t max_quoted_input = 64;
+
+// ---- args.cpp
+
+// One command line of a subcommand, read left to right. Definition tokens (arguments starting
+// with '+') and other operands are collected apart; "--" ends the options.
 class Args {
 public:
     Args(const char *command, int argc, char **argv);
@@ -35,8 +46,13 @@ public:
     bool int_value(int lo, int hi, int &out);
     // The "=v" of a long option whose value is optional; false when none was written.
     bool optional_value(std::string &out);
+    // The definition of an option such as --from: its "=v" and the arguments after it that start
+    // with '+', up to the next other argument (one quoted text or several tokens alike).
+    bool definition_value(std::vector<std::string> &out);
     // Reports an unknown option (the current one) and gives false.
     bool unknown();
+    // Marks the command line bad (after a message about it).
+    void fail() { failed_ = true; }
 
     const std::vector<std::string> &definition() const { return definition_; }
     const std::vector<std::string> &operands() const { return operands_; }
@@ -44,6 +60,8 @@ public:
     const char *command() const { return command_; }
 
 private:
+    std::string shown_option() const;
+
     const char *command_;
     std::vector<std::string> args_;
     size_t pos_ = 0;
@@ -57,9 +75,61 @@ private:
     std::vector<std::string> operands_;
 };
 
-// Reads the options of a command whose only option is -h/--help. True when the command ends
-// there: the help was shown (status EXIT_OK) or an option was unknown (status EXIT_USAGE).
-bool help_only_options(Args &args, void (*help)(), int &status);
+// Reads every option of a command: -h/--help shows help, take (when given) handles the others and
+// gives false for one it does not know. False when the command ends there: after the help (status
+// EXIT_OK) or with a bad option or value, reported (status EXIT_USAGE).
+bool read_options(Args &args, void (*help)(), const std::function<bool(const std::string &opt)> &take, int &status);
+
+// Definition arguments joined into one text (separate arguments or one quoted text alike).
+std::string join_definition(const std::vector<std::string> &args);
+// The tokens of definition arguments as initialisation splits them (no leading '+').
+std::vector<std::string> definition_tokens(const std::vector<std::string> &args);
+
+// ---- read.cpp
+
+// Which coordinate an angle is: a hemisphere letter must belong to it (E/W longitude, N/S latitude).
+enum class Axis { any, longitude, latitude, none };
+
+// Reads an angle (dmstor notation, degrees unless marked) ending at a blank or the end of the
+// line; radians in r, position after it in pos. False when nothing readable is there, or when it
+// carries a hemisphere letter of the other coordinate (code -16 then).
+bool read_angle(vornCtx ctx, const std::string &line, size_t &pos, double &r, int &code, Axis axis = Axis::any);
+// Reads a plain finite number ('.' as decimal point whatever the locale).
+bool read_number(const std::string &line, size_t &pos, double &v);
+// Reads degrees: a plain number exactly as written, else angle text converted from radians.
+bool read_degrees(vornCtx ctx, const std::string &line, size_t &pos, double &deg, int &code, Axis axis);
+
+// How one value of an input line is read.
+enum class Reading { angle, degrees, number };
+struct Field {
+    Reading reading;
+    Axis axis;
+};
+// Reads the fields in order from the line's start into v (angle: radians, degrees: degrees,
+// number: as written); pos ends after the last. False at the first that does not read, with the
+// library's code (or 0) in code.
+bool read_fields(vornCtx ctx, const std::string &line, const std::vector<Field> &fields, double *v, size_t &pos,
+                 int &code);
+
+// True for lines that are copied through untouched: empty, blank, or a '#' comment.
+bool passthrough_line(const std::string &line);
+// Where the rest of the line starts: after its first n blank-separated words, or its last word.
+size_t after_words(const std::string &line, int n);
+// s without leading and trailing blanks (a CRLF line's carriage return included).
+std::string trimmed(const std::string &s);
+
+// ---- output.cpp
+
+// Writes to standard output. The first failure is kept with the system's reason: output_failed()
+// then holds, and finish_output reports it.
+void put(const char *s, size_t n);
+void put(const std::string &s);
+// values joined by tabs, then the line's text from rest_at when rest is set, then a newline.
+void put_fields(const std::vector<std::string> &values, const std::string &line, size_t rest_at, bool rest);
+bool output_failed();
+// Flushes standard output; false, with the reason reported as "WHO: cannot write ...", when
+// some output never reached it.
+bool finish_output(const char *who);
 
 // "vorn <command>: " prefixed message on standard error (stdout is flushed first so that the
 // two streams interleave in order on a terminal).
@@ -69,44 +139,16 @@ void error(const char *command, const char *fmt, ...)
 #endif
     ;
 
+// Text fit for a message: control characters, invalid UTF-8 and backslashes escaped (\t, \x1b,
+// \u009b, \\), cut after at most limit bytes of s with "..." marking the cut.
+std::string escaped(const std::string &s, size_t limit = std::string::npos);
+// The failing input of a line as a message quotes it (escaped, at most max_quoted_input bytes).
+std::string shown_input(const std::string &s);
+
 // Message of a library error code, without a trailing newline; positive codes are C errno values.
 std::string error_text(int code);
-
-// Definition tokens joined into one text (separate arguments or one quoted text alike).
-std::string join_definition(const std::vector<std::string> &tokens);
-
-// Sets the library's search path to the installed data directory (and, when this executable runs
-// from its build tree, the source tree's data/ first) so vorn_def.dat is found without VORN_LIB.
-void set_data_path();
-
-// The directories set_data_path gives the library, in search order.
-std::vector<std::string> data_dirs();
-
-// Builds the object of the definition tokens on a new context, after set_data_path. On failure
-// reports it (the library's code and message), frees what was made and gives false.
-bool open_definition(const char *command, const std::vector<std::string> &tokens, vornCtx &ctx, VORN &P);
-
-// Calls fn for every line (without its newline) of each file in order, or of standard input when
-// there is none or the name is "-". Gives false when some file could not be opened (reported).
-bool for_each_line(const char *command, const std::vector<std::string> &files,
-                   const std::function<void(const char *name, long lineno, std::string &line)> &fn);
-
-// True for lines that are copied through untouched: empty, blank, or a '#' comment.
-bool passthrough_line(const std::string &line);
-// Where the rest of the line starts: after its first n blank-separated words, or its last word.
-size_t after_words(const std::string &line, int n);
-// s without leading and trailing blanks (a CRLF line's carriage return included).
-std::string trimmed(const std::string &s);
-
-// Which coordinate an angle is: a hemisphere letter must belong to it (E/W longitude, N/S latitude).
-enum class Axis { any, longitude, latitude, none };
-
-// Reads an angle (dmstor notation, degrees unless marked) ending at a blank or the end of the
-// line; radians in *r, position after it in *pos. False when nothing readable is there, or when it
-// carries a hemisphere letter of the other coordinate (code -16 then).
-bool read_angle(vornCtx ctx, const std::string &line, size_t &pos, double &r, int &code, Axis axis = Axis::any);
-// Reads a plain finite number (either decimal point convention is not accepted: '.' only).
-bool read_number(const std::string &line, size_t &pos, double &v);
+// "error CODE: message" of a library error code.
+std::string error_with_code(int code);
 
 // Number output: decimals, or degree-minute-second text for angles.
 struct Format {
@@ -123,18 +165,75 @@ std::string fmt_linear(const Format &f, double v);
 std::string fmt_fixed(int decimals, double v);
 // Angle in radians as decimal degrees or DMS with letters pos/neg (0: sign only).
 std::string fmt_angle(const Format &f, double r, int pos, int neg);
+// Angle in degrees, written as fmt_angle does but without a round trip through radians.
+std::string fmt_degrees(const Format &f, double deg, int pos, int neg);
 
-// Parses the options shared by commands that print numbers; true when opt was one of them.
-// Sets ok to false on a bad value.
-bool format_option(Args &a, const std::string &opt, Format &f, bool &ok);
+// Takes the options shared by commands that print numbers; false when opt is none of them.
+bool format_option(Args &a, const std::string &opt, Format &f);
 extern const char *const format_help;
 
-// The subcommands; each gives the process exit status.
-int cmd_project(int argc, char **argv);
-int cmd_list(int argc, char **argv);
-int cmd_info(int argc, char **argv);
-int cmd_geodesic(int argc, char **argv);
-int cmd_area(int argc, char **argv);
+// Options of the commands that convert points.
+struct PointOptions {
+    bool inverse = false;
+    bool rest = true;  // copy the rest of each line
+    Format format;
+};
+// Takes -i/--inverse, --no-rest and the number format options; false when opt is none of them.
+bool point_option(Args &a, const std::string &opt, PointOptions &o);
+// The limits a user can hit, for the help of the commands that read points: with every
+// coordinate read as an angle (project), or with plain numbers read as such (geodesic, area).
+extern const char *const angle_limits_help;
+extern const char *const degree_limits_help;
+
+// ---- lines.cpp
+
+// Calls fn for every line (without its newline) of each file in order, or of standard input when
+// there is none or the name is "-"; fn gives false to stop. Gives false when some file could not be
+// opened or read (reported).
+bool for_each_line(const char *command, const std::vector<std::string> &files,
+                   const std::function<bool(const char *name, long lineno, std::string &line)> &fn);
+
+// What a point command does with each input line.
+struct PointJob {
+    std::string what;            // the fields' names, for "cannot read WHAT"
+    std::vector<Field> fields;   // the values read from the line's start
+    size_t outputs = 0;          // values written per line; a failed line writes a '*' for each
+    bool rest = true;            // copy the rest of the line after the values
+    // The output texts of the values read, or false with the reason in why.
+    std::function<bool(const double *in, std::vector<std::string> &out, std::string &why)> convert;
+};
+// Runs job over every line of the files: blank and comment lines copied, each failing line written
+// as markers with its message on standard error, the run ended by a failed write. Gives the exit
+// status (EXIT_OK, or EXIT_POINTS when a line, a file or the output failed).
+int run_points(const char *command, vornCtx ctx, const std::vector<std::string> &files, const PointJob &job);
+
+// ---- setup.cpp
+
+// Sets the library's search path to the installed data directory (and, when this executable runs
+// from its build tree, the source tree's data/ first) so vorn_def.dat is found without VORN_LIB.
+void set_data_path();
+// The directories set_data_path gives the library, in search order.
+std::vector<std::string> data_dirs();
+
+// Builds the object of the definition arguments on a new context, after set_data_path. On failure
+// reports it (the library's code and message), frees what was made and gives false.
+bool open_definition(const char *command, const std::vector<std::string> &args, vornCtx &ctx, VORN &P);
+// The object of the command line's definition; false with the exit status when there is none
+// (EXIT_USAGE) or it does not initialise (EXIT_DEFINITION).
+bool open_command_definition(const Args &args, vornCtx &ctx, VORN &P, int &status);
+
+// Flattening of a squared eccentricity es = f (2 - f), keeping its digits for small |es|.
+double flattening_of(double es);
+
+// Semi-major axis a (metres) and flattening f of figure arguments (+ellps=, +a=, +rf=, +R=, ... as
+// initialisation reads them; WGS84 when none is given). On failure reports it and gives false.
+bool open_figure(const char *command, const std::vector<std::string> &args, double &a, double &f);
+extern const char *const figure_help;
+
+// ---- the subcommands; each gives the process exit status.
+#define VORN_CLI_COMMAND(name, summary) int cmd_##name(int argc, char **argv);
+#include "commands.h"
+#undef VORN_CLI_COMMAND
 
 }  // namespace cli
 

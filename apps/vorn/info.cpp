@@ -13,8 +13,8 @@ void help() {
     printf(
         "Usage: vorn info [options] DEFINITION...\n"
         "\n"
-        "Builds the coordinate system DEFINITION (+key=value tokens in separate arguments or in one\n"
-        "quoted text) and writes to standard output:\n"
+        "Builds the coordinate system DEFINITION (+key=value tokens, at most 199, in separate\n"
+        "arguments or in one quoted text) and writes to standard output:\n"
         "  - its description and parameter listing as '#' comment lines: the parameters used,\n"
         "    then, after \"#--- following specified but NOT used\", those nothing read;\n"
         "  - \"definition:\" and the text of every used parameter, defaults included;\n"
@@ -37,19 +37,14 @@ void help() {
 int cmd_info(int argc, char **argv) {
     Args args(cmd, argc, argv);
     int status = EXIT_OK;
-    if (help_only_options(args, help, status)) return status;
+    if (!read_options(args, help, nullptr, status)) return status;
     if (!args.operands().empty()) {
-        error(cmd, "'%s' is not a definition token (tokens start with '+')", args.operands()[0].c_str());
+        error(cmd, "'%s' is not a definition token (tokens start with '+')", escaped(args.operands()[0]).c_str());
         return EXIT_USAGE;
     }
-    if (args.definition().empty()) {
-        error(cmd, "no definition given (for example +vorn=utm +zone=32 +ellps=WGS84)");
-        return EXIT_USAGE;
-    }
-
     vornCtx ctx = nullptr;
     VORN P = nullptr;
-    if (!open_definition(cmd, args.definition(), ctx, P)) return EXIT_DEFINITION;
+    if (!open_command_definition(args, ctx, P, status)) return status;
 
     vorn_pr_list(P);
     char *def = vorn_get_def(P, 0);
@@ -61,8 +56,7 @@ int cmd_info(int argc, char **argv) {
     if (es == 0) {
         printf("figure: sphere R=%.12g\n", a);
     } else {
-        // Flattening from es = f (2 - f), written to keep its digits for small es.
-        const double f = es / (1 + sqrt(1 - es));
+        const double f = flattening_of(es);
         printf("figure: ellipsoid a=%.12g b=%.12g rf=%.12g es=%.17g\n", a, a * sqrt(1 - es), 1 / f, es);
     }
     const char *kind = vorn_is_geocent(P) ? "geocentric" : vorn_is_latlong(P) ? "geographic" : "projected";

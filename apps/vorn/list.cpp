@@ -44,7 +44,8 @@ void print_table(const std::vector<Row> &rows) {
             out += r[i];
             if (i + 1 < last) out.append(width[i] - r[i].size() + 2, ' ');
         }
-        puts(out.c_str());
+        out += '\n';
+        put(out);
     }
 }
 
@@ -78,7 +79,7 @@ std::string one_line(const char *descr) {
 int cmd_list(int argc, char **argv) {
     Args args(cmd, argc, argv);
     int status = EXIT_OK;
-    if (help_only_options(args, help, status)) return status;
+    if (!read_options(args, help, nullptr, status)) return status;
     if (args.operands().size() != 1 || !args.definition().empty()) {
         error(cmd, "name one table: projections, ellipsoids, datums, units or meridians");
         return EXIT_USAGE;
@@ -100,7 +101,7 @@ int cmd_list(int argc, char **argv) {
         for (const VORN_PRIME_MERIDIANS *m = vorn_get_prime_meridians_ref(); m->id; ++m)
             rows.push_back({m->id, text(m->defn)});
     } else {
-        error(cmd, "unknown table '%s': choose projections, ellipsoids, datums, units or meridians", table.c_str());
+        error(cmd, "unknown table '%s': choose projections, ellipsoids, datums, units or meridians", escaped(table).c_str());
         return EXIT_USAGE;
     }
     print_table(rows);

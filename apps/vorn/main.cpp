@@ -1,7 +1,6 @@
 // vorn: command-line front end of libvorn4.
 #include "cli.h"
 
-#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -16,11 +15,9 @@ struct Command {
 };
 
 const Command commands[] = {
-    {"project", cli::cmd_project, "convert points with a coordinate-system definition (forward or inverse)"},
-    {"list", cli::cmd_list, "list projections, ellipsoids, datums, units or prime meridians"},
-    {"info", cli::cmd_info, "show what a definition becomes: parameters, definition text, figure, kind"},
-    {"geodesic", cli::cmd_geodesic, "direct and inverse geodesic problems on an ellipsoid"},
-    {"area", cli::cmd_area, "perimeter and area of geodesic polygons"},
+#define VORN_CLI_COMMAND(name, summary) {#name, cli::cmd_##name, summary},
+#include "commands.h"
+#undef VORN_CLI_COMMAND
 };
 
 void usage(FILE *out) {
@@ -34,10 +31,10 @@ void usage(FILE *out) {
     fprintf(out,
             "\n"
             "Input comes from the files named on the command line, or standard input; results go to\n"
-            "standard output and diagnostics to standard error. Definitions are +key=value tokens,\n"
-            "as separate arguments or one quoted text. The library's data files (vorn_def.dat and\n"
-            "init files) are found in the installed data directory without VORN_LIB; VORN_LIB, when\n"
-            "set, is tried first.\n"
+            "standard output and diagnostics to standard error. Definitions are +key=value tokens\n"
+            "(at most 199), as separate arguments or one quoted text. The library's data files\n"
+            "(vorn_def.dat and init files) are found in the installed data directory without\n"
+            "VORN_LIB; VORN_LIB, when set, is tried first.\n"
             "\n"
             "Examples:\n"
             "  echo '9 48' | vorn project +vorn=utm +zone=32 +ellps=WGS84\n"
@@ -48,14 +45,10 @@ void usage(FILE *out) {
 
 // Results that never reached standard output (a full disk, a closed descriptor) fail the run.
 int finish(const char *arg, int status) {
-    errno = 0;
-    const bool flushed = fflush(stdout) == 0;
-    if (flushed && !ferror(stdout)) return status;
-    const int err = flushed ? 0 : errno;
     std::string who = "vorn";
     for (const Command &c : commands)
         if (arg && !strcmp(arg, c.name)) who = who + " " + c.name;
-    fprintf(stderr, "%s: cannot write to standard output%s%s\n", who.c_str(), err ? ": " : "", err ? strerror(err) : "");
+    if (cli::finish_output(who.c_str())) return status;
     return status == cli::EXIT_OK ? cli::EXIT_POINTS : status;
 }
 
@@ -73,7 +66,7 @@ int dispatch(int argc, char **argv) {
                     char *sub[] = {help_flag};
                     return c.run(1, sub);
                 }
-            fprintf(stderr, "vorn: unknown command '%s' (see vorn --help)\n", argv[2]);
+            fprintf(stderr, "vorn: unknown command '%s' (see vorn --help)\n", cli::escaped(argv[2]).c_str());
             return cli::EXIT_USAGE;
         }
         usage(stdout);
@@ -85,7 +78,7 @@ int dispatch(int argc, char **argv) {
     }
     for (const Command &c : commands)
         if (!strcmp(name, c.name)) return c.run(argc - 2, argv + 2);
-    fprintf(stderr, "vorn: unknown command '%s' (see vorn --help)\n", name);
+    fprintf(stderr, "vorn: unknown command '%s' (see vorn --help)\n", cli::escaped(name).c_str());
     return cli::EXIT_USAGE;
 }
 

@@ -1,8 +1,12 @@
 # The vorn command-line tool: built on the public headers and the shared library only.
 
+# Everything but main() is one object library, so that tests can link the tool's pieces too.
 file(GLOB VORN_CLI_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/apps/vorn/*.cpp)
-add_executable(vorn ${VORN_CLI_SOURCES})
-target_link_libraries(vorn PRIVATE vorn4)
+list(FILTER VORN_CLI_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+add_library(vorn_cli OBJECT ${VORN_CLI_SOURCES})
+target_link_libraries(vorn_cli PUBLIC vorn4)
+add_executable(vorn ${PROJECT_SOURCE_DIR}/apps/vorn/main.cpp)
+target_link_libraries(vorn PRIVATE vorn_cli vorn4)
 set_target_properties(vorn PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 
 # Where the tool finds vorn_def.dat and init files: relative to its own location once installed
@@ -10,8 +14,8 @@ set_target_properties(vorn PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_
 # tree the source tree's data/.
 file(RELATIVE_PATH _vorn_data_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/vorn4)
 file(RELATIVE_PATH _vorn_lib_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-target_compile_definitions(vorn PRIVATE
-  VORN_TOOL_VERSION="${PROJECT_VERSION}"
+target_compile_definitions(vorn PRIVATE VORN_TOOL_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(vorn_cli PRIVATE
   VORN_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/vorn4"
   VORN_DATA_FROM_BIN="${_vorn_data_from_bin}"
   VORN_BUILD_BIN_DIR="${PROJECT_BINARY_DIR}"
@@ -49,4 +53,13 @@ if(VORN_TESTS)
   endforeach()
   # Installs the project into a scratch prefix and builds a small C program against it.
   set_tests_properties(cli_install_consumer PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+
+  # The tool's pieces under GoogleTest, once the test set-up has found it.
+  function(_vorn_cli_unit_tests)
+    add_executable(tool_test ${PROJECT_SOURCE_DIR}/tests/cli/tool_test.cpp)
+    target_include_directories(tool_test PRIVATE ${PROJECT_SOURCE_DIR}/apps/vorn)
+    target_link_libraries(tool_test PRIVATE vorn_cli vorn4 GTest::gtest_main)
+    gtest_discover_tests(tool_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  endfunction()
+  cmake_language(DEFER CALL _vorn_cli_unit_tests)
 endif()

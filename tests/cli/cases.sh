@@ -336,6 +336,83 @@ case_project_failing_point() {
   fi
 }
 
+# Messages quote a failing line escaped and cut short, whatever the line holds.
+case_messages_quote_input() {
+  { printf '\e[2J\e]0;title\a 48 terminal codes\n'; printf '\xc2\x9b31m\xff 48 C1 and a stray byte\n'; } >codes
+  run project "${merc[@]}" codes
+  expect_rc 1
+  expect_err "^vorn project: codes:1: '\\\\x1b\[2J\\\\x1b\]0;title\\\\x07 48': cannot read two angles$"
+  expect_err "^vorn project: codes:2: '\\\\u009b31m\\\\xff 48': cannot read two angles$"
+  ! grep -q $'[\x01-\x09\x0b-\x1f\x7f]' err || fail "control characters reach the terminal: $(od -c err | head)"
+  ! grep -q $'\xc2\x9b' err || fail "a C1 control reaches the terminal"
+  # A 2 MB line: the message quotes its first 64 bytes.
+  head -c 2000000 /dev/zero | tr '\0' 9 >long
+  printf ' 48 tail\n' >>long
+  run project "${merc[@]}" long
+  expect_rc 1
+  expect_err "^vorn project: long:1: '9{64}\.\.\.': cannot read two angles$"
+  [[ $(wc -c <err) -lt 200 ]] || fail "message of $(wc -c <err) bytes"
+  expect_out $'*\t* tail'
+  printf '0 0 \e[1m90 1000\n' >codes
+  run geodesic codes
+  expect_rc 1
+  expect_err "^vorn geodesic: codes:1: '0 0 \\\\x1b\[1m90 1000': cannot read lat1 lon1 azi1 s12$"
+  printf '0 0\n0 1\n1 \e[1m1\n' >codes
+  run area codes
+  expect_rc 1
+  expect_err "^vorn area: codes:3: '1 \\\\x1b\[1m1': cannot read the vertex lat lon$"
+  run project "${merc[@]}" $'no\e[1mfile'
+  expect_rc 1
+  expect_err "^vorn project: cannot open no\\\\x1b\[1mfile: No such file or directory$"
+}
+
+# Output that cannot be written ends the run at once, with the system's reason: the failing
+# point on each input's last line is never reached.
+case_output_failure_ends_run() {
+  [[ -w /dev/full ]] || { echo "no /dev/full: skipped"; return 0; }
+  for i in $(seq 20000); do echo "9 48"; done >points
+  echo "9 95" >>points
+  for i in $(seq 20000); do echo "0 0 90 1000"; done >lines
+  echo "91 0 0 0" >>lines
+  for i in $(seq 20000); do printf '0 0\n0 1\n1 1\n\n'; done >polygons
+  echo "95 0" >>polygons
+  for args in "project ${utm32[*]} points" "geodesic lines" "area polygons" "list projections" "info ${utm32[*]}"; do
+    set +e
+    # shellcheck disable=SC2086
+    "$vorn" $args >/dev/full 2>err
+    rc=$?
+    set -e
+    expect_rc 1 $args
+    expect_err "^vorn ${args%% *}: cannot write to standard output: No space left on device$"
+    [[ $(wc -l <err) -eq 1 ]] || fail "vorn $args went on after the failed write: $(head -n 3 err)"
+  done
+}
+
+# The limits the help states are the ones a user meets.
+case_usage_limits() {
+  for c in project geodesic area; do
+    run "$c" --help
+    grep -q 'at most 63 characters' out || fail "vorn $c --help does not state the angle limit"
+    grep -q 'at most 64 bytes' out || fail "vorn $c --help does not state the quoted length"
+  done
+  run project --help
+  grep -q 'at most 199 tokens' out || fail "vorn project --help does not state the token limit"
+  defn=(+vorn=merc +ellps=WGS84)
+  for i in $(seq 197); do defn+=(+foo=1); done
+  printf '9 48\n' >in
+  run project "${defn[@]}" in
+  expect_rc 0
+  run project "${defn[@]}" +bar=1 in
+  expect_rc 3
+  expect_err "error -44: unparseable coordinate system definition \(a definition has at most 199 tokens\)$"
+  a63=9.$(printf '%061d' 0)
+  printf '%s 48 a\n%s0 48 b\n' "$a63" "$a63" >in
+  run project "${merc[@]}" in
+  expect_rc 1
+  [[ $(head -n 1 out) == $'1001875.417\t6075085.090 a' ]] || fail "63-character angle: $(head -n 1 out)"
+  expect_err "in:2: '9\.0{62}\.\.\.': cannot read two angles$"
+}
+
 case_project_rest_and_swap() {
   printf '9 48\tname\twith  tabs \n\n# comment 1 2\n   \n9 48\n' >in
   run project "${utm32[@]}" in
@@ -517,11 +594,23 @@ case_geodesic_figure() {
   cp out clrk66
   run geodesic --inverse +a=6378206.4 +b=6356583.8 in
   cmp -s out clrk66 || fail "+a +b differs from clrk66"
-  # A prolate figure is accepted.
-  run geodesic --inverse +a=6378137 +f=-0.01 in
+  # Every figure key of definitions: the shape as an eccentricity, and the spheres of an ellipsoid
+  # (R_A of WGS84 is 6371007.181082429 m; at 45 degrees R_lat_a differs from it).
+  run geodesic --inverse +a=6378137 +es=0.0066943799901413165 in
+  near default out 1e-6
+  run geodesic --inverse +e=0.08181919084262149 in
+  near default out 1e-6
+  run geodesic --inverse +R=6371007.181082429 in
+  cp out r_a
+  run geodesic --inverse +ellps=WGS84 +R_A in
+  near r_a out 1e-6
+  run geodesic --inverse "+ellps=WGS84 +R_lat_a=45" in
   expect_rc 0
-  for bad in "+rf=0:error -10" "+a=6378137 +rf=0:error -10" "+ellps=nosuch:error -9" "+a=-1:error -13" "+rf=300:error -13" "+foo=1:unknown figure option" \
-    "+a=abc:cannot read" "+a=6378137 +f=1:below 1"; do
+  cmp -s out r_a && fail "+R_lat_a=45 gives the +R_A result"
+  # A prolate figure is refused as definitions refuse it.
+  for bad in "+a=6378137 +f=-0.01:error -12" "+rf=0:error -10" "+a=6378137 +rf=0:error -10" "+ellps=nosuch:error -9" \
+    "+a=-1:error -13" "+rf=300:error -13" "+foo=1:unknown figure option" "+vorn=merc:unknown figure option" \
+    "+a=abc:cannot read" "+a=6378137 +f=1:error -6" "+a=6378137 +es=2:below 1" "+R_A=x:error -8"; do
     IFS=: read -r figure msg <<<"$bad"
     # shellcheck disable=SC2086
     run geodesic --inverse $figure in

@@ -1,0 +1,222 @@
+// The command line of a subcommand: options, definition tokens and operands.
+#include "cli.h"
+
+#include <errno.h>
+#include <stdlib.h>
+
+namespace cli {
+
+namespace {
+// The blanks that separate definition tokens, as initialisation splits them.
+bool is_definition_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+bool starts_definition(const std::string &s) {
+    size_t i = 0;
+    while (i < s.size() && (is_definition_blank(s[i]) || s[i] == '\r' || s[i] == '\v' || s[i] == '\f')) ++i;
+    return i < s.size() && s[i] == '+';
+}
+}  // namespace
+
+Args::Args(const char *command, int argc, char **argv) : command_(command) {
+    for (int i = 0; i < argc; ++i) args_.emplace_back(argv[i]);
+}
+
+std::string Args::shown_option() const { return (current_.size() == 1 ? "-" : "--") + escaped(current_); }
+
+std::string Args::next() {
+    if (short_cluster_ && has_inline_ && !inline_value_.empty()) {
+        // The rest of "-ab": the next flag.
+        current_ = inline_value_.substr(0, 1);
+        inline_value_.erase(0, 1);
+        has_inline_ = !inline_value_.empty();
+        return current_;
+    }
+    if (has_inline_ && !short_cluster_) {
+        error(command_, "option %s takes no value", shown_option().c_str());
+        failed_ = true;
+        has_inline_ = false;
+    }
+    has_inline_ = false;
+    short_cluster_ = false;
+    while (pos_ < args_.size()) {
+        const std::string &s = args_[pos_++];
+        if (starts_definition(s)) {
+            definition_.push_back(s);
+            continue;
+        }
+        if (options_done_ || s == "-" || s.size() < 2 || s[0] != '-') {
+            operands_.push_back(s);
+            continue;
+        }
+        if (s == "--") {
+            options_done_ = true;
+            continue;
+        }
+        if (s[1] == '-') {
+            const size_t eq = s.find('=');
+            current_ = s.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+            if (eq != std::string::npos) {
+                inline_value_ = s.substr(eq + 1);
+                has_inline_ = true;
+            }
+            return current_;
+        }
+        current_ = s.substr(1, 1);
+        if (s.size() > 2) {
+            inline_value_ = s.substr(2);
+            has_inline_ = true;
+            short_cluster_ = true;
+        }
+        return current_;
+    }
+    return std::string();
+}
+
+bool Args::value(std::string &out) {
+    if (has_inline_) {
+        out = inline_value_;
+        has_inline_ = false;
+        short_cluster_ = false;
+        return true;
+    }
+    if (pos_ < args_.size()) {
+        out = args_[pos_++];
+        return true;
+    }
+    error(command_, "option %s needs a value", shown_option().c_str());
+    failed_ = true;
+    return false;
+}
+
+bool Args::int_value(int lo, int hi, int &out) {
+    std::string v;
+    if (!value(v)) return false;
+    char *end = nullptr;
+    errno = 0;
+    const long n = strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end || errno || n < lo || n > hi) {
+        error(command_, "option %s wants a whole number from %d to %d, not '%s'", shown_option().c_str(), lo, hi,
+              escaped(v).c_str());
+        failed_ = true;
+        return false;
+    }
+    out = static_cast<int>(n);
+    return true;
+}
+
+bool Args::optional_value(std::string &out) {
+    if (!has_inline_ || short_cluster_) return false;
+    out = inline_value_;
+    has_inline_ = false;
+    return true;
+}
+
+bool Args::definition_value(std::vector<std::string> &out) {
+    out.clear();
+    if (has_inline_ && !short_cluster_) {
+        out.push_back(inline_value_);
+        has_inline_ = false;
+    }
+    while (pos_ < args_.size() && starts_definition(args_[pos_])) out.push_back(args_[pos_++]);
+    if (out.empty() || !starts_definition(out.front())) {
+        error(command_, "option %s needs a definition (+key=value tokens)", shown_option().c_str());
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool Args::unknown() {
+    error(command_, "unknown option %s (see vorn %s --help)", shown_option().c_str(), command_);
+    failed_ = true;
+    has_inline_ = false;
+    short_cluster_ = false;
+    return false;
+}
+
+bool read_options(Args &args, void (*help)(), const std::function<bool(const std::string &opt)> &take, int &status) {
+    for (std::string opt; !(opt = args.next()).empty();) {
+        if (opt == "h" || opt == "help") {
+            help();
+            status = EXIT_OK;
+            return false;
+        }
+        if (!take || !take(opt)) args.unknown();
+    }
+    status = EXIT_USAGE;
+    return !args.failed();
+}
+
+const char *const format_help =
+    "  -d, --decimals N     decimals of lengths (default 3) and of decimal degrees (default 9)\n"
+    "      --dms[=N]        angles as degree-minute-second text (12d30'45.5\"E) with N decimals\n"
+    "                       of the seconds, 0 to 8 (default 3); trailing zeros are dropped\n"
+    "      --fixed-width    with --dms: two-digit minutes and seconds, zeros kept (12d05'03.000\"E)\n";
+
+bool format_option(Args &a, const std::string &opt, Format &f) {
+    if (opt == "d" || opt == "decimals") {
+        int n = 0;
+        if (a.int_value(0, 17, n)) f.decimals_linear = f.decimals_angular = n;
+        return true;
+    }
+    if (opt == "dms") {
+        f.dms = true;
+        std::string v;
+        if (a.optional_value(v)) {
+            char *end = nullptr;
+            const long n = strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || n < 0 || n > 8) {
+                error(a.command(), "option --dms wants a whole number of decimals from 0 to 8, not '%s'",
+                      escaped(v).c_str());
+                a.fail();
+            } else {
+                f.dms_decimals = static_cast<int>(n);
+            }
+        }
+        return true;
+    }
+    if (opt == "fixed-width") {
+        f.dms_fixed = true;
+        return true;
+    }
+    return false;
+}
+
+bool point_option(Args &a, const std::string &opt, PointOptions &o) {
+    if (opt == "i" || opt == "inverse") {
+        o.inverse = true;
+    } else if (opt == "no-rest") {
+        o.rest = false;
+    } else {
+        return format_option(a, opt, o.format);
+    }
+    return true;
+}
+
+std::string join_definition(const std::vector<std::string> &args) {
+    std::string text;
+    for (const std::string &t : args) {
+        if (!text.empty()) text += ' ';
+        text += t;
+    }
+    return text;
+}
+
+std::vector<std::string> definition_tokens(const std::vector<std::string> &args) {
+    // A '+' at the start or after a blank starts a token; blanks before further text stay in the
+    // value, a token's trailing blanks are cut, and text before the first token is ignored.
+    const std::string text = join_definition(args);
+    std::vector<std::string> tokens;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+' && (i == 0 || is_definition_blank(text[i - 1]))) {
+            tokens.emplace_back();
+        } else if (!tokens.empty()) {
+            tokens.back() += text[i];
+        }
+    }
+    for (std::string &t : tokens)
+        while (!t.empty() && is_definition_blank(t.back())) t.pop_back();
+    return tokens;
+}
+
+}  // namespace cli

@@ -1,0 +1,173 @@
+// What the commands build from their arguments: the data directory, objects of definitions and
+// earth figures, all through the library's own initialisation.
+#include "cli.h"
+
+#include "vorn4/resources.h"
+
+#include <limits.h>
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+std::string real_dir(const std::string &path) {
+    char buf[PATH_MAX];
+    if (!realpath(path.c_str(), buf)) return std::string();
+    return buf;
+}
+
+std::string exe_dir() {
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string();
+    buf[n] = '\0';
+    char *slash = strrchr(buf, '/');
+    if (!slash) return std::string();
+    *slash = '\0';
+    return real_dir(buf);
+}
+
+// Builds the object of a definition text on a new context; on failure gives the code (the context
+// is freed then) and null.
+VORN build(const std::string &text, vornCtx &ctx, int &code) {
+    set_data_path();
+    code = 0;
+    ctx = vorn_ctx_alloc();
+    if (!ctx) {
+        code = ENOMEM;
+        return nullptr;
+    }
+    VORN P = vorn_init_plus_ctx(ctx, text.c_str());
+    if (!P) {
+        code = vorn_ctx_get_errno(ctx);
+        vorn_ctx_free(ctx);
+        ctx = nullptr;
+    }
+    return P;
+}
+
+// The keys of the earth figure that initialisation reads; the first ones take numbers.
+const char *const figure_keys[] = {"R",   "a",   "es",  "e",   "rf",  "f",       "b",      "ellps",
+                                   "R_A", "R_V", "R_a", "R_g", "R_h", "R_lat_a", "R_lat_g"};
+const size_t number_keys = 7;
+}  // namespace
+
+std::vector<std::string> data_dirs() {
+    std::vector<std::string> dirs;
+    auto add = [&dirs](const std::string &d) {
+        if (d.empty()) return;
+        for (const std::string &e : dirs)
+            if (e == d) return;
+        dirs.push_back(d);
+    };
+    const std::string here = exe_dir();
+#ifdef VORN_BUILD_BIN_DIR
+    // Running from the build tree: the source tree's files come first.
+    if (!here.empty() && here == real_dir(VORN_BUILD_BIN_DIR)) add(real_dir(VORN_SOURCE_DATA_DIR));
+#endif
+#ifdef VORN_DATA_FROM_BIN
+    // An installed tree moved as a whole still finds its own data.
+    if (!here.empty()) add(real_dir(here + "/" VORN_DATA_FROM_BIN));
+#endif
+#ifdef VORN_DATA_DIR
+    add(VORN_DATA_DIR);
+#endif
+    return dirs;
+}
+
+void set_data_path() {
+    const std::vector<std::string> dirs = data_dirs();
+    std::vector<const char *> ptrs;
+    for (const std::string &d : dirs) ptrs.push_back(d.c_str());
+    vorn_set_searchpath(static_cast<int>(ptrs.size()), ptrs.empty() ? nullptr : ptrs.data());
+}
+
+bool open_definition(const char *command, const std::vector<std::string> &args, vornCtx &ctx, VORN &P) {
+    const std::string text = join_definition(args);
+    int code = 0;
+    P = build(text, ctx, code);
+    if (!P) {
+        const bool too_long = code == VORN_ERR_UNPARSEABLE && definition_tokens(args).size() > max_definition_tokens;
+        error(command, "cannot initialise '%s': %s%s", escaped(text).c_str(), error_with_code(code).c_str(),
+              too_long ? " (a definition has at most 199 tokens)" : "");
+        return false;
+    }
+    return true;
+}
+
+bool open_command_definition(const Args &args, vornCtx &ctx, VORN &P, int &status) {
+    if (args.definition().empty()) {
+        error(args.command(), "no definition given (for example +vorn=utm +zone=32 +ellps=WGS84; see vorn %s --help)",
+              args.command());
+        status = EXIT_USAGE;
+        return false;
+    }
+    status = EXIT_DEFINITION;
+    return open_definition(args.command(), args.definition(), ctx, P);
+}
+
+double flattening_of(double es) { return es / (1 + sqrt(1 - es)); }
+
+bool open_figure(const char *command, const std::vector<std::string> &args, double &a, double &f) {
+    for (const std::string &token : definition_tokens(args)) {
+        const size_t eq = token.find('=');
+        const std::string key = token.substr(0, eq);
+        size_t k = 0;
+        while (k < sizeof figure_keys / sizeof *figure_keys && key != figure_keys[k]) ++k;
+        if (k == sizeof figure_keys / sizeof *figure_keys) {
+            error(command, "unknown figure option +%s (the figure options are +ellps= +a= +b= +rf= +f= +es= +e= +R= "
+                  "+R_A +R_V +R_a +R_g +R_h +R_lat_a= +R_lat_g=)", escaped(key).c_str());
+            return false;
+        }
+        if (k < number_keys) {
+            // Initialisation reads a value that is not a number as 0; say what was wrong instead.
+            const char *v = eq == std::string::npos ? "" : token.c_str() + eq + 1;
+            char *end = nullptr;
+            const double x = vorn_strtod(v, &end);
+            if (end == v || *end || !isfinite(x)) {
+                error(command, "cannot read +%s as a number", escaped(token).c_str());
+                return false;
+            }
+        }
+    }
+    const std::string text = "+vorn=latlong " + (args.empty() ? std::string("+ellps=WGS84") : join_definition(args));
+    vornCtx ctx = nullptr;
+    int code = 0;
+    VORN P = build(text, ctx, code);
+    if (!P) {
+        error(command, "cannot use the figure '%s': %s", escaped(join_definition(args)).c_str(),
+              error_with_code(code).c_str());
+        return false;
+    }
+    double es = 0;
+    vorn_get_spheroid_defn(P, &a, &es);
+    vorn_free(P);
+    vorn_ctx_free(ctx);
+    if (!(es < 1) || !isfinite(a) || !isfinite(es)) {
+        error(command, "the flattening must be a finite number below 1");
+        return false;
+    }
+    f = flattening_of(es);
+    return true;
+}
+
+const char *const figure_help =
+    "Earth figure (WGS84 when none is given), read as definitions read it; arguments starting with\n"
+    "'+' are figure options, other arguments name input files:\n"
+    "  +ellps=NAME         a named ellipsoid (vorn list ellipsoids)\n"
+    "  +a=A                semi-major axis in metres; alone it is a sphere of radius A, with\n"
+    "                      +ellps= it replaces that ellipsoid's axis\n"
+    "  +rf=RF, +f=F, +b=B  shape: reciprocal flattening, flattening or semi-minor axis (metres);\n"
+    "                      needs +a= or +ellps=\n"
+    "  +es=ES, +e=E        shape: squared eccentricity or eccentricity (the axis of +a=, +ellps=\n"
+    "                      or else WGS84)\n"
+    "  +R=R                a sphere of radius R (metres); other figure options are ignored\n"
+    "  +R_A, +R_V          the sphere of the ellipsoid's area or volume; +R_a, +R_g, +R_h the\n"
+    "                      arithmetic, geometric or harmonic mean of its axes; +R_lat_a=LAT,\n"
+    "                      +R_lat_g=LAT the sphere of equal area or of Gaussian radius at LAT\n"
+    "A prolate figure (b > a, negative flattening) is not accepted.\n";
+
+}  // namespace cli
