@@ -610,7 +610,7 @@ case_geodesic_figure() {
   # A prolate figure is refused as definitions refuse it.
   for bad in "+a=6378137 +f=-0.01:error -12" "+rf=0:error -10" "+a=6378137 +rf=0:error -10" "+ellps=nosuch:error -9" \
     "+a=-1:error -13" "+rf=300:error -13" "+foo=1:unknown figure option" "+vorn=merc:unknown figure option" \
-    "+a=abc:cannot read" "+a=6378137 +f=1:error -6" "+a=6378137 +es=2:below 1" "+R_A=x:error -8"; do
+    "+a=abc:cannot read" "+a=6378137 +f=1:error -6" "+a=6378137 +es=2:error -6" "+R_A=x:error -8"; do
     IFS=: read -r figure msg <<<"$bad"
     # shellcheck disable=SC2086
     run geodesic --inverse $figure in
