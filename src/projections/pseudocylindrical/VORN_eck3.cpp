@@ -1,0 +1,34 @@
+// Eckert III, Putnins P1, Wagner VI and Kavraisky VII: elliptical meridians, x = C_x lam (A + sqrt(1 - B phi^2)).
+#include "projections/pseudocylindrical/vorn_pcyl.h"
+
+namespace {
+struct vorn_opaque {
+    double C_x, C_y, A, B;
+};
+
+// The meridian factor A + sqrt(1 - B phi^2), phi in radians.
+double meridian(const vorn_opaque *Q, double phi) { return Q->A + asqrt(1. - Q->B * phi * phi); }
+
+XY s_forward(LP lp, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    return XY{Q->C_x * lp.lam * meridian(Q, lp.phi), Q->C_y * lp.phi};
+}
+
+LP s_inverse(XY xy, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    const double phi = xy.y / Q->C_y;
+    const double f = meridian(Q, phi);
+    // Where the pole is a point (putp1) every longitude reaches it; beside it, nothing does.
+    if (f == 0.) return xy.x == 0. ? LP{0., phi} : vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    return LP{xy.x / (Q->C_x * f), phi};
+}
+
+VORN setup(VORN P, vorn_opaque values) { return vorn_pcyl_sphere_with(P, values, s_forward, s_inverse); }
+}  // namespace
+
+VORN_PROJECTION(eck3, "Eckert III\n\tPCyl, Sph.") {
+    return setup(P, {0.4222382003157712, 0.8444764006315424, 1.0, 0.4052847345693511});
+}
+VORN_PROJECTION(putp1, "Putnins P1\n\tPCyl, Sph.") { return setup(P, {1.8949, 0.94745, -0.5, 0.3039635509270133}); }
+VORN_PROJECTION(wag6, "Wagner VI\n\tPCyl, Sph.") { return setup(P, {0.94745, 0.94745, 0, 0.3039635509270133}); }
+VORN_PROJECTION(kav7, "Kavraisky VII\n\tPCyl, Sph.") { return setup(P, {0.8660254037844, 1.0, 0, 0.3039635509270133}); }

@@ -1,0 +1,21 @@
+// Fahey: parallels spaced by tan(phi / 2), elliptical meridians.
+#include "projections/pseudocylindrical/vorn_pcyl.h"
+
+namespace {
+constexpr double C_x = 0.819152, C_y = 1.819152;
+
+XY s_forward(LP lp, VORN) {
+    const double t = tan(0.5 * lp.phi);
+    return XY{C_x * lp.lam * asqrt(1. - t * t), C_y * t};
+}
+
+LP s_inverse(XY xy, VORN P) {
+    const double t = xy.y / C_y;
+    const double w = 1. - t * t;
+    // Beyond the poles' ordinate: no latitude.
+    if (w < -1e-6) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    return LP{fabs(w) < 1e-6 ? 0. : xy.x / (C_x * sqrt(w)), 2. * atan(t)};
+}
+}  // namespace
+
+VORN_PROJECTION(fahey, "Fahey\n\tPcyl, Sph.") { return vorn_pcyl_sphere(P, s_forward, s_inverse); }

@@ -1,0 +1,28 @@
+// Putnins P5 and P5': hyperbolic meridians, x = C lam (A - B sqrt(1 + D phi^2)).
+#include "projections/pseudocylindrical/vorn_pcyl.h"
+
+namespace {
+constexpr double C = 1.01346;
+constexpr double D = 1.2158542;
+
+struct vorn_opaque {
+    double A, B;
+};
+
+// The meridian factor A - B sqrt(1 + D phi^2), phi in radians.
+double meridian(const vorn_opaque *Q, double phi) { return Q->A - Q->B * sqrt(1. + D * phi * phi); }
+
+XY s_forward(LP lp, VORN P) { return XY{C * lp.lam * meridian(vorn_opaque_of<vorn_opaque>(P), lp.phi), C * lp.phi}; }
+
+LP s_inverse(XY xy, VORN P) {
+    const double phi = xy.y / C;
+    return LP{xy.x / (C * meridian(vorn_opaque_of<vorn_opaque>(P), phi)), phi};
+}
+}  // namespace
+
+VORN_PROJECTION(putp5, "Putnins P5\n\tPCyl., Sph.") {
+    return vorn_pcyl_sphere_with(P, vorn_opaque{2., 1.}, s_forward, s_inverse);
+}
+VORN_PROJECTION(putp5p, "Putnins P5'\n\tPCyl., Sph.") {
+    return vorn_pcyl_sphere_with(P, vorn_opaque{1.5, 0.5}, s_forward, s_inverse);
+}

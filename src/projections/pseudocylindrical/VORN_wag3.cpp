@@ -1,0 +1,21 @@
+// Wagner III: equidistant parallels, true to scale along lat_ts.
+#include "projections/pseudocylindrical/vorn_pcyl.h"
+
+namespace {
+constexpr double TWOTHIRD = 0.6666666666666666;
+
+struct vorn_opaque {
+    double C_x;
+};
+
+XY s_forward(LP lp, VORN P) {
+    return XY{vorn_opaque_of<vorn_opaque>(P)->C_x * lp.lam * cos(TWOTHIRD * lp.phi), lp.phi};
+}
+
+LP s_inverse(XY xy, VORN P) { return LP{xy.x / (vorn_opaque_of<vorn_opaque>(P)->C_x * cos(TWOTHIRD * xy.y)), xy.y}; }
+}  // namespace
+
+VORN_PROJECTION(wag3, "Wagner III\n\tPCyl., Sph.\n\tlat_ts=") {
+    const double ts = vorn_param(P->ctx, P->params, "rlat_ts").f;
+    return vorn_pcyl_sphere_with(P, vorn_opaque{cos(ts) / cos(2. * ts / 3.)}, s_forward, s_inverse);
+}

@@ -1,0 +1,59 @@
+// Shapes shared by the pseudocylindrical units and the world maps built on them: the spherical
+// set-up, the bounded Newton loop and the arcsine that tolerates rounding past the pole.
+#ifndef VORN_PCYL_H
+#define VORN_PCYL_H
+
+#include "core/vorn_internal.h"
+
+// The last iterate of a bounded Newton loop and whether one of its steps met the tolerance.
+struct vorn_newton {
+    double t;
+    bool converged;
+};
+
+// Newton loop from t: t <- t - step(t) at most n times, stopping after the first step smaller than
+// tol. A NaN step never meets the tolerance, so the loop always ends within its bound.
+template <typename Step>
+inline vorn_newton vorn_newton_solve(double t, int n, double tol, Step step) {
+    for (int i = 0; i < n; ++i) {
+        const double v = step(t);
+        t -= v;
+        if (fabs(v) < tol) return vorn_newton{t, true};
+    }
+    return vorn_newton{t, false};
+}
+
+// pi/2 with the sign of v; -pi/2 only for v < 0.
+inline double vorn_half_pi_of(double v) { return v < 0. ? -M_HALFPI : M_HALFPI; }
+
+// Arcsine of w (radians) where |w| may reach `limit` (just above 1) through rounding at the poles;
+// false beyond it, the point then being off the map.
+inline bool vorn_asin_within(double w, double limit, double *out) {
+    const double a = fabs(w);
+    if (a >= 1.) {
+        if (a > limit) return false;
+        *out = vorn_half_pi_of(w);
+    } else {
+        *out = asin(w);
+    }
+    return true;
+}
+
+// Finishes a spherical member's set-up: the sphere, the forward and (null for none) the inverse.
+inline VORN vorn_pcyl_sphere(VORN P, XY (*fwd)(LP, VORN), LP (*inv)(XY, VORN)) {
+    P->es = 0.;
+    P->fwd = fwd;
+    P->inv = inv;
+    return P;
+}
+
+// Set-up of a spherical member whose private record holds the constants `values`.
+template <typename T>
+inline VORN vorn_pcyl_sphere_with(VORN P, const T &values, XY (*fwd)(LP, VORN), LP (*inv)(XY, VORN)) {
+    T *Q = vorn_opaque_new<T>(P);
+    if (!Q) return vorn_setup_failed(P, 0);
+    *Q = values;
+    return vorn_pcyl_sphere(P, fwd, inv);
+}
+
+#endif
