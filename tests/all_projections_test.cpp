@@ -3,18 +3,24 @@
 // tests/all_projections/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "vorn4/definitions.h"
+#include "vorn4/tools.h"
 #include "vorn4/vorn4.h"
 #include "core/vorn_internal.h"
 
 #include "support/objects.h"
 
 namespace {
+
+// A property the projection claims, checked through its scale factors at every grid point: this
+// finds wrong coefficients that a round trip cannot see.
+enum Property { ANY, CONFORMAL, EQUAL_AREA };
 
 struct Case {
     const char *id;
@@ -24,7 +30,36 @@ struct Case {
     double lon_half;   // grid half-widths, degrees
     double lat_half;
     double tol;        // round trip, radians (longitude scaled by cos(latitude)); 0: no inverse
+    Property property = ANY;
 };
+
+// Conformal: h = k, and the meridian and parallel meet at right angles (omega below the floor that
+// the numerical derivatives allow: b is the square root of h^2 + k^2 - 2s, which cancels to
+// rounding, about 2 sqrt(2.2e-16); a mirrored map, s < 0, has |s| = hk instead). Equal-area:
+// |s - 1| small. The relative tolerance grows as 1 / cos(phi) towards the poles, where the
+// derivatives' sampling error does; points of a scale beyond 1e3 (next to a singular point, or
+// with samples straddling an interruption) say nothing about the formulas and are skipped.
+constexpr double kScaleTol = 1e-8;
+constexpr double kOmegaFloor = 5e-8;
+constexpr double kLargestScale = 1e3;
+
+void has_its_property(const Case *c, VORN P, LP lp) {
+    if (c->property == ANY) return;
+    FACTORS f{};
+    ASSERT_EQ(vorn_factors(lp, P, 0, &f), 0) << "error " << vorn_ctx_get_errno(P->ctx);
+    if (f.h > kLargestScale || f.k > kLargestScale) return;
+    const double tol = kScaleTol * (1.0 + 1.0 / std::max(cos(lp.phi), 1e-3));
+    if (c->property == CONFORMAL) {
+        EXPECT_NEAR(f.h / f.k, 1.0, tol) << "h " << f.h << " k " << f.k;
+        if (f.s > 0) {
+            EXPECT_LT(f.omega, kOmegaFloor);
+        } else {
+            EXPECT_NEAR(-f.s / (f.h * f.k), 1.0, tol);
+        }
+    } else {
+        EXPECT_NEAR(f.s, 1.0, tol);
+    }
+}
 
 // One file of rows per family under tests/all_projections/, gathered by the build.
 const Case kCases[] = {
@@ -67,6 +102,7 @@ void sets_up_maps_and_inverts(const Case *c) {
             const XY xy = vorn_fwd(lp, P.get());
             ASSERT_TRUE(std::isfinite(xy.x) && std::isfinite(xy.y)) << "error " << vorn_ctx_get_errno(ctx.get());
             ASSERT_EQ(vorn_ctx_get_errno(ctx.get()), 0);
+            has_its_property(c, P.get(), lp);
             const LP back = vorn_inv(xy, P.get());
             if (!P->inv) {
                 EXPECT_EQ(back.lam, HUGE_VAL);
