@@ -5,6 +5,9 @@
 #include <cmath>
 
 namespace {
+// Slack on the image boundary, for points whose forward rounded outward.
+constexpr double IMAGE_TOL = 1e-10;
+
 struct vorn_opaque {
     double cp1, sp1, cp2, sp2;  // the control latitudes
     double ccs, cs, sc;
@@ -37,8 +40,14 @@ XY s_forward(LP lp, VORN P) {
 
 LP s_inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
-    const double cz1 = cos(hypot(xy.y, xy.x + Q->hz0));
-    const double cz2 = cos(hypot(xy.y, xy.x - Q->hz0));
+    const double z1 = hypot(xy.y, xy.x + Q->hz0);
+    const double z2 = hypot(xy.y, xy.x - Q->hz0);
+    // No point of the sphere is farther than half the globe from a control point, nor farther
+    // from both together than the long way round between them.
+    if (z1 > M_PI + IMAGE_TOL || z2 > M_PI + IMAGE_TOL || z1 + z2 > M_TWOPI - 2. * Q->hz0 + IMAGE_TOL)
+        return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    const double cz1 = cos(z1);
+    const double cz2 = cos(z2);
     const double s = cz1 + cz2;
     const double d = cz1 - cz2;
     double lam = -atan2(d, (s * Q->thz0));
@@ -63,6 +72,8 @@ VORN_PROJECTION(tpeqd, "Two Point Equidistant\n\tMisc Sph\n\tlat_1= lon_1= lat_2
     const double lam_2 = vorn_param(P->ctx, P->params, "rlon_2").f;
     if (phi_1 == phi_2 && lam_1 == lam_2) return vorn_setup_failed(P, VORN_ERR_NO_CONTROL_DISTANCE);
     P->lam0 = adjlon(0.5 * (lam_1 + lam_2));
+    // Control points on either side of the antimeridian: their midpoint is the other way round.
+    if (fabs(lam_2 - lam_1) > M_PI) P->lam0 = adjlon(P->lam0 + M_PI);
     Q->dlam2 = adjlon(lam_2 - lam_1);
     Q->cp1 = cos(phi_1);
     Q->cp2 = cos(phi_2);

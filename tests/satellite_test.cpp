@@ -1,0 +1,159 @@
+// Space oblique Mercator of the LANDSAT and MISR orbits against the exact mapping (the track's
+// integrals, which the library's five-term series approximates), orbit rules and failures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "vorn4/definitions.h"
+#include "vorn4/vorn4.h"
+#include "core/vorn_internal.h"
+
+#include "support/objects.h"
+
+namespace {
+
+using Obj = vorn_test::Object;
+
+double rad(double deg) { return deg * DEG_TO_RAD; }
+
+class Satellite : public vorn_test::ContextTest {};
+
+struct TrackPoint {
+    const char *def;
+    double lon, lat;  // degrees
+    double x, y;      // metres
+};
+
+// The exact space oblique Mercator at 40 digits, from tests/tools/oblique_ref.py.
+const TrackPoint kExact[] = {
+    {"+vorn=lsat +ellps=GRS80 +lsat=5 +path=27", 87.6, 0.0, 40035691.501641, -2830042.102237},
+    {"+vorn=lsat +ellps=GRS80 +lsat=5 +path=27", 80.0, 30.0, 43623809.949793, -1916508.520450},
+    {"+vorn=lsat +ellps=GRS80 +lsat=5 +path=27", 95.0, -40.0, 35249243.319851, -2439120.675698},
+    {"+vorn=lsat +ellps=GRS80 +lsat=5 +path=27", 70.6, 60.0, 46978216.933819, -700115.597995},
+    {"+vorn=lsat +ellps=GRS80 +lsat=5 +path=27", 100.0, 10.0, 41270166.981079, -4506975.168232},
+    {"+vorn=lsat +R=6371000 +lsat=2 +path=251", -17.2, 0.0, 19519200.029329, 5815225.321581},
+    {"+vorn=lsat +R=6371000 +lsat=2 +path=251", -25.0, 45.0, 14336379.648942, 2630839.788078},
+    {"+vorn=lsat +R=6371000 +lsat=2 +path=251", -5.0, -20.0, 23428683.752410, 7945947.098868},
+    {"+vorn=misrsom +ellps=WGS84 +path=1", 127.8, 0.0, 40035135.442327, -2832168.556793},
+    {"+vorn=misrsom +ellps=WGS84 +path=1", 120.0, 35.0, 3930721.397833, 462374.405182},
+    {"+vorn=misrsom +ellps=WGS84 +path=1", 135.0, -50.0, 34212952.085277, -1948481.682602},
+};
+
+TEST_F(Satellite, SeriesFollowTheExactTrack) {
+    // The series stop at 4 lam' and 3 lam': the script's first omitted coefficients are 2e-9 of a
+    // (A6) and up to 1.7e-8 of a (C5 for the older orbit), 1.3 cm and 11 cm; Simpson's rule over
+    // 9-degree steps and the 1e-7 stopping step of both iterations add less. So 15 cm either way.
+    for (const auto &r : kExact) {
+        SCOPED_TRACE(std::string(r.def) + " " + std::to_string(r.lon) + " " + std::to_string(r.lat));
+        Obj P = make(r.def);
+        ASSERT_TRUE(P) << err();
+        const XY xy = vorn_fwd(LP{rad(r.lon), rad(r.lat)}, P.get());
+        EXPECT_NEAR(xy.x, r.x, 0.15);
+        EXPECT_NEAR(xy.y, r.y, 0.15);
+        const LP lp = vorn_inv(XY{r.x, r.y}, P.get());
+        EXPECT_NEAR(remainder(lp.lam - rad(r.lon), M_TWOPI) * cos(rad(r.lat)) * P->a, 0.0, 0.15);
+        EXPECT_NEAR((lp.phi - rad(r.lat)) * P->a, 0.0, 0.15);
+        EXPECT_EQ(err(), 0);
+    }
+}
+
+TEST_F(Satellite, PathSetsTheCentralMeridian) {
+    const struct {
+        const char *def;
+        double lam0;
+    } cases[] = {
+        {"+vorn=lsat +R=1 +lsat=1 +path=1", 2.2492058070450924 - 0.025032610785576042},
+        {"+vorn=lsat +R=1 +lsat=3 +path=251 +lon_0=10", 2.2492058070450924 - 0.025032610785576042 * 251},
+        {"+vorn=lsat +R=1 +lsat=4 +path=100", 2.2567107228286685 - 0.026966460545835135 * 100},
+        {"+vorn=lsat +ellps=WGS84 +lsat=5 +path=233 +lon_0=-50", 2.2567107228286685 - 0.026966460545835135 * 233},
+        {"+vorn=misrsom +ellps=WGS84 +path=17 +lon_0=3", 2.25680846126678 - 0.026966460545835135 * 17},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.def);
+        Obj P = make(c.def);
+        ASSERT_TRUE(P) << err();
+        EXPECT_EQ(P->lam0, c.lam0);
+    }
+    // Paths are 360/233 degrees apart: the next path's image is this one's, moved west by that.
+    Obj A = make("+vorn=misrsom +ellps=WGS84 +path=40"), B = make("+vorn=misrsom +ellps=WGS84 +path=41");
+    ASSERT_TRUE(A && B);
+    const double step = 360.0 / 233;
+    for (double lon : {-10.0, 0.0, 12.0})
+        for (double lat : {-60.0, 0.0, 45.0}) {
+            const XY a = vorn_fwd(LP{A->lam0 + rad(lon), rad(lat)}, A.get());
+            const XY b = vorn_fwd(LP{A->lam0 + rad(lon - step), rad(lat)}, B.get());
+            EXPECT_NEAR(a.x, b.x, 1e-6);
+            EXPECT_NEAR(a.y, b.y, 1e-6);
+        }
+}
+
+TEST_F(Satellite, SetupFailures) {
+    const struct {
+        const char *def;
+        int code;
+    } cases[] = {
+        {"+vorn=lsat +R=1 +lsat=0 +path=1", VORN_ERR_LSAT_RANGE},
+        {"+vorn=lsat +R=1 +lsat=6 +path=1", VORN_ERR_LSAT_RANGE},
+        {"+vorn=lsat +R=1 +path=1", VORN_ERR_LSAT_RANGE},
+        {"+vorn=lsat +R=1 +lsat=-1 +path=1", VORN_ERR_LSAT_RANGE},
+        {"+vorn=lsat +R=1 +lsat=3 +path=252", VORN_ERR_PATH_RANGE},
+        {"+vorn=lsat +R=1 +lsat=3 +path=251", 0},
+        {"+vorn=lsat +R=1 +lsat=1 +path=0", VORN_ERR_PATH_RANGE},
+        {"+vorn=lsat +R=1 +lsat=2", VORN_ERR_PATH_RANGE},
+        {"+vorn=lsat +R=1 +lsat=4 +path=234", VORN_ERR_PATH_RANGE},
+        {"+vorn=lsat +R=1 +lsat=5 +path=233", 0},
+        {"+vorn=lsat +R=1 +lsat=5 +path=1", 0},
+        {"+vorn=misrsom +R=1 +path=0", VORN_ERR_PATH_RANGE},
+        {"+vorn=misrsom +R=1 +path=234", VORN_ERR_PATH_RANGE},
+        {"+vorn=misrsom +R=1", VORN_ERR_PATH_RANGE},
+        {"+vorn=misrsom +R=1 +path=233", 0},
+        {"+vorn=misrsom +R=1 +path=1", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.def);
+        Obj P = make(c.def);
+        EXPECT_EQ(P != nullptr, c.code == 0);
+        EXPECT_EQ(err(), c.code);
+    }
+}
+
+TEST_F(Satellite, HostileInputGivesAPointOrACode) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    const double lps[][2] = {{0, M_HALFPI}, {0, -M_HALFPI}, {M_PI, 0}, {-M_PI, 0.5}, {M_PI, -M_HALFPI},
+                             {nan, 0},      {0, nan},       {inf, 0},  {3, -1.5},    {9.9, 1.0}};
+    const double xys[][2] = {{0, 0},   {1e300, 0}, {0, -1e300}, {-1e300, 1e300}, {-inf, 0},
+                             {0, -inf}, {nan, 0},   {4e8, 4e7},  {-1e8, 1e7},     {1e-300, -1e-300}};
+    for (const char *def : {"+vorn=lsat +ellps=GRS80 +lsat=5 +path=27", "+vorn=lsat +R=1 +lsat=1 +path=100",
+                            "+vorn=misrsom +ellps=WGS84 +path=1"}) {
+        SCOPED_TRACE(def);
+        Obj P = make(def);
+        ASSERT_TRUE(P) << err();
+        for (const auto &p : lps) {
+            const XY xy = vorn_fwd(LP{p[0], p[1]}, P.get());
+            if (std::isfinite(xy.x) && std::isfinite(xy.y))
+                EXPECT_EQ(err(), 0) << p[0] << " " << p[1];
+            else
+                EXPECT_TRUE(xy.x == HUGE_VAL && xy.y == HUGE_VAL && err() != 0) << p[0] << " " << p[1];
+        }
+        for (const auto &q : xys) {
+            const LP lp = vorn_inv(XY{q[0], q[1]}, P.get());
+            if (std::isfinite(lp.lam) && std::isfinite(lp.phi)) {
+                EXPECT_EQ(err(), 0) << q[0] << " " << q[1];
+                EXPECT_LE(fabs(lp.phi), M_HALFPI) << q[0] << " " << q[1];
+            } else {
+                EXPECT_TRUE(lp.lam == HUGE_VAL && lp.phi == HUGE_VAL && err() != 0) << q[0] << " " << q[1];
+            }
+        }
+    }
+}
+
+TEST(Registry, DescriptionTexts) {
+    vorn_test::expect_description_texts({
+        {"lsat", "Space oblique for LANDSAT\n\tCyl, Sph&Ell\n\tlsat= path="},
+        {"misrsom", "Space oblique for MISR\n\tCyl, Sph&Ell\n\tpath="},
+    });
+}
+
+}  // namespace
