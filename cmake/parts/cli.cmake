@@ -23,6 +23,17 @@ target_compile_definitions(vorn_cli PRIVATE
 set_target_properties(vorn PROPERTIES INSTALL_RPATH "$ORIGIN/${_vorn_lib_from_bin}")
 install(TARGETS vorn RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# What `cmake --install` puts in place: the main job (scripts/run.sh) builds this target, so that an
+# install right after it is complete. The jar's target is made by a later part, when Java is built.
+add_custom_target(installable)
+add_dependencies(installable vorn4 vorn)
+function(_vorn_installable_late_targets)
+  if(TARGET vorn4_jar)
+    add_dependencies(installable vorn4_jar)
+  endif()
+endfunction()
+cmake_language(DEFER CALL _vorn_installable_late_targets)
+
 # The tool on fixture inputs: each case of tests/cli/cases.sh is one ctest test.
 if(VORN_TESTS)
   find_program(VORN_BASH bash REQUIRED)
@@ -53,6 +64,8 @@ if(VORN_TESTS)
   endforeach()
   # Installs the project into a scratch prefix and builds a small C program against it.
   set_tests_properties(cli_install_consumer PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+  # Builds a fresh copy of the tree with the main job, then installs it.
+  set_tests_properties(cli_readme_steps_install PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
 
   # The tool's pieces under GoogleTest, once the test set-up has found it.
   function(_vorn_cli_unit_tests)

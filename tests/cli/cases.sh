@@ -687,6 +687,36 @@ case_area_bad_vertex() {
   [[ $(wc -l <out) -eq 1 ]] || fail "the readable file's polygon wanted"
 }
 
+# The README's order of steps in a fresh copy of the tree (the files git tracks, as they stand):
+# the main job, then `cmake --install build` at once, gives a working library, tool, headers, data
+# and jar.
+case_readme_steps_install() {
+  local tree=$work/tree prefix=$work/prefix
+  mkdir "$tree"
+  if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    (cd "$src" && git ls-files -z | while IFS= read -r -d '' f; do [[ -e $f ]] && printf '%s\0' "$f"; done |
+      xargs -0 cp --parents -t "$tree")
+  else
+    tar -C "$src" --exclude='./build*' -cf - . | tar -C "$tree" -xf -
+  fi
+  (cd "$tree" && unset VORN_BUILD_DIR && VORN_JOBS=${VORN_JOBS:-4} scripts/run.sh) >run.log 2>&1 ||
+    { tail -n 40 run.log >&2; fail "scripts/run.sh in a fresh tree"; }
+  grep -q $'^500000.000\t5316300.224 central meridian at 48N$' run.log || fail "main job output: $(head -n 5 run.log)"
+  "${VORN_CMAKE:-cmake}" --install "$tree/build" --prefix "$prefix" >install.log 2>&1 ||
+    { tail -n 20 install.log >&2; fail "cmake --install right after scripts/run.sh"; }
+  for f in bin/vorn lib/libvorn4.so include/vorn4/vorn4.h share/vorn4/vorn_def.dat; do
+    [[ -e $prefix/$f ]] || fail "not installed: $f"
+  done
+  if command -v javac >/dev/null; then
+    [[ -s $prefix/share/java/vorn4.jar ]] || fail "not installed: share/java/vorn4.jar"
+  fi
+  mkdir run && cd run
+  printf '9 48\n' | "$prefix/bin/vorn" project +vorn=utm +zone=32 >project.out 2>&1 || fail "installed vorn: $(cat project.out)"
+  [[ $(cat project.out) == $'500000.000\t5316300.224' ]] || fail "installed vorn project: $(cat project.out)"
+  cd ..
+  rm -rf "$tree"
+}
+
 case_install_consumer() {
   local build
   build=$(dirname "$(dirname "$work")")
