@@ -31,6 +31,14 @@ run() {
   set -e
 }
 
+# run_to_full ARGS...: vorn with standard output on a full device; stderr in ./err, status in $rc.
+run_to_full() {
+  set +e
+  "$vorn" "$@" </dev/null >/dev/full 2>err
+  rc=$?
+  set -e
+}
+
 expect_rc() {
   [[ $rc -eq $1 ]] || { echo "--- stdout" >&2; cat out >&2; echo "--- stderr" >&2; cat err >&2; fail "exit status $rc, wanted $1 (vorn ${*:2})"; }
 }
@@ -325,11 +333,8 @@ case_project_failing_point() {
   # Output that cannot be written is a failure, not a success.
   if [[ -w /dev/full ]]; then
     for args in "project ${utm32[*]} ok" "list units" "info ${utm32[*]}" "--help"; do
-      set +e
       # shellcheck disable=SC2086
-      "$vorn" $args >/dev/full 2>err
-      rc=$?
-      set -e
+      run_to_full $args
       expect_rc 1 $args
       expect_err "cannot write to standard output"
     done
@@ -377,11 +382,8 @@ case_output_failure_ends_run() {
   for i in $(seq 20000); do printf '0 0\n0 1\n1 1\n\n'; done >polygons
   echo "95 0" >>polygons
   for args in "project ${utm32[*]} points" "geodesic lines" "area polygons" "list projections" "info ${utm32[*]}"; do
-    set +e
     # shellcheck disable=SC2086
-    "$vorn" $args >/dev/full 2>err
-    rc=$?
-    set -e
+    run_to_full $args
     expect_rc 1 $args
     expect_err "^vorn ${args%% *}: cannot write to standard output: No space left on device$"
     [[ $(wc -l <err) -eq 1 ]] || fail "vorn $args went on after the failed write: $(head -n 3 err)"
