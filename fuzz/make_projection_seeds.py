@@ -103,12 +103,19 @@ def seed_of(definition, lon_c, lat_c, lon_half, lat_half):
     return vid, seed.bytes()
 
 
-row = re.compile(r'\{"(\w+)", "([^"]*)", ([-\d.e]+), ([-\d.e]+), ([-\d.e]+), ([-\d.e]+), [-\d.e]+\}')
+row = re.compile(r'\{"(\w+)", "([^"]*)", ([-\d.e]+), ([-\d.e]+), ([-\d.e]+), ([-\d.e]+), [-\d.e]+(?:, \w+)?\}')
 out = os.path.join(ROOT, "fuzz/corpus/projection")
 os.makedirs(out, exist_ok=True)
+written = set()
 for inc in sorted(glob.glob(os.path.join(ROOT, "tests/all_projections/*.inc"))):
     for m in row.finditer(open(inc).read()):
         vid, data = seed_of(m.group(2), *(float(m.group(i)) for i in range(3, 7)))
-        with open(os.path.join(out, vid), "wb") as f:
+        name = vid
+        k = 1
+        while name in written:
+            k += 1
+            name = "%s_%d" % (vid, k)
+        written.add(name)
+        with open(os.path.join(out, name), "wb") as f:
             f.write(data)
-        print(vid, len(data), "bytes")
+        print(name, len(data), "bytes")

@@ -8,6 +8,7 @@
 // projections read) and its value; the rest are points.
 #include "support/memory_files.h"
 #include "vorn4/vorn4.h"
+#include "core/vorn_internal.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -95,12 +96,13 @@ void fail(const char *what, const std::string &definition) {
     __builtin_trap();
 }
 
-// A point result fails whole, with a code, or gives numbers.
-bool check_point(double u, double v, vornCtx ctx, const std::string &definition, bool contract) {
+// A point result fails whole, with a code (none is given for the inverse of a projection that has
+// none), or gives numbers.
+bool check_point(double u, double v, vornCtx ctx, const std::string &definition, bool contract, bool coded = true) {
     if (!contract) return u != HUGE_VAL && v != HUGE_VAL;
     if (u == HUGE_VAL || v == HUGE_VAL) {
         if (u != HUGE_VAL || v != HUGE_VAL) fail("a point failed in one member only", definition);
-        if (vorn_ctx_get_errno(ctx) == 0) fail("a point failed without a code", definition);
+        if (coded && vorn_ctx_get_errno(ctx) == 0) fail("a point failed without a code", definition);
         return false;
     }
     if (isnan(u) || isnan(v)) fail("a point gave NaN", definition);
@@ -155,18 +157,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     const bool latlong = vorn_is_latlong(P);
     const bool contract = largest < kContractLimit;
+    const bool invertible = P->inv != nullptr;
     for (int points = 0; points < 64 && in.remaining_bytes() > 0; ++points) {
         const LP lp = {degrees(in, 180) * kDegree, degrees(in, 90) * kDegree};
         const XY xy = vorn_fwd(lp, P);
         if (check_point(xy.x, xy.y, ctx, definition, contract)) {
             const LP back = vorn_inv(xy, P);
-            check_point(back.lam, back.phi, ctx, definition, contract);
+            check_point(back.lam, back.phi, ctx, definition, contract, invertible);
         }
         // Coordinates anywhere near the projection's plane (or, for lat/long, the globe).
         const double scale = (latlong ? 3.5 : 2e7) / 32768.0;
         const XY any = {in.ConsumeIntegral<int16_t>() * scale, in.ConsumeIntegral<int16_t>() * scale};
         const LP lp2 = vorn_inv(any, P);
-        check_point(lp2.lam, lp2.phi, ctx, definition, contract);
+        check_point(lp2.lam, lp2.phi, ctx, definition, contract, invertible);
     }
     vorn_free(P);
     return 0;
