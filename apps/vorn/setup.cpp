@@ -4,6 +4,7 @@
 
 #include "vorn4/resources.h"
 
+#include <errno.h>
 #include <limits.h>
 #include <math.h>
 #include <stdlib.h>
