@@ -1,0 +1,215 @@
+// Azimuthal equidistant: closed forms on the sphere, geodesics on the ellipsoid (meridian arcs in
+// the polar aspects), and the Guam series.
+#include "vorn4/geodesic.h"
+#include "vorn4/geomath.h"
+#include "core/vorn_internal.h"
+#include "geomath/vorn_geomath_private.h"
+
+namespace {
+constexpr double EPS10 = 1.e-10;
+constexpr double TOL = 1.e-14;
+
+enum Mode { N_POLE = 0, S_POLE = 1, EQUIT = 2, OBLIQ = 3 };
+
+struct vorn_opaque {
+    double sinph0;
+    double cosph0;
+    double en[VORN_EN_SIZE];
+    double M1;
+    double Mp;
+    int mode;
+    geod_geodesic g;
+};
+
+XY e_forward(LP lp, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    XY xy = {0.0, 0.0};
+    double coslam = cos(lp.lam);
+    switch (Q->mode) {
+    case N_POLE:
+        coslam = -coslam;
+        [[fallthrough]];
+    case S_POLE: {
+        const double rho = fabs(Q->Mp - vorn_mlfn(lp.phi, sin(lp.phi), cos(lp.phi), Q->en));
+        xy.x = rho * sin(lp.lam);
+        xy.y = rho * coslam;
+        break;
+    }
+    case EQUIT:
+    case OBLIQ: {
+        if (fabs(lp.lam) < EPS10 && fabs(lp.phi - P->phi0) < EPS10) break;
+        double s12 = 0.0, azi1 = 0.0, azi2 = 0.0;
+        geod_inverse(&Q->g, P->phi0 / DEG_TO_RAD, P->lam0 / DEG_TO_RAD, lp.phi / DEG_TO_RAD,
+                     (lp.lam + P->lam0) / DEG_TO_RAD, &s12, &azi1, &azi2);
+        azi1 *= DEG_TO_RAD;
+        xy.x = s12 * sin(azi1) / P->a;
+        xy.y = s12 * cos(azi1) / P->a;
+        break;
+    }
+    }
+    return xy;
+}
+
+LP e_inverse(XY xy, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    LP lp = {0.0, 0.0};
+    const double c = hypot(xy.x, xy.y);
+    if (c < EPS10) {
+        lp.phi = P->phi0;
+        return lp;
+    }
+    // No two points of the oblate ellipsoid lie further apart than pole to pole.
+    if (c - EPS10 > 2. * fabs(Q->Mp)) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+    if (Q->mode == OBLIQ || Q->mode == EQUIT) {
+        const double x2 = xy.x * P->a;
+        const double y2 = xy.y * P->a;
+        const double azi1 = atan2(x2, y2) / DEG_TO_RAD;
+        const double s12 = sqrt(x2 * x2 + y2 * y2);
+        double lat2 = 0.0, lon2 = 0.0, azi2 = 0.0;
+        geod_direct(&Q->g, P->phi0 / DEG_TO_RAD, P->lam0 / DEG_TO_RAD, azi1, s12, &lat2, &lon2, &azi2);
+        lp.phi = lat2 * DEG_TO_RAD;
+        lp.lam = lon2 * DEG_TO_RAD - P->lam0;
+    } else {
+        lp.phi = vorn_inv_mlfn(P->ctx, Q->mode == N_POLE ? Q->Mp - c : Q->Mp + c, P->es, Q->en);
+        lp.lam = atan2(xy.x, Q->mode == N_POLE ? -xy.y : xy.y);
+    }
+    return lp;
+}
+
+XY e_guam_fwd(LP lp, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    XY xy;
+    const double cosphi = cos(lp.phi);
+    const double sinphi = sin(lp.phi);
+    const double t = 1. / sqrt(1. - P->es * sinphi * sinphi);
+    xy.x = lp.lam * cosphi * t;
+    xy.y = vorn_mlfn(lp.phi, sinphi, cosphi, Q->en) - Q->M1 + .5 * lp.lam * lp.lam * cosphi * sinphi * t;
+    return xy;
+}
+
+LP e_guam_inv(XY xy, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    LP lp;
+    const double x2 = 0.5 * xy.x * xy.x;
+    lp.phi = P->phi0;
+    double t = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        t = P->e * sin(lp.phi);
+        t = sqrt(1. - t * t);
+        lp.phi = vorn_inv_mlfn(P->ctx, Q->M1 + xy.y - x2 * tan(lp.phi) * t, P->es, Q->en);
+    }
+    lp.lam = xy.x * t / cos(lp.phi);
+    return lp;
+}
+
+XY s_forward(LP lp, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    XY xy = {0.0, 0.0};
+    const double sinphi = sin(lp.phi);
+    const double cosphi = cos(lp.phi);
+    double coslam = cos(lp.lam);
+    switch (Q->mode) {
+    case EQUIT:
+    case OBLIQ: {
+        xy.y = Q->mode == EQUIT ? cosphi * coslam : Q->sinph0 * sinphi + Q->cosph0 * cosphi * coslam;
+        if (fabs(fabs(xy.y) - 1.) < TOL) {
+            // The antipode has every azimuth; the origin maps to the centre.
+            if (xy.y < 0.) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+            xy.x = xy.y = 0.;
+            break;
+        }
+        const double z = acos(xy.y);
+        const double k = z / sin(z);
+        xy.x = k * cosphi * sin(lp.lam);
+        xy.y = Q->mode == EQUIT ? k * sinphi : k * (Q->cosph0 * sinphi - Q->sinph0 * cosphi * coslam);
+        break;
+    }
+    case N_POLE:
+        lp.phi = -lp.phi;
+        coslam = -coslam;
+        [[fallthrough]];
+    case S_POLE: {
+        if (fabs(lp.phi - M_HALFPI) < EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+        const double r = M_HALFPI + lp.phi;
+        xy.x = r * sin(lp.lam);
+        xy.y = r * coslam;
+        break;
+    }
+    }
+    return xy;
+}
+
+LP s_inverse(XY xy, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    LP lp = {0.0, 0.0};
+    double c = hypot(xy.x, xy.y);
+    if (c > M_PI) {
+        if (c - EPS10 > M_PI) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+        c = M_PI;
+    } else if (c < EPS10) {
+        lp.phi = P->phi0;
+        return lp;
+    }
+    if (Q->mode == OBLIQ || Q->mode == EQUIT) {
+        const double sinc = sin(c);
+        const double cosc = cos(c);
+        double yp;
+        if (Q->mode == EQUIT) {
+            lp.phi = aasin(P->ctx, xy.y * sinc / c);
+            xy.x *= sinc;
+            yp = cosc * c;
+        } else {
+            lp.phi = aasin(P->ctx, cosc * Q->sinph0 + xy.y * sinc * Q->cosph0 / c);
+            yp = (cosc - Q->sinph0 * sin(lp.phi)) * c;
+            xy.x *= sinc * Q->cosph0;
+        }
+        // Only the centre, where both vanish, lacks an azimuth.
+        lp.lam = (yp == 0. && xy.x == 0.) ? 0. : atan2(xy.x, yp);
+    } else if (Q->mode == N_POLE) {
+        lp.phi = M_HALFPI - c;
+        lp.lam = atan2(xy.x, -xy.y);
+    } else {
+        lp.phi = c - M_HALFPI;
+        lp.lam = atan2(xy.x, xy.y);
+    }
+    return lp;
+}
+}  // namespace
+
+VORN_PROJECTION(aeqd, "Azimuthal Equidistant\n\tAzi, Sph&Ell\n\tlat_0 guam") {
+    auto *Q = vorn_opaque_new<vorn_opaque>(P);
+    if (!Q) return vorn_setup_failed(P, 0);
+    geod_init(&Q->g, P->a, P->es / (1 + sqrt(P->one_es)));
+    P->phi0 = vorn_param(P->ctx, P->params, "rlat_0").f;
+    if (fabs(fabs(P->phi0) - M_HALFPI) < EPS10) {
+        Q->mode = P->phi0 < 0. ? S_POLE : N_POLE;
+        Q->sinph0 = P->phi0 < 0. ? -1. : 1.;
+        Q->cosph0 = 0.;
+    } else if (fabs(P->phi0) < EPS10) {
+        Q->mode = EQUIT;
+        Q->sinph0 = 0.;
+        Q->cosph0 = 1.;
+    } else {
+        Q->mode = OBLIQ;
+        Q->sinph0 = sin(P->phi0);
+        Q->cosph0 = cos(P->phi0);
+    }
+    if (P->es == 0.0) {
+        P->inv = s_inverse;
+        P->fwd = s_forward;
+        return P;
+    }
+    vorn_enfn_fill(P->es, Q->en);
+    if (vorn_param(P->ctx, P->params, "bguam").i) {
+        Q->M1 = vorn_mlfn(P->phi0, Q->sinph0, Q->cosph0, Q->en);
+        P->inv = e_guam_inv;
+        P->fwd = e_guam_fwd;
+    } else {
+        // The pole's arc serves the polar aspects and bounds the image of every aspect.
+        Q->Mp = vorn_mlfn(M_HALFPI, 1., 0., Q->en);
+        if (Q->mode == S_POLE) Q->Mp = -Q->Mp;
+        P->inv = e_inverse;
+        P->fwd = e_forward;
+    }
+    return P;
+}

@@ -1,0 +1,250 @@
+// Lambert azimuthal equal-area in polar, equatorial and oblique aspects, on the sphere and (through
+// the authalic latitude) on the ellipsoid.
+#include "vorn4/geomath.h"
+#include "core/vorn_internal.h"
+#include "geomath/vorn_geomath_private.h"
+
+namespace {
+constexpr double EPS10 = 1.e-10;
+
+enum Mode { N_POLE = 0, S_POLE = 1, EQUIT = 2, OBLIQ = 3 };
+
+struct vorn_opaque {
+    double sinb1;
+    double cosb1;
+    double xmf;
+    double ymf;
+    double mmf;
+    double qp;
+    double dd;
+    double rq;
+    double apa[VORN_APA_SIZE];
+    int mode;
+};
+
+XY e_forward(LP lp, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    XY xy = {0.0, 0.0};
+    double coslam = cos(lp.lam);
+    const double sinlam = sin(lp.lam);
+    const double sinphi = sin(lp.phi);
+    // The south aspect takes q of the reflected latitude, so that its own pole gives q = 0 exactly
+    // (qp + q(-1) is an ulp off, and its square root 1e-8).
+    double q = vorn_qsfn(Q->mode == S_POLE ? -sinphi : sinphi, P->e, P->one_es);
+    double sinb = 0.0, cosb = 0.0, b = 0.0;
+    if (Q->mode == OBLIQ || Q->mode == EQUIT) {
+        sinb = q / Q->qp;
+        // |q| may pass qp by an ulp at a pole.
+        const double c2 = 1. - sinb * sinb;
+        cosb = c2 > 0. ? sqrt(c2) : 0.;
+    }
+    switch (Q->mode) {
+    case OBLIQ:
+        b = 1. + Q->sinb1 * sinb + Q->cosb1 * cosb * coslam;
+        break;
+    case EQUIT:
+        b = 1. + cosb * coslam;
+        break;
+    case N_POLE:
+        b = M_HALFPI + lp.phi;
+        q = Q->qp - q;
+        break;
+    case S_POLE:
+        b = lp.phi - M_HALFPI;
+        q = Q->qp - q;
+        break;
+    }
+    // The antipode of the origin spreads over the bounding circle.
+    if (fabs(b) < EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+    switch (Q->mode) {
+    case OBLIQ:
+        b = sqrt(2. / b);
+        xy.y = Q->ymf * b * (Q->cosb1 * sinb - Q->sinb1 * cosb * coslam);
+        xy.x = Q->xmf * b * cosb * sinlam;
+        break;
+    case EQUIT:
+        b = sqrt(2. / (1. + cosb * coslam));
+        xy.y = b * sinb * Q->ymf;
+        xy.x = Q->xmf * b * cosb * sinlam;
+        break;
+    case N_POLE:
+    case S_POLE:
+        if (q >= 0.) {
+            b = sqrt(q);
+            xy.x = b * sinlam;
+            xy.y = coslam * (Q->mode == S_POLE ? b : -b);
+        } else
+            xy.x = xy.y = 0.;
+        break;
+    }
+    return xy;
+}
+
+XY s_forward(LP lp, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    XY xy = {0.0, 0.0};
+    const double sinphi = sin(lp.phi);
+    const double cosphi = cos(lp.phi);
+    double coslam = cos(lp.lam);
+    switch (Q->mode) {
+    case EQUIT:
+    case OBLIQ:
+        if (Q->mode == EQUIT)
+            xy.y = 1. + cosphi * coslam;
+        else
+            xy.y = 1. + Q->sinb1 * sinphi + Q->cosb1 * cosphi * coslam;
+        if (xy.y <= EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+        xy.y = sqrt(2. / xy.y);
+        xy.x = xy.y * cosphi * sin(lp.lam);
+        xy.y *= Q->mode == EQUIT ? sinphi : Q->cosb1 * sinphi - Q->sinb1 * cosphi * coslam;
+        break;
+    case N_POLE:
+        coslam = -coslam;
+        [[fallthrough]];
+    case S_POLE: {
+        if (fabs(lp.phi + P->phi0) < EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+        const double r = Q->mode == S_POLE ? 2. * cos(M_FORTPI - .5 * lp.phi) : 2. * sin(M_FORTPI - .5 * lp.phi);
+        xy.x = r * sin(lp.lam);
+        xy.y = r * coslam;
+        break;
+    }
+    }
+    return xy;
+}
+
+LP e_inverse(XY xy, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    LP lp = {0.0, 0.0};
+    double ab = 0.0;
+    switch (Q->mode) {
+    case EQUIT:
+    case OBLIQ: {
+        xy.x /= Q->dd;
+        xy.y *= Q->dd;
+        const double rho = hypot(xy.x, xy.y);
+        if (rho < EPS10) {
+            lp.phi = P->phi0;
+            return lp;
+        }
+        double t = .5 * rho / Q->rq;
+        // Beyond the bounding circle there is no point; on it, rounding may pass 1.
+        if (t > 1.) {
+            if (t - 1. > EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+            t = 1.;
+        }
+        const double sCe = 2. * asin(t);
+        const double cCe = cos(sCe);
+        const double sinCe = sin(sCe);
+        xy.x *= sinCe;
+        if (Q->mode == OBLIQ) {
+            ab = cCe * Q->sinb1 + xy.y * sinCe * Q->cosb1 / rho;
+            xy.y = rho * Q->cosb1 * cCe - xy.y * Q->sinb1 * sinCe;
+        } else {
+            ab = xy.y * sinCe / rho;
+            xy.y = rho * cCe;
+        }
+        break;
+    }
+    case N_POLE:
+        xy.y = -xy.y;
+        [[fallthrough]];
+    case S_POLE: {
+        const double q = xy.x * xy.x + xy.y * xy.y;
+        if (q == 0.0) {
+            lp.phi = P->phi0;
+            return lp;
+        }
+        ab = 1. - q / Q->qp;
+        if (Q->mode == S_POLE) ab = -ab;
+        break;
+    }
+    }
+    lp.lam = atan2(xy.x, xy.y);
+    lp.phi = vorn_authlat(aasin(P->ctx, ab), Q->apa);
+    return lp;
+}
+
+LP s_inverse(XY xy, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    LP lp = {0.0, 0.0};
+    const double rh = hypot(xy.x, xy.y);
+    lp.phi = rh * .5;
+    if (lp.phi > 1.) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+    lp.phi = 2. * asin(lp.phi);
+    double sinz = 0.0, cosz = 0.0;
+    if (Q->mode == OBLIQ || Q->mode == EQUIT) {
+        sinz = sin(lp.phi);
+        cosz = cos(lp.phi);
+    }
+    switch (Q->mode) {
+    case EQUIT:
+        lp.phi = fabs(rh) <= EPS10 ? 0. : asin(xy.y * sinz / rh);
+        xy.x *= sinz;
+        xy.y = cosz * rh;
+        break;
+    case OBLIQ:
+        lp.phi = fabs(rh) <= EPS10 ? P->phi0 : asin(cosz * Q->sinb1 + xy.y * sinz * Q->cosb1 / rh);
+        xy.x *= sinz * Q->cosb1;
+        xy.y = (cosz - sin(lp.phi) * Q->sinb1) * rh;
+        break;
+    case N_POLE:
+        xy.y = -xy.y;
+        lp.phi = M_HALFPI - lp.phi;
+        break;
+    case S_POLE:
+        lp.phi -= M_HALFPI;
+        break;
+    }
+    // atan2(0, -0) would be pi: the centre keeps longitude 0.
+    lp.lam = ((Q->mode == EQUIT || Q->mode == OBLIQ) && xy.y == 0. && xy.x == 0.) ? 0. : atan2(xy.x, xy.y);
+    return lp;
+}
+}  // namespace
+
+VORN_PROJECTION(laea, "Lambert Azimuthal Equal Area\n\tAzi, Sph&Ell") {
+    auto *Q = vorn_opaque_new<vorn_opaque>(P);
+    if (!Q) return vorn_setup_failed(P, 0);
+    const double t = fabs(P->phi0);
+    if (fabs(t - M_HALFPI) < EPS10)
+        Q->mode = P->phi0 < 0. ? S_POLE : N_POLE;
+    else if (fabs(t) < EPS10)
+        Q->mode = EQUIT;
+    else
+        Q->mode = OBLIQ;
+    if (P->es != 0.0) {
+        Q->qp = vorn_qsfn(1., P->e, P->one_es);
+        Q->mmf = .5 / (1. - P->es);
+        vorn_authset_fill(P->es, Q->apa);
+        switch (Q->mode) {
+        case N_POLE:
+        case S_POLE:
+            Q->dd = 1.;
+            break;
+        case EQUIT:
+            Q->dd = 1. / (Q->rq = sqrt(.5 * Q->qp));
+            Q->xmf = 1.;
+            Q->ymf = .5 * Q->qp;
+            break;
+        case OBLIQ: {
+            Q->rq = sqrt(.5 * Q->qp);
+            const double sinphi = sin(P->phi0);
+            Q->sinb1 = vorn_qsfn(sinphi, P->e, P->one_es) / Q->qp;
+            Q->cosb1 = sqrt(1. - Q->sinb1 * Q->sinb1);
+            Q->dd = cos(P->phi0) / (sqrt(1. - P->es * sinphi * sinphi) * Q->rq * Q->cosb1);
+            Q->ymf = (Q->xmf = Q->rq) / Q->dd;
+            Q->xmf *= Q->dd;
+            break;
+        }
+        }
+        P->inv = e_inverse;
+        P->fwd = e_forward;
+    } else {
+        if (Q->mode == OBLIQ) {
+            Q->sinb1 = sin(P->phi0);
+            Q->cosb1 = cos(P->phi0);
+        }
+        P->inv = s_inverse;
+        P->fwd = s_forward;
+    }
+    return P;
+}
