@@ -60,6 +60,72 @@ VORN_API void set_rtodms(int fract, int con_w);
  * sign or letter rules above). */
 VORN_API char *rtodms(char *s, double r, int pos, int neg);
 
+/* A pair of coordinates of an approximated function (its argument or its result). */
+typedef struct vornUV {
+    double u, v;
+} vornUV;
+
+/* One row of series coefficients: m kept (0 for an empty row), coefficient k multiplying the k-th
+ * basis function of v. */
+typedef struct PW_COEF {
+    int m;
+    double *c;
+} PW_COEF;
+
+/* A bivariate series approximating each result coordinate over a rectangle. Chebyshev form
+ * (power 0): a = lower + upper corner, b = 1 / (upper - lower); power form (power 1): a, b the
+ * lower and upper corners. Rows 0 to mu of cu (0 to mv of cv) exist. */
+typedef struct Tseries {
+    vornUV a, b;
+    PW_COEF *cu, *cv;
+    int mu, mv;
+    int power;
+} Tseries;
+
+/* Where a command-line host is in its input, for emess. */
+struct EMESS {
+    char *File_name; /* input file being processed, or null */
+    char *Prog_name; /* the host program's name */
+    int File_line;   /* line number; 0 or less for none */
+};
+VORN_API extern struct EMESS emess_dat;
+
+/* nvals * size bytes from vorn_malloc (null when it fails or the size overflows). */
+VORN_API void *vector1(int nvals, int size);
+/* nrows row pointers, each to ncols * size bytes; null (everything freed) on any failure. */
+VORN_API void **vector2(int nrows, int ncols, int size);
+/* Frees the rows of v (last to first) and v; nothing for null. */
+VORN_API void freev2(void **v, int nrows);
+/* Chebyshev coefficients of func over the rectangle from corner a to corner b at nu x nv nodes, into
+ * the nu x nv array f; 0, or 1 when func gives HUGE_VAL at a node or memory runs out. */
+VORN_API int bchgen(vornUV a, vornUV b, int nu, int nv, vornUV **f, vornUV (*func)(vornUV));
+/* The Chebyshev coefficients of c (over corners a, b) in place into power-series coefficients in the
+ * untransformed variables; 1, or 0 for nu < 1, nv < 1 or out of memory. */
+VORN_API int bch2bps(vornUV a, vornUV b, vornUV **c, int nu, int nv);
+/* The series of func over corners a, b with coefficients below res dropped (Chebyshev form, or power
+ * form when power is set); resid receives the sums of the dropped magnitudes (u negated when res
+ * could not be met); null on failure. Release with vorn_free_tseries. */
+VORN_API Tseries *mk_cheby(vornUV a, vornUV b, double res, vornUV *resid, vornUV (*func)(vornUV), int nu, int nv,
+                           int power);
+/* Releases a series of mk_cheby; nothing for null. */
+VORN_API void vorn_free_tseries(Tseries *T);
+/* Value of a Chebyshev series at in; outside its rectangle (normalised magnitude above 1.00001)
+ * HUGE_VAL in both and vorn_errno -36. */
+VORN_API vornUV bcheval(vornUV in, Tseries *T);
+/* Value of a power series at in. */
+VORN_API vornUV bpseval(vornUV in, Tseries *T);
+/* Value of either form at in. */
+VORN_API vornUV biveval(vornUV in, Tseries *T);
+/* Writes T to file, coefficients with the first 17 characters of the printf format fmt. */
+VORN_API void p_series(Tseries *T, FILE *file, char *fmt);
+/* Command-line host driver: builds and prints (standard output) the series of vorn for the request s
+ * "u_low,u_high,v_low,v_high[,res[,NU[,NV[,P]]]]" (degrees for a forward request); ends the process
+ * through emess on a malformed request or a failed generation. */
+VORN_API void gen_cheb(int inverse, vornUV (*vorn)(vornUV), char *s, VORN P, int iargc, char **iargv);
+/* Error report of a command-line host to standard error; ends the process with status code when
+ * code > 0. */
+VORN_API void emess(int code, char *fmt, ...);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,88 @@
+// Command-line host driver of the approximation: request text to a printed series.
+#include "vorn4/definitions.h"
+#include "vorn4/tools.h"
+#include "core/vorn_internal.h"
+
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+constexpr int RUN_LINE_WIDTH = 50;
+
+// An optional integer field after a comma: an empty field keeps *value. Gives the text after it.
+char *optional_int(char *p, int *value) {
+    if (*p != ',') return p;
+    ++p;
+    char *end = nullptr;
+    const long v = strtol(p, &end, 10);
+    if (end != p) *value = static_cast<int>(v);
+    return end;
+}
+
+}  // namespace
+
+extern "C" VORN_API void gen_cheb(int inverse, vornUV (*vorn)(vornUV), char *s, VORN P, int iargc, char **iargv) {
+    static char absent[] = "null or absent -T parameters";
+    static char range[] = "approx. argument range error";
+    static char dims[] = "approx. work dimensions (%d %d) too small";
+    static char failed[] = "generation of approx failed\nreason: %s\n";
+    double bound[4];
+    char *p = s;
+    for (int i = 0; i < 4; ++i) {
+        if (!p || !*p || *p == ',') emess(16, absent);
+        char *end = nullptr;
+        bound[i] = inverse ? vorn_strtod(p, &end) : dmstor(p, &end);
+        if (end == p) emess(16, absent);
+        p = end;
+        if (i < 3) {
+            if (*p != ',') emess(16, absent);
+            ++p;
+        }
+    }
+    int res = -1, NU = 15, NV = 15;
+    p = optional_int(p, &res);
+    char *after_nu = optional_int(p, &NU);
+    const bool nv_present = after_nu != p && *after_nu == ',';
+    p = optional_int(after_nu, &NV);
+    const int power = nv_present && strcmp(p, ",P") == 0;
+
+    const char *form = power ? "Power" : "Chebyshev";
+    printf("#vorn_%s\n#    run-line:\n", form);
+    int width = 0;
+    for (int i = 0; i < iargc; ++i) {
+        if (iargv[i][0] == '+') continue;
+        if (width == 0) width = printf("#");
+        width += printf(" %s", iargv[i]);
+        if (width > RUN_LINE_WIDTH) {
+            putchar('\n');
+            width = 0;
+        }
+    }
+    if (width) putchar('\n');
+    printf("# projection parameters\n");
+    vorn_pr_list(P);
+
+    vornUV low = {bound[0], bound[2]}, high = {bound[1], bound[3]};
+    if (low.u == high.u || low.v >= high.v) emess(16, range);
+    if (low.u > high.u) low.u -= M_TWOPI;  // a range across the antimeridian
+    if (NU < 2 || NV < 2) emess(16, dims, NU, NV);
+    vornUV resid = {0.0, 0.0};
+    errno = 0;
+    Tseries *T = mk_cheby(low, high, pow(10.0, res) * 0.5, &resid, vorn, NU, NV, power);
+    if (!T) emess(16, failed, errno ? vorn_strerrno(errno) : "a node of the range has no converted value");
+
+    const double to_out = inverse ? 1.0 : RAD_TO_DEG;
+    printf("%c,%.12g,%.12g,%.12g,%.12g,%.12g\n", inverse ? 'I' : 'F', P->lam0 * RAD_TO_DEG, low.u * to_out,
+           high.u * to_out, low.v * to_out, high.v * to_out);
+    char fmt[16];
+    if (power)
+        strcpy(fmt, "%.15g");
+    else if (res <= 0)
+        snprintf(fmt, sizeof fmt, "%%.%df", 1 - res);
+    else
+        strcpy(fmt, "%.0f");
+    p_series(T, stdout, fmt);
+    printf("# |u,v| sums %g %g\n#end_vorn_%s\n", resid.u, resid.v, form);
+    vorn_free_tseries(T);
+}
