@@ -1,0 +1,121 @@
+// Aitoff and Winkel tripel: the equatorial azimuthal equidistant with halved longitudes and doubled
+// abscissae, and its mean with the equirectangular.
+#include "core/vorn_internal.h"
+
+#include <cmath>
+
+namespace {
+constexpr double EPSILON = 1e-12;
+constexpr int OUTER_PASSES = 21;
+constexpr int INNER_STEPS = 11;
+
+enum Mode { AITOFF = 0, WINTRI = 1 };
+
+struct vorn_opaque {
+    double cosphi1;
+    int mode;
+};
+
+// Unit-sphere position of (lam, phi), lam from the central meridian.
+XY forward_of(double lam, double phi, const vorn_opaque *Q) {
+    XY xy = {0.0, 0.0};
+    const double c = 0.5 * lam;
+    const double d = acos(cos(phi) * cos(c));
+    if (d != 0.0) {
+        xy.x = 2. * d * cos(phi) * sin(c) / sin(d);
+        xy.y = d * sin(phi) / sin(d);
+    }
+    if (Q->mode == WINTRI) {
+        xy.x = (xy.x + lam * Q->cosphi1) * 0.5;
+        xy.y = (xy.y + phi) * 0.5;
+    }
+    return xy;
+}
+
+XY s_forward(LP lp, VORN P) { return forward_of(lp.lam, lp.phi, vorn_opaque_of<vorn_opaque>(P)); }
+
+// Two-level Newton on the forward equations; the outer passes restart the inner loop until the
+// forward of the result reproduces (x, y) to 1e-12.
+LP s_inverse(XY xy, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    LP lp = {0.0, 0.0};
+    if (!std::isfinite(xy.x) || !std::isfinite(xy.y)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    if (fabs(xy.x) < EPSILON && fabs(xy.y) < EPSILON) return lp;
+    lp.lam = xy.x;
+    lp.phi = xy.y;
+    double dp = 0.0, dl = 0.0;
+    for (int pass = 0; pass < OUTER_PASSES; ++pass) {
+        for (int step = 0; step < INNER_STEPS; ++step) {
+            const double sl = sin(lp.lam * 0.5), cl = cos(lp.lam * 0.5);
+            const double sp = sin(lp.phi), cp = cos(lp.phi);
+            const double D0 = cp * cl;
+            const double C = 1. - D0 * D0;
+            const double D = acos(D0) / (C * sqrt(C));
+            double f1 = 2. * D * C * cp * sl;
+            double f2 = D * C * sp;
+            double f1p = 2. * (sl * cl * sp * cp / C - D * sp * sl);
+            double f1l = cp * cp * sl * sl / C + D * cp * cl * sp * sp;
+            double f2p = sp * sp * cl / C + D * sl * sl * cp;
+            double f2l = 0.5 * (sp * cp * sl / C - D * sp * cp * cp * sl * cl);
+            if (Q->mode == WINTRI) {
+                f1 = 0.5 * (f1 + lp.lam * Q->cosphi1);
+                f2 = 0.5 * (f2 + lp.phi);
+                f1p *= 0.5;
+                f1l = 0.5 * (f1l + Q->cosphi1);
+                f2p = 0.5 * (f2p + 1.);
+                f2l *= 0.5;
+            }
+            f1 -= xy.x;
+            f2 -= xy.y;
+            const double det = f1p * f2l - f2p * f1l;
+            dl = (f2 * f1p - f1 * f2p) / det;
+            // Bounded, so a NaN or a huge step cannot keep the reduction going.
+            for (int k = 0; dl > M_PI && k < 16; ++k) dl -= M_PI;
+            for (int k = 0; dl < -M_PI && k < 16; ++k) dl += M_PI;
+            dp = (f1 * f2l - f2 * f1l) / det;
+            lp.phi -= dp;
+            lp.lam -= dl;
+            if (fabs(dp) <= EPSILON && fabs(dl) <= EPSILON) break;
+        }
+        if (lp.phi > M_HALFPI) lp.phi = M_PI - lp.phi;
+        if (lp.phi < -M_HALFPI) lp.phi = -M_PI - lp.phi;
+        if (Q->mode == AITOFF && fabs(fabs(lp.phi) - M_HALFPI) < EPSILON) lp.lam = 0.;
+        const XY back = forward_of(lp.lam, lp.phi, Q);
+        if (fabs(xy.x - back.x) <= EPSILON && fabs(xy.y - back.y) <= EPSILON) {
+            // The forward repeats every 4 pi of longitude (Newton may land on any copy), and its
+            // formulas go on past the rim meridians: a solution there is outside the image.
+            lp.lam = remainder(lp.lam, 2. * M_TWOPI);
+            if (fabs(lp.lam) > M_PI + 1e-10) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+            return lp;
+        }
+    }
+    vorn_log(P->ctx, 2, "Warning: Accuracy of 1e-12 not reached. Last increments: dlat=%e and dlon=%e", dp, dl);
+    return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+}
+
+VORN setup(VORN P, int mode) {
+    auto *Q = static_cast<vorn_opaque *>(P->opaque);
+    Q->mode = mode;
+    P->inv = s_inverse;
+    P->fwd = s_forward;
+    P->es = 0.;
+    return P;
+}
+}  // namespace
+
+VORN_PROJECTION(aitoff, "Aitoff\n\tMisc Sph") {
+    if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
+    return setup(P, AITOFF);
+}
+
+VORN_PROJECTION(wintri, "Winkel Tripel\n\tMisc Sph\n\tlat_1") {
+    auto *Q = vorn_opaque_new<vorn_opaque>(P);
+    if (!Q) return vorn_setup_failed(P, 0);
+    if (vorn_param(P->ctx, P->params, "tlat_1").i) {
+        if ((Q->cosphi1 = cos(vorn_param(P->ctx, P->params, "rlat_1").f)) == 0.)
+            return vorn_setup_failed(P, VORN_ERR_LAT1_OVER_90);
+    } else {
+        Q->cosphi1 = 0.6366197723675814;
+    }
+    return setup(P, WINTRI);
+}

@@ -1,0 +1,43 @@
+// Nicolosi globular: a hemisphere in a circle of circular-arc meridians and parallels, forward only.
+#include "core/vorn_internal.h"
+
+namespace {
+constexpr double EPS = 1e-10;
+
+XY s_forward(LP lp, VORN) {
+    XY xy;
+    if (fabs(lp.lam) < EPS) {
+        xy.x = 0;
+        xy.y = lp.phi;
+    } else if (fabs(lp.phi) < EPS) {
+        xy.x = lp.lam;
+        xy.y = 0.;
+    } else if (fabs(fabs(lp.lam) - M_HALFPI) < EPS) {
+        xy.x = lp.lam * cos(lp.phi);
+        xy.y = M_HALFPI * sin(lp.phi);
+    } else if (fabs(fabs(lp.phi) - M_HALFPI) < EPS) {
+        xy.x = 0;
+        xy.y = lp.phi;
+    } else {
+        const double tb = M_HALFPI / lp.lam - lp.lam / M_HALFPI;
+        const double c = lp.phi / M_HALFPI;
+        const double sp = sin(lp.phi);
+        const double d = (1 - c * c) / (sp - c);
+        const double r2 = (tb / d) * (tb / d);
+        const double m = (tb * sp / d - 0.5 * tb) / (1. + r2);
+        const double n = (sp / r2 + 0.5 * d) / (1. + 1. / r2);
+        const double cp = cos(lp.phi);
+        xy.x = sqrt(m * m + cp * cp / (1. + r2));
+        xy.x = M_HALFPI * (m + (lp.lam < 0. ? -xy.x : xy.x));
+        xy.y = sqrt(n * n - (sp * sp / r2 + d * sp - 1.) / (1. + 1. / r2));
+        xy.y = M_HALFPI * (n + (lp.phi < 0. ? xy.y : -xy.y));
+    }
+    return xy;
+}
+}  // namespace
+
+VORN_PROJECTION(nicol, "Nicolosi Globular\n\tMisc Sph, no inv.") {
+    P->es = 0.;
+    P->fwd = s_forward;
+    return P;
+}

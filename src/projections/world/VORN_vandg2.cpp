@@ -1,0 +1,51 @@
+// van der Grinten II and III: forward-only variants of the circular world map.
+#include "core/vorn_internal.h"
+
+namespace {
+constexpr double TOL = 1e-10;
+
+struct vorn_opaque {
+    int vdg3;
+};
+
+XY s_forward(LP lp, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    XY xy;
+    const double bt = fabs(0.6366197723675814 * lp.phi);
+    double ct = 1. - bt * bt;
+    ct = ct < 0. ? 0. : sqrt(ct);
+    if (fabs(lp.lam) < TOL) {
+        xy.x = 0.;
+        xy.y = M_PI * (lp.phi < 0. ? -bt : bt) / (1. + ct);
+        return xy;
+    }
+    const double at = 0.5 * fabs(M_PI / lp.lam - lp.lam / M_PI);
+    if (Q->vdg3) {
+        const double x1 = bt / (1. + ct);
+        xy.x = M_PI * (sqrt(at * at + 1. - x1 * x1) - at);
+        xy.y = M_PI * x1;
+    } else {
+        const double x1 = (ct * sqrt(1. + at * at) - at * ct * ct) / (1. + at * at * bt * bt);
+        xy.x = M_PI * x1;
+        xy.y = M_PI * sqrt(1. - x1 * (x1 + 2. * at) + TOL);
+    }
+    if (lp.lam < 0.) xy.x = -xy.x;
+    if (lp.phi < 0.) xy.y = -xy.y;
+    return xy;
+}
+
+VORN setup(VORN P, int vdg3) {
+    auto *Q = vorn_opaque_new<vorn_opaque>(P);
+    if (!Q) return vorn_setup_failed(P, 0);
+    Q->vdg3 = vdg3;
+    P->fwd = s_forward;
+    return P;
+}
+}  // namespace
+
+VORN_PROJECTION(vandg2, "van der Grinten II\n\tMisc Sph, no inv.") { return setup(P, 0); }
+
+VORN_PROJECTION(vandg3, "van der Grinten III\n\tMisc Sph, no inv.") {
+    P->es = 0.;
+    return setup(P, 1);
+}

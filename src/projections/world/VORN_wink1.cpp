@@ -1,0 +1,34 @@
+// Winkel I: the mean of the equirectangular and the sinusoidal.
+#include "core/vorn_internal.h"
+
+namespace {
+struct vorn_opaque {
+    double cosphi1;
+};
+
+XY s_forward(LP lp, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    XY xy;
+    xy.x = .5 * lp.lam * (cos(lp.phi) + Q->cosphi1);
+    xy.y = lp.phi;
+    return xy;
+}
+
+LP s_inverse(XY xy, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    LP lp;
+    lp.phi = xy.y;
+    lp.lam = 2. * xy.x / (cos(xy.y) + Q->cosphi1);
+    return lp;
+}
+}  // namespace
+
+VORN_PROJECTION(wink1, "Winkel I\n\tPCyl., Sph.\n\tlat_ts=") {
+    auto *Q = vorn_opaque_new<vorn_opaque>(P);
+    if (!Q) return vorn_setup_failed(P, 0);
+    Q->cosphi1 = cos(vorn_param(P->ctx, P->params, "rlat_ts").f);
+    P->es = 0.;
+    P->inv = s_inverse;
+    P->fwd = s_forward;
+    return P;
+}
