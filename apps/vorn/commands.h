@@ -5,3 +5,5 @@ VORN_CLI_COMMAND(list, "list projections, ellipsoids, datums, units or prime mer
 VORN_CLI_COMMAND(info, "show what a definition becomes: parameters, definition text, figure, kind")
 VORN_CLI_COMMAND(geodesic, "direct and inverse geodesic problems on an ellipsoid")
 VORN_CLI_COMMAND(area, "perimeter and area of geodesic polygons")
+VORN_CLI_COMMAND(factors, "scale factors, angular distortion and convergence at points")
+VORN_CLI_COMMAND(approx, "Chebyshev or power series of a projection over a rectangle")

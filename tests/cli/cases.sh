@@ -692,6 +692,38 @@ case_area_bad_vertex() {
 # The README's order of steps in a fresh copy of the tree (the files git tracks, as they stand):
 # the main job, then `cmake --install build` at once, gives a working library, tool, headers, data
 # and jar.
+case_factors_closed_forms() {
+  # Mercator on the unit sphere at 60 degrees: h = k = sec 60 = 2, s = 4, conformal.
+  printf '0 60 rest\n\n# comment\n10 -60\n0 95\n' >pts
+  run factors +vorn=merc +R=1 pts
+  expect_rc 1
+  [[ $(head -n 1 out) == $'#h\tk\ts\tomega\tthetap\tconv\ta\tb' ]] || fail "header line: $(head -n 1 out)"
+  printf '%s\n' '2 2 4 0 90 0 2 2 rest' '' '# comment' '2 2 4 0 90 0 2 2' '* * * * * * * *' >want
+  tail -n +2 out >got
+  near want got 1e-6
+  expect_err "pts:5: '0 95': error -14"
+  # The transverse Mercator keeps its scale factor on the central meridian.
+  stdin=<(echo '9 48') run factors -d 6 "${utm32[@]}"
+  expect_rc 0
+  [[ $(tail -n 1 out | cut -f 1,2) == $'0.999600\t0.999600' ]] || fail "utm central meridian: $(tail -n 1 out)"
+}
+
+case_approx_request() {
+  run approx -T 8,10,47,49,-3,6,6 "${utm32[@]}"
+  expect_rc 0
+  grep -qx 'F,9,8,10,47,49' out || fail "no request line in: $(cat out)"
+  grep -qx '#end_vorn_Chebyshev' out || fail "no end line"
+  run approx -T 8,10,47,49,,,,P "${utm32[@]}"
+  expect_rc 0
+  grep -qx '#end_vorn_Power' out || fail "no power form"
+  run approx -T 8,10,47 "${utm32[@]}"
+  expect_rc 16
+  expect_err 'null or absent -T parameters'
+  run approx "${utm32[@]}"
+  expect_rc 2
+  expect_err 'request -T'
+}
+
 case_readme_steps_install() {
   local tree=$work/tree prefix=$work/prefix
   mkdir "$tree"

@@ -1,0 +1,99 @@
+// vorn factors: scale factors and distortion of a projection at points read as text.
+#include "cli.h"
+
+#include <math.h>
+#include <stdio.h>
+
+namespace cli {
+
+namespace {
+const char *const cmd = "factors";
+constexpr int default_decimals = 9;
+
+void help() {
+    printf(
+        "Usage: vorn factors [options] DEFINITION... [FILE...]\n"
+        "\n"
+        "Computes the local distortion of the projection of DEFINITION at each point \"lon lat [rest]\"\n"
+        "of each FILE (standard input when none is given, or for '-'), read as `vorn project` reads\n"
+        "its forward input (decimal degrees or angle text, hemisphere letters on their own\n"
+        "coordinate). Writes a header line naming the columns, then per point:\n"
+        "\n"
+        "  h       scale along the meridian\n"
+        "  k       scale along the parallel\n"
+        "  s       areal scale (1 for an equal-area projection)\n"
+        "  omega   maximum angular distortion, degrees (0 for a conformal projection)\n"
+        "  thetap  angle at which the projected meridian and parallel meet, degrees\n"
+        "  conv    meridian convergence, degrees\n"
+        "  a, b    largest and smallest scale (the semi-axes of the distortion ellipse)\n"
+        "\n"
+        "The values come from the derivatives of the projection's forward, taken numerically with\n"
+        "a step of 1e-5 rad unless the projection supplies them; points within the step of a pole\n"
+        "are moved inside it.\n"
+        "\n"
+        "Options:\n"
+        "  -s, --swap           points in the order lat lon\n"
+        "  -d N                 decimals of every column (default 9)\n"
+        "      --no-rest        drop the rest of each line (by default it is copied unchanged)\n"
+        "  -h, --help           show this help\n"
+        "\n"
+        "Blank lines and lines starting with '#' are copied unchanged; a point that fails is written\n"
+        "as '*' in every column with its message on standard error. Exit status: 0 when every point\n"
+        "gave its factors, 1 when some point, file or the output failed, 2 for a bad command line,\n"
+        "3 when the definition does not initialise.\n"
+        "\n"
+        "%s"
+        "\n"
+        "Example:\n"
+        "  echo '3 60' | vorn factors +vorn=utm +zone=31 +ellps=WGS84\n",
+        angle_limits_help);
+}
+}  // namespace
+
+int cmd_factors(int argc, char **argv) {
+    Args args(cmd, argc, argv);
+    bool swap = false, rest = true;
+    int decimals = default_decimals;
+    int status = EXIT_OK;
+    if (!read_options(args, help, [&](const std::string &opt) {
+            if (opt == "s" || opt == "swap") return swap = true;
+            if (opt == "no-rest") return !(rest = false);
+            if (opt == "d") return args.int_value(0, 17, decimals);
+            return args.unknown();
+        }, status))
+        return status;
+    vornCtx ctx = nullptr;
+    VORN P = nullptr;
+    if (!open_command_definition(args, ctx, P, status)) return status;
+
+    PointJob job;
+    job.rest = rest;
+    job.what = "two angles";
+    job.fields = {{Reading::angle, swap ? Axis::latitude : Axis::longitude},
+                  {Reading::angle, swap ? Axis::longitude : Axis::latitude}};
+    job.outputs = 8;
+    job.convert = [&](const double *in, std::vector<std::string> &out, std::string &why) {
+        LP lp;
+        lp.lam = in[swap ? 1 : 0];
+        lp.phi = in[swap ? 0 : 1];
+        FACTORS f{};
+        if (vorn_factors(lp, P, 0.0, &f)) {
+            const int err = vorn_ctx_get_errno(ctx);
+            why = err ? error_with_code(err) : "the projection cannot be differentiated there";
+            return false;
+        }
+        const double deg = 57.29577951308232;  // degrees per radian
+        out = {fmt_fixed(decimals, f.h),           fmt_fixed(decimals, f.k),
+               fmt_fixed(decimals, f.s),           fmt_fixed(decimals, f.omega * deg),
+               fmt_fixed(decimals, f.thetap * deg), fmt_fixed(decimals, f.conv * deg),
+               fmt_fixed(decimals, f.a),           fmt_fixed(decimals, f.b)};
+        return true;
+    };
+    put("#h\tk\ts\tomega\tthetap\tconv\ta\tb\n");
+    status = run_points(cmd, ctx, args.operands(), job);
+    vorn_free(P);
+    vorn_ctx_free(ctx);
+    return status;
+}
+
+}  // namespace cli
