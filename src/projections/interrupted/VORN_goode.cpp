@@ -30,6 +30,6 @@ VORN_PROJECTION_FREE(goode, "Goode Homolosine\n\tPCyl, Sph.", vorn_lobes_freeup<
     if (!vorn_lobes_new<vorn_opaque>(P, [](int i) { return i == SINU ? vorn_sinu : vorn_moll; }))
         return vorn_setup_failed(P, 0);
     P->fwd = s_forward;
-    P->inv = s_inverse;
+    P->inv = vorn_pcyl_checked<s_inverse>;
     return P;
 }

@@ -110,6 +110,6 @@ VORN_PROJECTION_FREE(igh, "Interrupted Goode Homolosine\n\tPCyl, Sph.", vorn_lob
     Q->dy0 = Q->vorn[2]->fwd(goode, Q->vorn[2]).y - Q->vorn[0]->fwd(goode, Q->vorn[0]).y;
     for (int i = 0; i < ZONES; ++i) Q->vorn[i]->y0 = LOBES[i].dy * Q->dy0;
     P->fwd = s_forward;
-    P->inv = s_inverse;
+    P->inv = vorn_pcyl_checked<s_inverse>;
     return P;
 }

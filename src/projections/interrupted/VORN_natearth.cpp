@@ -36,4 +36,6 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
-VORN_PROJECTION(natearth, "Natural Earth\n\tPCyl., Sph.") { return vorn_pcyl_sphere(P, s_forward, s_inverse); }
+VORN_PROJECTION(natearth, "Natural Earth\n\tPCyl., Sph.") {
+    return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
+}

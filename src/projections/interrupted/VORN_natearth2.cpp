@@ -34,4 +34,6 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
-VORN_PROJECTION(natearth2, "Natural Earth 2\n\tPCyl., Sph.") { return vorn_pcyl_sphere(P, s_forward, s_inverse); }
+VORN_PROJECTION(natearth2, "Natural Earth 2\n\tPCyl., Sph.") {
+    return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
+}

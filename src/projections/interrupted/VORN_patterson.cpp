@@ -35,4 +35,6 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
-VORN_PROJECTION(patterson, "Patterson Cylindrical\n\tCyl.") { return vorn_pcyl_sphere(P, s_forward, s_inverse); }
+VORN_PROJECTION(patterson, "Patterson Cylindrical\n\tCyl.") {
+    return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
+}

@@ -13,19 +13,21 @@ inline bool vorn_either_nan(double a, double b) { return a != a || b != b; }
 // any start on or near the map, so reaching the bound means the point is off it.
 constexpr int VORN_POLY_STEPS = 100;
 
+// y clamped to [-limit, limit].
+inline double vorn_clamp(double y, double limit) { return y > limit ? limit : y < -limit ? -limit : y; }
+
 // Latitude (radians) with ordinate `target` of the fitted polynomial whose Newton step
 // f(phi) - target over f'(phi) is `step`, from `start`; the longitude is x over `xscale`(phi).
-// A NaN coordinate or an exhausted loop fails the point with -20.
+// The ordinate limits are rounded published values that may lie a little beyond the poles' own,
+// so the latitude is held to the poles. A NaN coordinate or an exhausted loop fails with -20.
 template <typename Step, typename Xscale>
 inline LP vorn_poly_inverse(VORN P, XY xy, double start, double tol, Step step, Xscale xscale) {
     if (vorn_either_nan(xy.x, xy.y)) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
     const vorn_newton r = vorn_newton_solve(start, VORN_POLY_STEPS, tol, step);
     if (!r.converged) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
-    return LP{xy.x / xscale(r.t), r.t};
+    const double phi = vorn_clamp(r.t, M_HALFPI);
+    return LP{xy.x / xscale(phi), phi};
 }
-
-// y clamped to [-limit, limit].
-inline double vorn_clamp(double y, double limit) { return y > limit ? limit : y < -limit ? -limit : y; }
 
 // An inner object of the projection `entry` on P's context and the unit sphere, with no parameters
 // of its own, made by both entry calls; null (the code left on the context) when it cannot be made.

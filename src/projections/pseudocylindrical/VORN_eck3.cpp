@@ -17,13 +17,12 @@ XY s_forward(LP lp, VORN P) {
 LP s_inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     const double phi = xy.y / Q->C_y;
-    const double f = meridian(Q, phi);
-    // Where the pole is a point (putp1) every longitude reaches it; beside it, nothing does.
-    if (f == 0.) return xy.x == 0. ? LP{0., phi} : vorn_point_failed(P, VORN_ERR_INVALID_XY);
-    return LP{xy.x / (Q->C_x * f), phi};
+    return LP{xy.x / (Q->C_x * meridian(Q, phi)), phi};
 }
 
-VORN setup(VORN P, vorn_opaque values) { return vorn_pcyl_sphere_with(P, values, s_forward, s_inverse); }
+VORN setup(VORN P, vorn_opaque values) {
+    return vorn_pcyl_sphere_with(P, values, s_forward, vorn_pcyl_checked<s_inverse>);
+}
 }  // namespace
 
 VORN_PROJECTION(eck3, "Eckert III\n\tPCyl, Sph.") {

@@ -12,4 +12,4 @@ LP s_inverse(XY xy, VORN) {
 }
 }  // namespace
 
-VORN_PROJECTION(eck5, "Eckert V\n\tPCyl, Sph.") { return vorn_pcyl_sphere(P, s_forward, s_inverse); }
+VORN_PROJECTION(eck5, "Eckert V\n\tPCyl, Sph.") { return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>); }

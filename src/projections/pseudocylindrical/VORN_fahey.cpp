@@ -18,4 +18,4 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
-VORN_PROJECTION(fahey, "Fahey\n\tPcyl, Sph.") { return vorn_pcyl_sphere(P, s_forward, s_inverse); }
+VORN_PROJECTION(fahey, "Fahey\n\tPcyl, Sph.") { return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>); }

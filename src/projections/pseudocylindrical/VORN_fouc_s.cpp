@@ -31,5 +31,5 @@ VORN_PROJECTION(fouc_s, "Foucaut Sinusoidal\n\tPCyl., Sph.") {
     const double n = vorn_param(P->ctx, P->params, "dn").f;
     // Written as "not within", so a NaN n is refused too.
     if (!(n >= 0. && n <= 1.)) return vorn_setup_failed(P, -99);
-    return vorn_pcyl_sphere_with(P, vorn_opaque{n, 1. - n}, s_forward, s_inverse);
+    return vorn_pcyl_sphere_with(P, vorn_opaque{n, 1. - n}, s_forward, vorn_pcyl_checked<s_inverse>);
 }

@@ -61,7 +61,7 @@ LP s_inverse(XY xy, VORN P) {
 
 // A spherical member of shape m, n with its scale constants.
 VORN sphere(VORN P, double m, double n, double C_x, double C_y) {
-    return vorn_pcyl_sphere_with(P, vorn_opaque{{}, m, n, C_x, C_y}, s_forward, s_inverse);
+    return vorn_pcyl_sphere_with(P, vorn_opaque{{}, m, n, C_x, C_y}, s_forward, vorn_pcyl_checked<s_inverse>);
 }
 }  // namespace
 
@@ -83,7 +83,7 @@ VORN_PROJECTION(sinu, "Sinusoidal (Sanson-Flamsteed)\n\tPCyl, Sph&Ell") {
     if (!Q) return vorn_setup_failed(P, 0);
     vorn_enfn_fill(P->es, Q->en);
     P->fwd = e_forward;
-    P->inv = e_inverse;
+    P->inv = vorn_pcyl_checked<e_inverse>;
     return P;
 }
 

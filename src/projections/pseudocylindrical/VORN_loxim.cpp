@@ -40,5 +40,6 @@ VORN_PROJECTION(loxim, "Loximuthal\n\tPCyl Sph") {
     const double phi1 = vorn_param(P->ctx, P->params, "rlat_1").f;
     const double cosphi1 = cos(phi1);
     if (cosphi1 < EPS) return vorn_setup_failed(P, VORN_ERR_LAT1_OVER_90);
-    return vorn_pcyl_sphere_with(P, vorn_opaque{phi1, cosphi1, tan(M_FORTPI + 0.5 * phi1)}, s_forward, s_inverse);
+    return vorn_pcyl_sphere_with(P, vorn_opaque{phi1, cosphi1, tan(M_FORTPI + 0.5 * phi1)}, s_forward,
+                                 vorn_pcyl_checked<s_inverse>);
 }

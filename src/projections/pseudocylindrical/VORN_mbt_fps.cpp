@@ -22,5 +22,5 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PROJECTION(mbt_fps, "McBryde-Thomas Flat-Pole Sine (No. 2)\n\tCyl., Sph.") {
-    return vorn_pcyl_sphere(P, s_forward, s_inverse);
+    return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

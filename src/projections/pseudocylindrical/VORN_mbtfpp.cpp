@@ -20,5 +20,5 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PROJECTION(mbtfpp, "McBride-Thomas Flat-Polar Parabolic\n\tCyl., Sph.") {
-    return vorn_pcyl_sphere(P, s_forward, s_inverse);
+    return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

@@ -24,5 +24,5 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PROJECTION(mbtfpq, "McBryde-Thomas Flat-Polar Quartic\n\tCyl., Sph.") {
-    return vorn_pcyl_sphere(P, s_forward, s_inverse);
+    return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

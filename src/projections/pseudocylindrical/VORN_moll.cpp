@@ -25,7 +25,9 @@ LP s_inverse(XY xy, VORN P) {
     return LP{lam, aasin(P->ctx, (theta + theta + sin(theta + theta)) / Q->C_p)};
 }
 
-VORN setup(VORN P, vorn_opaque values) { return vorn_pcyl_sphere_with(P, values, s_forward, s_inverse); }
+VORN setup(VORN P, vorn_opaque values) {
+    return vorn_pcyl_sphere_with(P, values, s_forward, vorn_pcyl_checked<s_inverse>);
+}
 }  // namespace
 
 // moll and wag4 from the shape angles pi/2 and pi/3: C_p = 2p + sin 2p, r = sqrt(2 pi sin p / C_p),

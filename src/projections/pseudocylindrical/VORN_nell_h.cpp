@@ -16,4 +16,6 @@ LP s_inverse(XY xy, VORN) {
 }
 }  // namespace
 
-VORN_PROJECTION(nell_h, "Nell-Hammer\n\tPCyl., Sph.") { return vorn_pcyl_sphere(P, s_forward, s_inverse); }
+VORN_PROJECTION(nell_h, "Nell-Hammer\n\tPCyl., Sph.") {
+    return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
+}

@@ -23,4 +23,6 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
-VORN_PROJECTION(putp2, "Putnins P2\n\tPCyl., Sph.") { return vorn_pcyl_sphere(P, s_forward, s_inverse); }
+VORN_PROJECTION(putp2, "Putnins P2\n\tPCyl., Sph.") {
+    return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
+}

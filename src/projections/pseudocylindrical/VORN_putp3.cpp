@@ -21,8 +21,8 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PROJECTION(putp3, "Putnins P3\n\tPCyl., Sph.") {
-    return vorn_pcyl_sphere_with(P, vorn_opaque{0.4052847344}, s_forward, s_inverse);
+    return vorn_pcyl_sphere_with(P, vorn_opaque{0.4052847344}, s_forward, vorn_pcyl_checked<s_inverse>);
 }
 VORN_PROJECTION(putp3p, "Putnins P3'\n\tPCyl., Sph.") {
-    return vorn_pcyl_sphere_with(P, vorn_opaque{0.2026423672}, s_forward, s_inverse);
+    return vorn_pcyl_sphere_with(P, vorn_opaque{0.2026423672}, s_forward, vorn_pcyl_checked<s_inverse>);
 }

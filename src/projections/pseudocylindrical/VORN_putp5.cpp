@@ -21,8 +21,8 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PROJECTION(putp5, "Putnins P5\n\tPCyl., Sph.") {
-    return vorn_pcyl_sphere_with(P, vorn_opaque{2., 1.}, s_forward, s_inverse);
+    return vorn_pcyl_sphere_with(P, vorn_opaque{2., 1.}, s_forward, vorn_pcyl_checked<s_inverse>);
 }
 VORN_PROJECTION(putp5p, "Putnins P5'\n\tPCyl., Sph.") {
-    return vorn_pcyl_sphere_with(P, vorn_opaque{1.5, 0.5}, s_forward, s_inverse);
+    return vorn_pcyl_sphere_with(P, vorn_opaque{1.5, 0.5}, s_forward, vorn_pcyl_checked<s_inverse>);
 }

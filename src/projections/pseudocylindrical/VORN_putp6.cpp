@@ -26,7 +26,9 @@ LP s_inverse(XY xy, VORN P) {
     return LP{xy.x / (Q->C_x * (Q->D - r)), aasin(P->ctx, ((Q->A - r) * t - log(t + r)) / Q->B)};
 }
 
-VORN setup(VORN P, vorn_opaque values) { return vorn_pcyl_sphere_with(P, values, s_forward, s_inverse); }
+VORN setup(VORN P, vorn_opaque values) {
+    return vorn_pcyl_sphere_with(P, values, s_forward, vorn_pcyl_checked<s_inverse>);
+}
 }  // namespace
 
 VORN_PROJECTION(putp6, "Putnins P6\n\tPCyl., Sph.") { return setup(P, {1.01346, 0.9191, 4., 2.147143718212938, 2.}); }

@@ -35,7 +35,9 @@ LP s_inverse(XY xy, VORN P) {
     return lp;
 }
 
-VORN setup(VORN P, vorn_opaque values) { return vorn_pcyl_sphere_with(P, values, s_forward, s_inverse); }
+VORN setup(VORN P, vorn_opaque values) {
+    return vorn_pcyl_sphere_with(P, values, s_forward, vorn_pcyl_checked<s_inverse>);
+}
 }  // namespace
 
 VORN_PROJECTION(kav5, "Kavraisky V\n\tPCyl., Sph.") {

@@ -26,9 +26,10 @@ VORN_PROJECTION(urmfps, "Urmaev Flat-Polar Sinusoidal\n\tPCyl, Sph.\n\tn=") {
     const double n = vorn_param(P->ctx, P->params, "dn").f;
     // Written as "not within", so a NaN n is refused too.
     if (!(n > 0. && n <= 1.)) return vorn_setup_failed(P, VORN_ERR_N_RANGE);
-    return vorn_pcyl_sphere_with(P, vorn_opaque{n, 1.139753528477 / n}, s_forward, s_inverse);
+    return vorn_pcyl_sphere_with(P, vorn_opaque{n, 1.139753528477 / n}, s_forward, vorn_pcyl_checked<s_inverse>);
 }
 
 VORN_PROJECTION(wag1, "Wagner I (Kavraisky VI)\n\tPCyl, Sph.") {
-    return vorn_pcyl_sphere_with(P, vorn_opaque{0.8660254037844386, 1.3160740129520434}, s_forward, s_inverse);
+    return vorn_pcyl_sphere_with(P, vorn_opaque{0.8660254037844386, 1.3160740129520434}, s_forward,
+                                 vorn_pcyl_checked<s_inverse>);
 }

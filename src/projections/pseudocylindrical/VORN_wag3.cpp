@@ -17,5 +17,5 @@ LP s_inverse(XY xy, VORN P) { return LP{xy.x / (vorn_opaque_of<vorn_opaque>(P)->
 
 VORN_PROJECTION(wag3, "Wagner III\n\tPCyl., Sph.\n\tlat_ts=") {
     const double ts = vorn_param(P->ctx, P->params, "rlat_ts").f;
-    return vorn_pcyl_sphere_with(P, vorn_opaque{cos(ts) / cos(2. * ts / 3.)}, s_forward, s_inverse);
+    return vorn_pcyl_sphere_with(P, vorn_opaque{cos(ts) / cos(2. * ts / 3.)}, s_forward, vorn_pcyl_checked<s_inverse>);
 }

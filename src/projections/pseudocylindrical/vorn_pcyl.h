@@ -3,6 +3,8 @@
 #ifndef VORN_PCYL_H
 #define VORN_PCYL_H
 
+#include <float.h>
+
 #include "core/vorn_internal.h"
 
 // The last iterate of a bounded Newton loop and whether one of its steps met the tolerance.
@@ -37,6 +39,22 @@ inline bool vorn_asin_within(double w, double limit, double *out) {
         *out = asin(w);
     }
     return true;
+}
+
+// The inverse `inv` with every point it maps off the globe failed (-15), so that none is folded
+// back onto a wrong place: a latitude beyond a pole or none, a longitude beyond the antimeridian
+// (unless the object lets longitudes run over) or none. Points `inv` failed keep their own code.
+template <LP (*inv)(XY, VORN)>
+LP vorn_pcyl_checked(XY xy, VORN P) {
+    const LP lp = inv(xy, P);
+    if (lp.lam == HUGE_VAL || lp.phi == HUGE_VAL) return lp;
+    const double a = fabs(lp.phi);
+    if (!(a <= M_HALFPI + 1e-10)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    // At a pole every longitude is the same point, and a pointed pole leaves 0/0 for it.
+    if (a >= M_HALFPI - 1e-9) return LP{fabs(lp.lam) < HUGE_VAL ? lp.lam : 0., lp.phi};
+    // The slack on the antimeridian spares the tabulated maps, whose inverses are good to some 1e-9.
+    if (!(fabs(lp.lam) <= (P->over ? DBL_MAX : M_PI + 1e-8))) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    return lp;
 }
 
 // Finishes a spherical member's set-up: the sphere, the forward and (null for none) the inverse.
