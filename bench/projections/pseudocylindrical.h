@@ -1,0 +1,57 @@
+// Benchmark rows of the pseudocylindrical family.
+namespace vorn_bench {
+namespace pseudocylindrical {
+
+const ProjectionRow rows[] = {
+    {"boggs", nullptr, "+vorn=boggs +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"collg", nullptr, "+vorn=collg +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"crast", nullptr, "+vorn=crast +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"denoy", nullptr, "+vorn=denoy +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"eck1", nullptr, "+vorn=eck1 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"eck2", nullptr, "+vorn=eck2 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"eck3", nullptr, "+vorn=eck3 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"eck4", nullptr, "+vorn=eck4 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"eck5", nullptr, "+vorn=eck5 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"eck6", nullptr, "+vorn=eck6 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"fahey", nullptr, "+vorn=fahey +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"fouc", nullptr, "+vorn=fouc +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"fouc_s", nullptr, "+vorn=fouc_s +R=6371000 +n=0.4", 180, -81, 81, nullptr, nullptr},
+    {"gins8", nullptr, "+vorn=gins8 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"gn_sinu", nullptr, "+vorn=gn_sinu +R=6371000 +m=2 +n=3", 180, -81, 81, nullptr, nullptr},
+    {"hatano", nullptr, "+vorn=hatano +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"kav5", nullptr, "+vorn=kav5 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"kav7", nullptr, "+vorn=kav7 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"loxim", nullptr, "+vorn=loxim +R=6371000 +lat_1=40", 180, -81, 81, nullptr, nullptr},
+    {"mbt_s", nullptr, "+vorn=mbt_s +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"mbt_fps", nullptr, "+vorn=mbt_fps +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"mbtfpp", nullptr, "+vorn=mbtfpp +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"mbtfpq", nullptr, "+vorn=mbtfpq +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"mbtfps", nullptr, "+vorn=mbtfps +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"moll", nullptr, "+vorn=moll +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"nell", nullptr, "+vorn=nell +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"nell_h", nullptr, "+vorn=nell_h +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"putp1", nullptr, "+vorn=putp1 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"putp2", nullptr, "+vorn=putp2 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"putp3", nullptr, "+vorn=putp3 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"putp3p", nullptr, "+vorn=putp3p +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"putp4p", nullptr, "+vorn=putp4p +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"putp5", nullptr, "+vorn=putp5 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"putp5p", nullptr, "+vorn=putp5p +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"putp6", nullptr, "+vorn=putp6 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"putp6p", nullptr, "+vorn=putp6p +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"qua_aut", nullptr, "+vorn=qua_aut +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"sinu", nullptr, "+vorn=sinu +ellps=WGS84", 180, -81, 81, nullptr, nullptr},
+    {"urm5", nullptr, "+vorn=urm5 +R=6371000 +n=0.9 +q=0.5 +alpha=20", 180, -81, 81, nullptr, nullptr},
+    {"urmfps", nullptr, "+vorn=urmfps +R=6371000 +n=0.5", 180, -81, 81, nullptr, nullptr},
+    {"wag1", nullptr, "+vorn=wag1 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"wag2", nullptr, "+vorn=wag2 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"wag3", nullptr, "+vorn=wag3 +R=6371000 +lat_ts=30", 180, -81, 81, nullptr, nullptr},
+    {"wag4", nullptr, "+vorn=wag4 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"wag5", nullptr, "+vorn=wag5 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"wag6", nullptr, "+vorn=wag6 +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"weren", nullptr, "+vorn=weren +R=6371000", 180, -81, 81, nullptr, nullptr},
+};
+const bool added = add_rows(rows);
+
+}  // namespace pseudocylindrical
+}  // namespace vorn_bench
