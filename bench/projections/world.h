@@ -1,0 +1,40 @@
+// Benchmark rows of the miscellaneous world family.
+namespace vorn_bench {
+namespace world {
+
+const ProjectionRow rows[] = {
+    {"airy", nullptr, "+vorn=airy +R=1 +lat_0=45 +lat_b=30", 60, 9, 81, nullptr, nullptr},
+    {"aitoff", nullptr, "+vorn=aitoff +R=1", 180, -81, 81, nullptr, nullptr},
+    {"apian", nullptr, "+vorn=apian +R=1", 180, -81, 81, nullptr, nullptr},
+    {"august", nullptr, "+vorn=august +R=1", 180, -81, 81, nullptr, nullptr},
+    {"bacon", nullptr, "+vorn=bacon +R=1", 180, -81, 81, nullptr, nullptr},
+    {"calcofi", nullptr, "+vorn=calcofi +ellps=clrk66", 20, 7.15, 61.15, nullptr, nullptr},
+    {"cc", nullptr, "+vorn=cc +R=1", 180, -76.5, 76.5, nullptr, nullptr},
+    {"chamb", nullptr, "+vorn=chamb +R=1 +lat_1=40 +lon_1=-100 +lat_2=40 +lon_2=-80 +lat_3=20 +lon_3=-90", 30, 7.5, 52.5, nullptr, nullptr},
+    {"comill", nullptr, "+vorn=comill +R=1", 180, -81, 81, nullptr, nullptr},
+    {"gall", nullptr, "+vorn=gall +R=1", 180, -81, 81, nullptr, nullptr},
+    {"hammer", nullptr, "+vorn=hammer +R=1", 180, -81, 81, nullptr, nullptr},
+    {"lagrng", nullptr, "+vorn=lagrng +R=1 +W=2 +lat_1=10", 180, -81, 81, nullptr, nullptr},
+    {"larr", nullptr, "+vorn=larr +R=1", 180, -81, 81, nullptr, nullptr},
+    {"lask", nullptr, "+vorn=lask +R=1", 180, -81, 81, nullptr, nullptr},
+    {"mill", nullptr, "+vorn=mill +R=1", 180, -81, 81, nullptr, nullptr},
+    {"nicol", nullptr, "+vorn=nicol +R=1", 90, -81, 81, nullptr, nullptr},
+    {"ocea", nullptr, "+vorn=ocea +R=1 +lat_1=10 +lon_1=-20 +lat_2=40 +lon_2=30", 180, -81, 81, nullptr, nullptr},
+    {"oea", nullptr, "+vorn=oea +R=1 +m=2 +n=3 +theta=20 +lat_0=30", 60, -15, 75, nullptr, nullptr},
+    {"ortel", nullptr, "+vorn=ortel +R=1", 180, -81, 81, nullptr, nullptr},
+    {"tcc", nullptr, "+vorn=tcc +R=1", 80, -81, 81, nullptr, nullptr},
+    {"tcea", nullptr, "+vorn=tcea +R=1 +lat_0=20 +k_0=0.9", 85, -81, 81, nullptr, nullptr},
+    {"times", nullptr, "+vorn=times +R=1", 180, -81, 81, nullptr, nullptr},
+    {"vandg", nullptr, "+vorn=vandg +R=1", 170, -81, 81, nullptr, nullptr},
+    {"vandg2", nullptr, "+vorn=vandg2 +R=1", 180, -81, 81, nullptr, nullptr},
+    {"vandg3", nullptr, "+vorn=vandg3 +R=1", 180, -81, 81, nullptr, nullptr},
+    {"vandg4", nullptr, "+vorn=vandg4 +R=1", 180, -81, 81, nullptr, nullptr},
+    {"wag7", nullptr, "+vorn=wag7 +R=1", 180, -81, 81, nullptr, nullptr},
+    {"wink1", nullptr, "+vorn=wink1 +R=1 +lat_ts=50.459", 180, -81, 81, nullptr, nullptr},
+    {"wink2", nullptr, "+vorn=wink2 +R=1 +lat_1=40", 180, -81, 81, nullptr, nullptr},
+    {"wintri", nullptr, "+vorn=wintri +R=1", 180, -81, 81, nullptr, nullptr},
+};
+const bool added = add_rows(rows);
+
+}  // namespace world
+}  // namespace vorn_bench
