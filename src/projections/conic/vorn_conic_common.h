@@ -1,0 +1,40 @@
+// Helpers shared by the conic units: the apex polar coordinates of the inverse and its image checks.
+#ifndef VORN_CONIC_COMMON_H
+#define VORN_CONIC_COMMON_H
+
+#include "core/vorn_internal.h"
+
+#define VORN_CONIC_EPS10 1e-10
+
+// Radius from the apex (signed like the cone constant) and cone longitude of a point on the unit
+// earth, for a cone of constant n whose origin parallel has radius rho0.
+struct vorn_conic_polar {
+    double rho, lam;
+};
+
+// Apex polar coordinates of (x, y): the radius takes the sign of n, so southern cones (n < 0, radii
+// negative) invert like northern ones; the apex itself has longitude 0.
+inline vorn_conic_polar vorn_conic_polar_of(double x, double y, double rho0, double n) {
+    double dy = rho0 - y;
+    double rho = hypot(x, dy);
+    if (rho == 0.0) return vorn_conic_polar{0.0, 0.0};
+    if (n < 0.0) {
+        rho = -rho;
+        x = -x;
+        dy = -dy;
+    }
+    return vorn_conic_polar{rho, atan2(x, dy) / n};
+}
+
+// True for a point the inverse cannot take: coordinates that are not finite (-HUGE_VAL reaches the
+// projection), or a cone longitude beyond the wedge the cone unrolls to (unless +over is set).
+inline bool vorn_conic_outside(VORN P, double lam) { return !P->over && !(fabs(lam) <= M_PI + VORN_CONIC_EPS10); }
+inline bool vorn_conic_bad_xy(XY xy) { return !(fabs(xy.x) < HUGE_VAL && fabs(xy.y) < HUGE_VAL); }
+
+// True for a latitude beyond a pole: the radius fell outside the annulus of the image.
+inline bool vorn_conic_beyond_pole(double phi) { return !(fabs(phi) <= M_HALFPI + VORN_CONIC_EPS10); }
+
+// A latitude within the tolerance of a pole, on the pole.
+inline double vorn_conic_clamp_pole(double phi) { return fabs(phi) > M_HALFPI ? copysign(M_HALFPI, phi) : phi; }
+
+#endif
