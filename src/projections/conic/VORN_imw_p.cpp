@@ -20,23 +20,13 @@ struct vorn_opaque {
 };
 
 // Forward on the unit earth, also giving the height yc of the point's meridian on the control
-// parallel phi_1.
+// parallel phi_1. Each parallel is a circle of radius N cot(phi) through its point on the central
+// meridian, each meridian the straight line through its points on the control parallels. Both
+// meet near the central point, so the heights are solved for as small offsets from it, in the
+// circle's curvature: exact on the equator (a straight line) and free of the cancellation
+// between radii that grow without bound towards it.
 XY loc_for(LP lp, const VORN P, double *yc) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
-    XY xy;
-    if (lp.phi == 0.) {
-        xy.x = lp.lam;
-        xy.y = 0.;
-        return xy;
-    }
-    const double sp = sin(lp.phi);
-    const double m = vorn_mlfn(lp.phi, sp, cos(lp.phi), Q->en);
-    const double xa = Q->Pp + Q->Qp * m;
-    const double ya = Q->P + Q->Q * m;
-    const double R = 1. / (tan(lp.phi) * sqrt(1. - P->es * sp * sp));
-    double C = sqrt(R * R - xa * xa);
-    if (lp.phi < 0.) C = -C;
-    C += ya - R;
     double xb, yb, xc;
     if (Q->mode < 0) {
         xb = lp.lam;
@@ -55,11 +45,20 @@ XY loc_for(LP lp, const VORN P, double *yc) {
         *yc = Q->R_1 * (1. - cos(t));
     }
     const double D = (xb - xc) / (yb - *yc);
-    const double B = xc + D * (C + R - *yc);
-    const double s = lp.phi > 0. ? -1. : 1.;
-    xy.x = (B + s * D * sqrt(R * R * (1 + D * D) - B * B)) / (1. + D * D);
-    xy.y = C + R + s * sqrt(R * R - xy.x * xy.x);
-    return xy;
+    const double sp = sin(lp.phi);
+    const double m = vorn_mlfn(lp.phi, sp, cos(lp.phi), Q->en);
+    const double xa = Q->Pp + Q->Qp * m;
+    const double ya = Q->P + Q->Q * m;
+    const double k = tan(lp.phi) * sqrt(1. - P->es * sp * sp);
+    // Height of the central point: the circle passes through (xa, ya) on the central meridian's
+    // line of control points.
+    const double C = ya - k * xa * xa / (1. + sqrt(1. - k * k * xa * xa));
+    // The meridian's line reaches the central height at X0; the small root of the circle through
+    // the line's continuation gives the rise h.
+    const double X0 = xc + D * (C - *yc);
+    const double a = 1. - k * X0 * D;
+    const double h = k * X0 * X0 / (a + sqrt(a * a - k * k * (1. + D * D) * X0 * X0));
+    return XY{X0 + D * h, C + h};
 }
 
 XY e_forward(LP lp, VORN P) {
