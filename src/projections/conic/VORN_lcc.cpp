@@ -68,7 +68,8 @@ void special(LP lp, VORN P, FACTORS *fac) {
     if (rho == 0.) return;
     fac->code |= VORN_FACTORS_HK + VORN_FACTORS_CONV;
     fac->k = fac->h = P->k0 * Q->n * rho / vorn_msfn(sin(lp.phi), cos(lp.phi), P->es);
-    fac->conv = -Q->n * lp.lam;
+    // Positive east of the central meridian, as the numerical derivatives of the forward give it.
+    fac->conv = Q->n * lp.lam;
 }
 }  // namespace
 
