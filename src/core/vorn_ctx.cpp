@@ -38,8 +38,13 @@ extern "C" VORN_API vornCtx vorn_ctx_alloc(void) {
     auto *ctx = static_cast<vornCtx>(vorn_malloc(sizeof(vornCtx_t)));
     if (!ctx) return nullptr;
     vornCtx def = vorn_get_default_ctx();
+    // The settings only: the default context's error slot is written by whichever thread converts
+    // on it, without the lock, so it is not read here.
     vorn_acquire_lock();
-    *ctx = *def;
+    ctx->debug_level = def->debug_level;
+    ctx->logger = def->logger;
+    ctx->app_data = def->app_data;
+    ctx->fileapi = def->fileapi;
     vorn_release_lock();
     ctx->last_errno = 0;
     return ctx;
