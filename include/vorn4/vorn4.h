@@ -10,5 +10,6 @@
 #include "vorn4/geomath.h"
 #include "vorn4/tools.h"
 #include "vorn4/geodesic.h"
+#include "vorn4/datum.h"
 
 #endif

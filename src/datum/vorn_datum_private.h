@@ -1,0 +1,33 @@
+// Shared by the transformation pipeline and the datum stage: which codes fail single points, the
+// axis stage, and the grid shifts the datum and height stages call.
+#ifndef VORN_DATUM_PRIVATE_H
+#define VORN_DATUM_PRIVATE_H
+
+#include "vorn4/datum.h"
+#include "core/vorn_internal.h"
+
+// Indexed by a negated error code: 1 where the code concerns only the point at hand.
+constexpr int VORN_TRANSIENT_ERROR_COUNT = 50;
+extern const int transient_error[VORN_TRANSIENT_ERROR_COUNT];
+
+// True for a code that ends a whole call rather than failing one point.
+inline bool vorn_fatal_code(int code) {
+    return code > 0 || code <= -VORN_TRANSIENT_ERROR_COUNT || (code < 0 && !transient_error[-code]);
+}
+
+// Reorders the axes of the arrays to east-north-up (denormalize_flag 0) or from it (1), as the
+// object's axis letters say; 0, or -47 on ctx at the first point with a letter outside "ewnsud".
+int vorn_adjust_axis(vornCtx ctx, const char *axis, int denormalize_flag, long point_count, int point_offset,
+                     double *x, double *y, double *z);
+
+// Horizontal grid shift of longitudes x and latitudes y (radians) through defn's grid list or
+// catalog: inverse 0 towards the grids' datum, 1 back. 0 or a code, also left in defn's context.
+extern "C" VORN_API int vorn_apply_gridshift_2(VORN defn, int inverse, long point_count, int point_offset,
+                                               double *x, double *y, double *z);
+// Geoid heights z to ellipsoidal (inverse 0) or back (1) through the grid list named by listname,
+// built into *gridlist_p on first use. 0 or a code, also left in defn's context.
+extern "C" VORN_API int vorn_apply_vgridshift(VORN defn, const char *listname, struct VORN_GRIDINFO ***gridlist_p,
+                                              int *gridlist_count_p, int inverse, long point_count,
+                                              int point_offset, double *x, double *y, double *z);
+
+#endif
