@@ -76,28 +76,29 @@ TEST(Approx, IdentityInPowerForm) {
 
 // UTM zone 32 over a 2 x 2 degree box: the series meets the requested 1 mm at points between the
 // nodes, in both forms, and the two forms agree.
-VORN utm_object = nullptr;
-vornUV utm_forward(vornUV p) {
-    const XY xy = vorn_fwd(LP{p.u, p.v}, utm_object);
+// The forward of the object under test as the approximated function.
+VORN series_object = nullptr;
+vornUV object_forward(vornUV p) {
+    const XY xy = vorn_fwd(LP{p.u, p.v}, series_object);
     return vornUV{xy.x, xy.y};
 }
 
 TEST(Approx, ProjectionOverASmallRegion) {
     vorn_test::Object P(vorn_init_plus("+vorn=utm +zone=32 +ellps=WGS84"));
     ASSERT_TRUE(P);
-    utm_object = P.get();
+    series_object = P.get();
     const vornUV a = {8 * DEG_TO_RAD, 47 * DEG_TO_RAD}, b = {10 * DEG_TO_RAD, 49 * DEG_TO_RAD};
     const double res = 1e-3;
     vornUV resid_c, resid_p;
-    Tseries *C = mk_cheby(a, b, res, &resid_c, utm_forward, 12, 12, 0);
-    Tseries *S = mk_cheby(a, b, res, &resid_p, utm_forward, 12, 12, 1);
+    Tseries *C = mk_cheby(a, b, res, &resid_c, object_forward, 12, 12, 0);
+    Tseries *S = mk_cheby(a, b, res, &resid_p, object_forward, 12, 12, 1);
     ASSERT_NE(C, nullptr);
     ASSERT_NE(S, nullptr);
     EXPECT_GE(resid_c.u, 0.0);  // met within the halvings
     for (int i = 0; i <= 10; ++i)
         for (int j = 0; j <= 10; ++j) {
             const vornUV p = {a.u + (b.u - a.u) * (i + 0.37) / 11.37, a.v + (b.v - a.v) * (j + 0.61) / 11.61};
-            const vornUV want = utm_forward(p), c = bcheval(p, C), s = bpseval(p, S);
+            const vornUV want = object_forward(p), c = bcheval(p, C), s = bpseval(p, S);
             EXPECT_NEAR(c.u, want.u, res) << i << " " << j;
             EXPECT_NEAR(c.v, want.v, res) << i << " " << j;
             // The power form loses some digits to cancellation between large terms.
@@ -106,7 +107,7 @@ TEST(Approx, ProjectionOverASmallRegion) {
         }
     vorn_free_tseries(C);
     vorn_free_tseries(S);
-    utm_object = nullptr;
+    series_object = nullptr;
 }
 
 TEST(Approx, EvaluationRangeAndFailedSamples) {
@@ -203,27 +204,21 @@ TEST(Approx, PrintedRowsWrapAfterSixtyColumns) {
 
 // The host driver prints the request back with the series, in degrees for a forward request; a range
 // across the antimeridian covers the 20 degrees between its bounds.
-VORN merc_object = nullptr;
-vornUV merc_forward(vornUV p) {
-    const XY xy = vorn_fwd(LP{p.u, p.v}, merc_object);
-    return vornUV{xy.x, xy.y};
-}
-
 TEST(Approx, HostDriver) {
     vorn_test::Object P(vorn_init_plus("+vorn=merc +R=1 +over"));
     ASSERT_TRUE(P);
-    merc_object = P.get();
+    series_object = P.get();
     char request[] = "170,-170,10,20,-6,8,8";
     char arg0[] = "approx", arg1[] = "+vorn=merc", arg2[] = "-T";
     char *args[] = {arg0, arg1, arg2, request};
     testing::internal::CaptureStdout();
-    gen_cheb(0, merc_forward, request, P.get(), 4, args);
+    gen_cheb(0, object_forward, request, P.get(), 4, args);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find("#vorn_Chebyshev\n#    run-line:\n# approx -T 170,-170,10,20,-6,8,8\n# projection parameters\n"), 0u)
         << out;
     EXPECT_NE(out.find("\nF,0,-190,-170,10,20\n"), std::string::npos) << out;
     EXPECT_NE(out.find("\n#end_vorn_Chebyshev\n"), std::string::npos) << out;
-    merc_object = nullptr;
+    series_object = nullptr;
 }
 
 TEST(ApproxDeathTest, MalformedRequestsEndTheHost) {

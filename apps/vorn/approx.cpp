@@ -48,19 +48,13 @@ void help() {
 
 VORN approx_object = nullptr;
 
+// The object's conversions as the approximated functions: radians in or out, metres the other way.
 vornUV forward(vornUV in) {
-    LP lp;
-    lp.lam = in.u;
-    lp.phi = in.v;
-    const XY xy = vorn_fwd(lp, approx_object);
+    const XY xy = vorn_fwd(LP{in.u, in.v}, approx_object);
     return vornUV{xy.x, xy.y};
 }
-
 vornUV inverse(vornUV in) {
-    XY xy;
-    xy.x = in.u;
-    xy.y = in.v;
-    const LP lp = vorn_inv(xy, approx_object);
+    const LP lp = vorn_inv(XY{in.u, in.v}, approx_object);
     return vornUV{lp.lam, lp.phi};
 }
 }  // namespace
