@@ -325,6 +325,13 @@ TEST_F(Oblique, GeneralObliqueReproducesItsInnerProjection) {
                 EXPECT_NEAR(back.phi, lp.phi, 1e-12);
             }
     }
+    // Over an inner projection without an inverse there is none either.
+    Obj N = make("+vorn=ob_tran +o_vorn=boggs +o_lat_p=40 +R=6371000");
+    ASSERT_TRUE(N) << err();
+    EXPECT_EQ(N->inv, nullptr);
+    const XY nb = vorn_fwd(LP{0.3, 0.2}, N.get());
+    EXPECT_TRUE(std::isfinite(nb.x) && std::isfinite(nb.y));
+    EXPECT_EQ(vorn_inv(nb, N.get()).lam, HUGE_VAL);
     // With the new pole on the equator the transverse pair gives a Mercator about the meridian
     // 90 degrees away: the spherical transverse Mercator there, with its axes turned.
     Obj T = make("+vorn=ob_tran +o_vorn=merc +o_lat_p=0 +o_lon_p=-90 +R=6371000");
