@@ -99,6 +99,13 @@ TEST_F(Tessellated, HealpixSpecialPoints) {
         EXPECT_EQ(lp.lam, HUGE_VAL) << xy.x << " " << xy.y;
         EXPECT_EQ(err(), VORN_ERR_INVALID_XY);
     }
+    // Next to a cap's edge the outline decides to within its rounding.
+    const double x = M_FORTPI + 0.3, edge = M_HALFPI - 0.3;
+    for (const double dy : {-1e-11, -1e-13, 1e-13, 1e-11}) {
+        lp = vorn_inv(XY{x, edge + dy}, P.get());
+        EXPECT_EQ(lp.lam == HUGE_VAL, dy > 0) << dy;
+        EXPECT_EQ(err(), dy > 0 ? VORN_ERR_INVALID_XY : 0) << dy;
+    }
     // On the ellipsoid the radius becomes that of the sphere of equal area.
     Obj E = make("+vorn=healpix +ellps=WGS84");
     ASSERT_TRUE(E);

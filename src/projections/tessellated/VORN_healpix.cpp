@@ -64,9 +64,33 @@ bool pnpoly(const Vertex *vert, int n, double tx, double ty) {
     return counter % 2 != 0;
 }
 
+constexpr double MARGIN = 1e-12;  // far beyond the outline's 1e-15 and the rounding of the tests below
+
+// 1 when (x, y) is inside the outline by more than MARGIN, -1 when outside by more, 0 near it: the
+// outline is the band |y| <= pi/4 and, above and below it, the cap triangles (HEALPix) or the
+// squares at columns n and s (rHEALPix).
+int clearly(double x, double y, bool rhealpix, int n, int s) {
+    const double ax = fabs(x), ay = fabs(y);
+    if (ax > M_PI + MARGIN || ay > (rhealpix ? THREE_PI_4 : M_HALFPI) + MARGIN) return -1;
+    if (ay <= M_FORTPI - MARGIN) return ax <= M_PI - MARGIN ? 1 : 0;
+    if (ay < M_FORTPI + MARGIN) return 0;
+    double d;  // distance inside the region's sides (negative outside)
+    if (!rhealpix) {
+        const double cn = floor(2 * x / M_PI + 2);
+        const double xc = cn >= 4 ? THREE_PI_4 : -THREE_PI_4 + M_HALFPI * cn;
+        d = fmin(M_HALFPI - ay - fabs(x - xc), M_HALFPI - ay);
+    } else {
+        const double left = -M_PI + (y > 0 ? n : s) * M_HALFPI;
+        d = fmin(fmin(x - left, left + M_HALFPI - x), THREE_PI_4 - ay);
+    }
+    return d > MARGIN ? 1 : (d < -MARGIN ? -1 : 0);
+}
+
 // Whether (x, y) lies in the HEALPix image, or with the polar squares at columns n and s in the
-// rHEALPix image (unit sphere).
+// rHEALPix image (unit sphere). Points near the outline take the crossing test of its vertices.
 bool in_image(double x, double y, bool rhealpix, int n, int s) {
+    const int c = clearly(x, y, rhealpix, n, s);
+    if (c) return c > 0;
     if (!rhealpix) {
         const Vertex v[18] = {
             {-M_PI - EPS, M_FORTPI},          {-THREE_PI_4, M_HALFPI + EPS},   {-M_HALFPI, M_FORTPI + EPS},

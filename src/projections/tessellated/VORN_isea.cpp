@@ -47,8 +47,15 @@ struct hex {
     int x, y, z;
 };
 
+// Per triangle: the sine and cosine of its centre's latitude and the azimuth from its centre to
+// its reference vertex, the same values the search would compute for every point.
+struct TriangleConstants {
+    double sin_lat, cos_lat, vertex_az;
+};
+
 struct vorn_opaque {
     isea_dgg dgg;
+    TriangleConstants tri[21];
 };
 
 constexpr double DEG120 = 2.0943951023931957;
@@ -62,6 +69,7 @@ constexpr double E_RAD = 0.9184381870218677;  // latitude of the centres of tria
 constexpr double F_RAD = 0.18871053072122404; // latitude of the centres of triangles 6-10
 constexpr double V_LAT = 0.46364760899944496; // atan(1/2), latitude of the vertices
 constexpr double G_R = 0.652363139773029;     // a triangle's circumradius (angle) and a margin
+constexpr double COS_G_R_FAR = 0.7945;       // below cos(G_R) = 0.79465 by far more than rounding
 constexpr double SQRT3 = 1.7320508075688774;
 constexpr double TAN_G = 0.7639320224822536;
 constexpr double COS_G = 0.7946544722986497;
@@ -133,14 +141,19 @@ isea_pt rotate_by(isea_pt p, double cos_r, double sin_r) {
 
 // Snyder's mapping: the point's position in its triangle (unit radius) and the triangle, 1 to 20;
 // 0 when no triangle takes the point.
-int isea_snyder_forward(isea_geo ll, isea_pt *out) {
+int isea_snyder_forward(const TriangleConstants *tc, isea_geo ll, isea_pt *out) {
+    const double sinlat = sin(ll.lat), coslat = cos(ll.lat);
     for (int i = 1; i <= 20; ++i) {
         const isea_geo c = icostriangles[i];
-        const double z = acos(clamp_unit(sin(c.lat) * sin(ll.lat) + cos(c.lat) * cos(ll.lat) * cos(ll.lon - c.lon)));
+        const double cosdl = cos(ll.lon - c.lon);
+        const double cosz = clamp_unit(tc[i].sin_lat * sinlat + tc[i].cos_lat * coslat * cosdl);
+        // Most triangles are far: their cosine alone settles it, well clear of rounding.
+        if (cosz < COS_G_R_FAR) continue;
+        const double z = acos(cosz);
         // Written as "not within", so a NaN takes no triangle.
         if (!(z <= G_R)) continue;
-        const isea_geo v = vertex[tri_v1[i]];
-        double Az = sph_azimuth(c.lon, c.lat, ll.lon, ll.lat) - sph_azimuth(c.lon, c.lat, v.lon, v.lat);
+        double Az = atan2(coslat * sin(ll.lon - c.lon), tc[i].cos_lat * sinlat - tc[i].sin_lat * coslat * cosdl) -
+                    tc[i].vertex_az;
         if (Az < 0.0) Az += M_TWOPI;
         int k = 0;
         while (Az > DEG120 && k < 3) {
@@ -290,7 +303,7 @@ XY s_forward(LP lp, VORN P) {
     const isea_dgg *g = &vorn_opaque_of<vorn_opaque>(P)->dgg;
     const isea_geo r = isea_ctran(g, lp.lam, lp.phi);
     isea_pt tri_pt;
-    const int tri = isea_snyder_forward(r, &tri_pt);
+    const int tri = isea_snyder_forward(vorn_opaque_of<vorn_opaque>(P)->tri, r, &tri_pt);
     // Every finite point has a triangle; rounding or a NaN that escapes them all fails the point.
     if (!tri) {
         vorn_log(P->ctx, 1, "impossible transform: %f %f is not on any triangle", r.lon * RAD_TO_DEGREES,
@@ -386,6 +399,12 @@ VORN_PROJECTION(isea, "Icosahedral Snyder Equal Area\n\tSph") {
         const double side = odd3 ? (pow(2.0, g->resolution) + 1) / 2
                                  : (g->aperture > 0 ? floor(pow(g->aperture, g->resolution / 2.0) + 0.5) : g->resolution);
         if (!(side >= 1.0 && side <= 1 << 24)) return vorn_setup_failed(P, VORN_ERR_ELLIPSOID_REQUIRED);
+    }
+    for (int i = 1; i <= 20; ++i) {
+        const isea_geo c = icostriangles[i], v = vertex[tri_v1[i]];
+        Q->tri[i].sin_lat = sin(c.lat);
+        Q->tri[i].cos_lat = cos(c.lat);
+        Q->tri[i].vertex_az = sph_azimuth(c.lon, c.lat, v.lon, v.lat);
     }
     P->es = 0.0;
     return P;
