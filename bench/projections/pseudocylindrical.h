@@ -1,6 +1,39 @@
-// Benchmark rows of the pseudocylindrical family.
+// Benchmark rows of the pseudocylindrical family (the interrupted maps reuse its kernels).
+#ifndef VORN_BENCH_PSEUDOCYLINDRICAL_H
+#define VORN_BENCH_PSEUDOCYLINDRICAL_H
+
 namespace vorn_bench {
 namespace pseudocylindrical {
+
+constexpr double MOLL_CX = 0.9003163161571062, MOLL_CY = 1.4142135623730951, MOLL_CP = 3.141592653589793;
+
+// Mollweide on the unit sphere: theta + sin theta = pi sin phi by at most ten Newton steps.
+inline XY moll(double lam, double phi) {
+    const double k = MOLL_CP * sin(phi);
+    double t = phi;
+    int i = 10;
+    for (; i; --i) {
+        const double v = (t + sin(t) - k) / (1. + cos(t));
+        t -= v;
+        if (fabs(v) < 1e-7) break;
+    }
+    t = i ? 0.5 * t : (t < 0. ? -M_HALFPI : M_HALFPI);
+    return XY{MOLL_CX * lam * cos(t), MOLL_CY * sin(t)};
+}
+
+// Its inverse: the auxiliary angle from y, then the latitude in closed form.
+inline LP moll_inverse(double x, double y) {
+    const double t = asin(y / MOLL_CY);
+    return LP{x / (MOLL_CX * cos(t)), asin((t + t + sin(t + t)) / MOLL_CP)};
+}
+
+void moll_fwd(VORN, const LP *in, XY *out, size_t n) {
+    for (size_t i = 0; i < n; ++i) out[i] = moll(in[i].lam, in[i].phi);
+}
+
+void moll_inv(VORN, const XY *in, LP *out, size_t n) {
+    for (size_t i = 0; i < n; ++i) out[i] = moll_inverse(in[i].x, in[i].y);
+}
 
 const ProjectionRow rows[] = {
     {"boggs", nullptr, "+vorn=boggs +R=6371000", 180, -81, 81, nullptr, nullptr},
@@ -27,7 +60,7 @@ const ProjectionRow rows[] = {
     {"mbtfpp", nullptr, "+vorn=mbtfpp +R=6371000", 180, -81, 81, nullptr, nullptr},
     {"mbtfpq", nullptr, "+vorn=mbtfpq +R=6371000", 180, -81, 81, nullptr, nullptr},
     {"mbtfps", nullptr, "+vorn=mbtfps +R=6371000", 180, -81, 81, nullptr, nullptr},
-    {"moll", nullptr, "+vorn=moll +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"moll", nullptr, "+vorn=moll +R=6371000", 180, -81, 81, moll_fwd, moll_inv},
     {"nell", nullptr, "+vorn=nell +R=6371000", 180, -81, 81, nullptr, nullptr},
     {"nell_h", nullptr, "+vorn=nell_h +R=6371000", 180, -81, 81, nullptr, nullptr},
     {"putp1", nullptr, "+vorn=putp1 +R=6371000", 180, -81, 81, nullptr, nullptr},
@@ -55,3 +88,5 @@ const bool added = add_rows(rows);
 
 }  // namespace pseudocylindrical
 }  // namespace vorn_bench
+
+#endif

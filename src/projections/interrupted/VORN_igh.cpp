@@ -31,27 +31,31 @@ const lobe_def LOBES[] = {
     {vorn_moll, 2.443460952792061, -1},
 };
 
-// Where a lobe's inverse is accepted: up to three boxes of longitude and latitude, degrees.
+// Where a lobe's inverse is accepted: up to three boxes of longitude and latitude, in radians and
+// widened by EPS, from their bounds in degrees.
 struct box {
     double lam_lo, lam_hi, phi_lo, phi_hi;
 };
+constexpr box deg(double lam_lo, double lam_hi, double phi_lo = -90, double phi_hi = 90) {
+    return box{lam_lo * D2R - EPS, lam_hi * D2R + EPS, phi_lo * D2R - EPS, phi_hi * D2R + EPS};
+}
 struct lobe_extent {
     box b[3];
     int n;
 };
-const lobe_extent EXTENTS[] = {
-    {{{-180, -40, -90, 90}, {-40, -10, 60, 90}}, 2},
-    {{{-40, 180, -90, 90}, {-180, -160, 50, 90}, {-50, -40, 60, 90}}, 3},
-    {{{-180, -40, -90, 90}}, 1},
-    {{{-40, 180, -90, 90}}, 1},
-    {{{-180, -100, -90, 90}}, 1},
-    {{{-100, -20, -90, 90}}, 1},
-    {{{-20, 80, -90, 90}}, 1},
-    {{{80, 180, -90, 90}}, 1},
-    {{{-180, -100, -90, 90}}, 1},
-    {{{-100, -20, -90, 90}}, 1},
-    {{{-20, 80, -90, 90}}, 1},
-    {{{80, 180, -90, 90}}, 1},
+constexpr lobe_extent EXTENTS[] = {
+    {{deg(-180, -40), deg(-40, -10, 60, 90)}, 2},
+    {{deg(-40, 180), deg(-180, -160, 50, 90), deg(-50, -40, 60, 90)}, 3},
+    {{deg(-180, -40)}, 1},
+    {{deg(-40, 180)}, 1},
+    {{deg(-180, -100)}, 1},
+    {{deg(-100, -20)}, 1},
+    {{deg(-20, 80)}, 1},
+    {{deg(80, 180)}, 1},
+    {{deg(-180, -100)}, 1},
+    {{deg(-100, -20)}, 1},
+    {{deg(-20, 80)}, 1},
+    {{deg(80, 180)}, 1},
 };
 
 struct vorn_opaque {
@@ -68,14 +72,12 @@ int lobe_of(double u, double v) {
     return v >= -PHI_G ? k : k + 4;
 }
 
-// True when lp (radians) lies in the lobe's extent, every bound widened by EPS.
+// True when lp (radians) lies in the lobe's extent.
 bool within(int lobe, LP lp) {
     const lobe_extent &e = EXTENTS[lobe];
     for (int i = 0; i < e.n; ++i) {
         const box &b = e.b[i];
-        if (lp.lam >= b.lam_lo * D2R - EPS && lp.lam <= b.lam_hi * D2R + EPS && lp.phi >= b.phi_lo * D2R - EPS &&
-            lp.phi <= b.phi_hi * D2R + EPS)
-            return true;
+        if (lp.lam >= b.lam_lo && lp.lam <= b.lam_hi && lp.phi >= b.phi_lo && lp.phi <= b.phi_hi) return true;
     }
     return false;
 }
