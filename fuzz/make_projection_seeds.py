@@ -4,8 +4,9 @@ walk's rows (tests/all_projections/*.inc): one seed per row, encoding its id, fi
 parameters the fuzz target can express and a spread of points over the row's grid. Rerun after a
 family adds its rows:  python3 fuzz/make_projection_seeds.py
 
-The target reads its input through FuzzedDataProvider, whose integer reads take bytes from the
-end of the input, most significant first; so the seed is the consumed bytes in reverse."""
+The target reads its input through FuzzedDataProvider: the id's name as a text at the front
+(ended by a backslash and one other byte), then integers taken from the end of the input, most
+significant byte first; so the seed is the name, its end mark, and the consumed bytes in reverse."""
 import glob
 import os
 import re
@@ -24,7 +25,6 @@ keys = re.findall(r'"([^"]*)"', c_array(source, "kKeys"))
 figures = re.findall(r'"([^"]*)"', c_array(source, "kFigures"))
 values = [float(v) for v in c_array(source, "kValues").replace("\n", " ").split(",") if v.strip()]
 word_keys = re.findall(r'\{"([a-z_]+)", \{', c_array(source, "kWords"))
-ids = re.findall(r"^VORN_ID\((\w+)\)", open(os.path.join(ROOT, "src/projections/vorn_list.h")).read(), re.M)
 
 
 class Seed:
@@ -37,8 +37,8 @@ class Seed:
     def int16(self, x):
         self.integral(int(x) + 32768, 2)
 
-    def bytes(self):
-        return bytes(reversed(self.consumed))
+    def bytes(self, name):
+        return name.encode() + b"\\;" + bytes(reversed(self.consumed))
 
 
 def encode_value(seed, value):
@@ -70,7 +70,6 @@ def seed_of(definition, lon_c, lat_c, lon_half, lat_half):
     tokens = [t.lstrip("+") for t in definition.split()]
     vid = tokens[0].split("=", 1)[1]
     seed = Seed()
-    seed.integral(ids.index(vid), 2)
     figure, used = figure_of(tokens)
     seed.integral(figure, 1)
     params = []
@@ -100,7 +99,7 @@ def seed_of(definition, lon_c, lat_c, lon_half, lat_half):
             seed.int16(max(-32768, min(32767, round(deg / (full * 1.1) * 32768))))
         seed.int16(1000 * (k - 4))
         seed.int16(700 * (3 - k))
-    return vid, seed.bytes()
+    return vid, seed.bytes(vid)
 
 
 row = re.compile(r'\{"(\w+)", "([^"]*)", ([-\d.e]+), ([-\d.e]+), ([-\d.e]+), ([-\d.e]+), [-\d.e]+(?:, \w+)?\}')

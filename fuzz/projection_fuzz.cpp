@@ -3,9 +3,11 @@
 // leak; a set-up that fails and every point that fails must carry an error code, and a point
 // either fails whole (HUGE_VAL in both members) or gives numbers.
 //
-// Input: two bytes choose the id (an index into the registry), one byte the figure, one byte the
-// number of parameter tokens (0 to 7), then per token a key byte (an index into the keys
-// projections read) and its value; the rest are points.
+// Input (through FuzzedDataProvider): a short text at the front names the id, or, when it names
+// none, its bytes give an index into the registry (so seeds keep their ids as families join the
+// registry); from the back, one byte the figure, one byte the number of parameter tokens (0 to
+// 7), then per token a key byte (an index into the keys projections read) and its value; the
+// rest are points.
 #include "support/memory_files.h"
 #include "vorn4/vorn4.h"
 #include "core/vorn_internal.h"
@@ -131,6 +133,16 @@ const std::vector<std::string> &registry_ids() {
     return ids;
 }
 
+// The registered id text names, or the one its bytes pick.
+const std::string &registry_id(const std::string &text) {
+    const std::vector<std::string> &ids = registry_ids();
+    uint32_t h = 0;
+    for (const std::string &id : ids)
+        if (id == text) return id;
+    for (unsigned char c : text) h = h * 31 + c;
+    return ids[h % ids.size()];
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -139,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     files.reset_counts();  // the names opened would pile up over a run
     const std::vector<std::string> &ids = registry_ids();
 
-    std::string definition = "+vorn=" + ids[in.ConsumeIntegral<uint16_t>() % ids.size()];
+    std::string definition = "+vorn=" + registry_id(in.ConsumeRandomLengthString(16));
     const char *figure = kFigures[in.ConsumeIntegralInRange<size_t>(0, std::size(kFigures) - 1)];
     if (*figure) definition += std::string(" ") + figure;
     double largest = 0;
