@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -446,7 +447,9 @@ TEST_F(Pseudocyl, RoundTripsAwayFromThePoles) {
                 if (tol == 1e-9) worst = std::max(worst, e);
             }
     }
-    RecordProperty("worst_round_trip", std::to_string(worst));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2e", worst);
+    RecordProperty("worst_round_trip", text);
 }
 
 struct SetupCase {
