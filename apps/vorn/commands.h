@@ -1,6 +1,7 @@
 // The tool's commands in the order `vorn --help` lists them: VORN_CLI_COMMAND(name, summary).
 // A command is a file NAME.cpp defining cli::cmd_NAME(argc, argv) and one line here.
 VORN_CLI_COMMAND(project, "convert points with a coordinate-system definition (forward or inverse)")
+VORN_CLI_COMMAND(transform, "transform points between coordinate systems, datum change included")
 VORN_CLI_COMMAND(list, "list projections, ellipsoids, datums, units or prime meridians")
 VORN_CLI_COMMAND(info, "show what a definition becomes: parameters, definition text, figure, kind")
 VORN_CLI_COMMAND(geodesic, "direct and inverse geodesic problems on an ellipsoid")

@@ -84,10 +84,10 @@ merc=(+vorn=merc +ellps=WGS84)
 case_help() {
   run --help
   expect_rc 0
-  for c in project list info geodesic area; do
+  for c in project list info geodesic area transform; do
     grep -q "^  $c " out || fail "vorn --help does not list $c"
   done
-  for c in project list info geodesic area; do
+  for c in project list info geodesic area transform; do
     run "$c" --help
     expect_rc 0 "$c" --help
     head -n 1 out | grep -q "^Usage: vorn $c " || fail "vorn $c --help: $(head -n 1 out)"
@@ -687,6 +687,39 @@ case_area_bad_vertex() {
   expect_rc 1
   expect_err "cannot open missing.txt"
   [[ $(wc -l <out) -eq 1 ]] || fail "the readable file's polygon wanted"
+}
+
+case_transform_points() {
+  local wgs=(+vorn=latlong +datum=WGS84)
+  printf '9 48 rest\n\n9 95\n' >pts
+  run transform --from "${wgs[@]}" --to "${utm32[@]}" pts
+  expect_rc 1
+  expect_out $'500000.000\t5316300.224 rest' '' $'*\t*'
+  expect_err "pts:3: '9 95': error -14"
+  stdin=<(echo '48 9') run transform --swap --from "${wgs[@]}" --to "${utm32[@]}"
+  expect_rc 0
+  expect_out $'500000.000\t5316300.224'
+  # Geocentric systems read and write a third value; the centre is the pole at depth b.
+  stdin=<(echo '0 0 0') run transform --from "${wgs[@]}" --to +vorn=geocent +datum=WGS84
+  expect_rc 0
+  expect_out $'6378137.000\t0.000\t0.000'
+  stdin=<(echo '0 0 0') run transform -d 4 --from +vorn=geocent +datum=WGS84 --to "${wgs[@]}"
+  expect_rc 0
+  expect_out $'0.0000\t90.0000\t-6356752.3142'
+  # Through a seven-parameter datum and back: the transposed reverse rotation leaves under a millimetre.
+  stdin=<(echo '13 52') run transform -d 12 --from +vorn=latlong +datum=potsdam --to "${wgs[@]}"
+  expect_rc 0
+  cp out shifted
+  stdin=shifted run transform -d 12 --from "${wgs[@]}" --to +vorn=latlong +datum=potsdam
+  expect_rc 0
+  printf '13 52\n' >want
+  near want out 1e-8
+  # A required grid that cannot be read fails the point; a missing --to is a usage error.
+  stdin=<(echo '9 48') run transform --from "${wgs[@]}" --to +vorn=latlong +ellps=clrk66 +nadgrids=absent.gsb
+  expect_rc 1
+  expect_err "error -38: failed to load datum shift file"
+  run transform --from "${wgs[@]}"
+  expect_rc 2
 }
 
 # The README's order of steps in a fresh copy of the tree (the files git tracks, as they stand):
