@@ -2,6 +2,7 @@
 // azimuthal, the tilted picture plane, the fixed modified stereographics, set-up and point failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -133,6 +134,27 @@ TEST_F(Azimuthal, EllipsoidalEquidistantFollowsGeodesics) {
     const XY xy = vorn_fwd(lp_deg(-100, 40), P.get());
     EXPECT_EQ(xy.x, 0.0);
     EXPECT_EQ(xy.y, 0.0);
+}
+
+// The Guam form is the geodesic equidistant to second order in the distance from the origin: the
+// two part by the cube of the distance, under 5 mm at 11 km.
+TEST_F(Azimuthal, GuamSeriesFollowsTheGeodesicFormNearItsOrigin) {
+    const std::string origin = " +ellps=clrk66 +lat_0=13.47246635277778 +lon_0=144.7487507055556";
+    Obj G = make("+vorn=aeqd +guam" + origin);
+    Obj A = make("+vorn=aeqd" + origin);
+    ASSERT_TRUE(G && A);
+    double gap[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        const double d = 0.1 * (k + 1);
+        for (int i = 0; i < 16; ++i) {
+            const double t = i * M_PI / 8;
+            const LP lp = lp_deg(144.7487507055556 + d * cos(t), 13.47246635277778 + d * sin(t));
+            const XY g = vorn_fwd(lp, G.get()), a = vorn_fwd(lp, A.get());
+            gap[k] = std::max(gap[k], hypot(g.x - a.x, g.y - a.y));
+        }
+    }
+    EXPECT_LT(gap[0], 5e-3);
+    EXPECT_NEAR(gap[1] / gap[0], 8.0, 0.8);
 }
 
 // Every azimuthal on the sphere places a point at azimuth Az and angular distance c from the
