@@ -342,6 +342,15 @@ TEST_F(World, SpecialPoints) {
     EXPECT_EQ(lp.lam, 0.0);
     EXPECT_NEAR(lp.phi, M_HALFPI, 1e-12);
 
+    // On the rim meridians next to the poles, where the forward folds.
+    for (const double lat : {-88.0, 88.0, 89.5})
+        for (const double lon : {-180.0, 180.0, 179.0}) {
+            const LP in = {rad(lon), rad(lat)};
+            lp = vorn_inv(vorn_fwd(in, aitoff.get()), aitoff.get());
+            EXPECT_NEAR(remainder(lp.lam - in.lam, M_TWOPI), 0, 1e-11) << lon << " " << lat;
+            EXPECT_NEAR(lp.phi, in.phi, 1e-12) << lon << " " << lat;
+        }
+
     Obj wintri = make("+vorn=wintri +R=1");
     ASSERT_TRUE(wintri);
     // Without lat_1 the equirectangular half has cos(lat_1) = 2/pi: the equator is 2 + 2/pi of pi.

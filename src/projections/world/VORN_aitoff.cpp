@@ -43,6 +43,14 @@ LP s_inverse(XY xy, VORN P) {
     if (fabs(xy.x) < EPSILON && fabs(xy.y) < EPSILON) return lp;
     lp.lam = xy.x;
     lp.phi = xy.y;
+    if (Q->mode == AITOFF) {
+        // Aitoff is the azimuthal equidistant of half the longitude with x doubled, so its own
+        // inverse gives the start: from (x, y) alone Newton stalls near the rim meridians by the
+        // poles, where the forward folds.
+        const double X = 0.5 * xy.x, c = hypot(X, xy.y), sc = sin(c) / c;
+        lp.phi = asin(fmax(-1., fmin(1., sc * xy.y)));
+        lp.lam = 2. * atan2(sc * X, cos(c));
+    }
     double dp = 0.0, dl = 0.0;
     for (int pass = 0; pass < OUTER_PASSES; ++pass) {
         for (int step = 0; step < INNER_STEPS; ++step) {
