@@ -56,8 +56,62 @@ void lcc_inv(VORN P, const XY *in, LP *out, size_t n) {
     }
 }
 
+// Authalic function q(phi) for a = 1.
+inline double q_of(double s, double e, double one_es) {
+    const double c = e * s;
+    return one_es * (s / (1. - c * c) - (0.5 / e) * log((1. - c) / (1. + c)));
+}
+
+// Constants of the ellipsoidal secant Albers cone: n, c, 1 / n and the origin's radius.
+struct AeaConstants {
+    double n, c, dd, rho0;
+};
+
+AeaConstants aea_constants(VORN P) {
+    const double p1 = vorn_param(P->ctx, P->params, "rlat_1").f, p2 = vorn_param(P->ctx, P->params, "rlat_2").f;
+    const double e = P->e, es = P->es, one_es = P->one_es;
+    const double s1 = sin(p1), s2 = sin(p2);
+    const double m1 = cos(p1) / sqrt(1. - es * s1 * s1), m2 = cos(p2) / sqrt(1. - es * s2 * s2);
+    const double q1 = q_of(s1, e, one_es), q2 = q_of(s2, e, one_es);
+    AeaConstants k;
+    k.n = (m1 * m1 - m2 * m2) / (q2 - q1);
+    k.c = m1 * m1 + k.n * q1;
+    k.dd = 1. / k.n;
+    k.rho0 = k.dd * sqrt(k.c - k.n * q_of(sin(P->phi0), e, one_es));
+    return k;
+}
+
+// Albers equal-area conic on the ellipsoid: the radius from the authalic function.
+void aea_fwd(VORN P, const LP *in, XY *out, size_t n) {
+    const AeaConstants k = aea_constants(P);
+    const double e = P->e, one_es = P->one_es;
+    for (size_t i = 0; i < n; ++i) {
+        const double rho = k.dd * sqrt(k.c - k.n * q_of(sin(in[i].phi), e, one_es)), a = k.n * in[i].lam;
+        out[i] = XY{rho * sin(a), k.rho0 - rho * cos(a)};
+    }
+}
+
+// Its inverse: the authalic value from the radius about the apex, its latitude by Newton's method.
+void aea_inv(VORN P, const XY *in, LP *out, size_t n) {
+    const AeaConstants k = aea_constants(P);
+    const double e = P->e, one_es = P->one_es;
+    for (size_t i = 0; i < n; ++i) {
+        const double x = in[i].x, y = k.rho0 - in[i].y;
+        const double r = hypot(x, y) / k.dd;
+        const double q = (k.c - r * r) / k.n;
+        double phi = asin(.5 * q);
+        for (int it = 15; it; --it) {
+            const double s = sin(phi), c = cos(phi), con = e * s, com = 1. - con * con;
+            const double dphi = .5 * com * com / c * (q / one_es - s / com + .5 / e * log((1. - con) / (1. + con)));
+            phi += dphi;
+            if (fabs(dphi) <= 1e-10) break;
+        }
+        out[i] = LP{atan2(x, y) / k.n, phi};
+    }
+}
+
 const ProjectionRow rows[] = {
-    {"aea", nullptr, "+vorn=aea +ellps=GRS80 +lat_1=29.5 +lat_2=45.5 +lat_0=23 +lon_0=-96", 180, -76.5, 76.5, nullptr, nullptr},
+    {"aea", nullptr, "+vorn=aea +ellps=GRS80 +lat_1=29.5 +lat_2=45.5 +lat_0=23 +lon_0=-96", 180, -76.5, 76.5, aea_fwd, aea_inv},
     {"bipc", nullptr, "+vorn=bipc +ellps=WGS84 +lon_0=-90", 60, -25, 65, nullptr, nullptr},
     {"bonne", nullptr, "+vorn=bonne +ellps=WGS84 +lat_1=45", 180, -76.5, 76.5, nullptr, nullptr},
     {"eqdc", nullptr, "+vorn=eqdc +ellps=WGS84 +lat_1=20 +lat_2=60", 180, -80.1, 80.1, nullptr, nullptr},

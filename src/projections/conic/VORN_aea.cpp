@@ -40,9 +40,18 @@ double phi1_(double qs, double Te, double Tone_es) {
     return HUGE_VAL;
 }
 
-XY forward(LP lp, VORN P) {
+XY e_forward(LP lp, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
-    const double v = Q->c - (Q->ellips ? Q->n * vorn_qsfn(sin(lp.phi), P->e, P->one_es) : Q->n2 * sin(lp.phi));
+    const double v = Q->c - Q->n * vorn_qsfn(sin(lp.phi), P->e, P->one_es);
+    if (v < 0.) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+    const double rho = Q->dd * sqrt(v);
+    lp.lam *= Q->n;
+    return XY{rho * sin(lp.lam), Q->rho0 - rho * cos(lp.lam)};
+}
+
+XY s_forward(LP lp, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    const double v = Q->c - Q->n2 * sin(lp.phi);
     if (v < 0.) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
     const double rho = Q->dd * sqrt(v);
     lp.lam *= Q->n;
@@ -114,7 +123,7 @@ VORN setup(VORN P) {
         Q->rho0 = Q->dd * sqrt(Q->c - Q->n2 * sin(P->phi0));
     }
     P->inv = inverse;
-    P->fwd = forward;
+    P->fwd = Q->ellips ? e_forward : s_forward;
     return P;
 }
 }  // namespace
