@@ -367,6 +367,26 @@ TEST_F(Azimuthal, CentreInvertsToTheOrigin) {
     }
 }
 
+// A point 90 degrees round from the origin's meridian can leave the inverse's denominator at
+// exactly 0 (these do with this libm): its longitude is still the right angle, not the centre's 0.
+TEST_F(Azimuthal, InverseAtRightAnglesToTheMeridian) {
+    const struct {
+        const char *def;
+        double lat;
+    } cases[] = {
+        {"+vorn=aeqd +R=1 +lat_0=30", -88.98}, {"+vorn=aeqd +R=1 +lat_0=45", -88.94},
+        {"+vorn=laea +R=1 +lat_0=30", -88.98}, {"+vorn=laea +R=1 +lat_0=52", -88.9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.def);
+        Obj P = make(c.def);
+        ASSERT_TRUE(P);
+        const LP lp = vorn_inv(vorn_fwd(lp_deg(90, c.lat), P.get()), P.get());
+        EXPECT_NEAR(lp.lam, M_HALFPI, 1e-10);
+        EXPECT_NEAR(lp.phi, rad(c.lat), 1e-12);
+    }
+}
+
 struct SetupFailure {
     const char *def;
     int code;  // 0: accepted
@@ -443,6 +463,8 @@ TEST_F(Azimuthal, PointFailures) {
         {"+vorn=geos +R=6378137 +h=35785831", false, 180, 0, VORN_ERR_TOLERANCE},
         {"+vorn=geos +R=6378137 +h=35785831", false, 80, 0, 0},
         {"+vorn=geos +ellps=WGS84 +h=35785831", true, 1.0, 0, VORN_ERR_TOLERANCE},
+        {"+vorn=tpers +R=1 +h=1 +tilt=90", true, 0, 1, VORN_ERR_TOLERANCE},
+        {"+vorn=sterea +R=1 +lat_0=-30 +lon_0=25", false, -155, 30, VORN_ERR_TOLERANCE},
         {"+vorn=mil_os +R=1", false, -160, -18, VORN_ERR_TOLERANCE},
         {"+vorn=gs50 +ellps=clrk66", true, -HUGE_VAL, 0, VORN_ERR_INVALID_XY},
     };
