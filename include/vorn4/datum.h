@@ -57,7 +57,7 @@ VORN_API int vorn_geocentric_to_wgs84(VORN defn, long point_count, int point_off
 /* In place, WGS84 geocentric coordinates to defn's datum by the transposed small-angle shift; always 0. */
 VORN_API int vorn_geocentric_from_wgs84(VORN defn, long point_count, int point_offset, double *x, double *y,
                                         double *z);
-/* 1 when the two objects have the same datum (kind, figure and shift or grid list), else 0. */
+/* 1 when the two objects have the same datum (kind, figure, and shift, grid list or catalog), else 0. */
 VORN_API int vorn_compare_datums(VORN srcdefn, VORN dstdefn);
 /* In place, geodetic coordinates from the source's datum to the destination's; z may be null (heights
  * 0 then). 0, or the code that ended the change (also left in the context of the object concerned). */

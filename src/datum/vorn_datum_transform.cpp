@@ -98,7 +98,11 @@ extern "C" VORN_API int vorn_compare_datums(VORN srcdefn, VORN dstdefn) {
         return s[0] == d[0] && s[1] == d[1] && s[2] == d[2] && s[3] == d[3] && s[4] == d[4] && s[5] == d[5] &&
                s[6] == d[6];
     case DATUM_GRIDSHIFT:
-        return strcmp(nadgrids_text(srcdefn), nadgrids_text(dstdefn)) == 0;
+        // Systems on two catalogs (or dates of one) name no grids and would otherwise look alike.
+        return strcmp(nadgrids_text(srcdefn), nadgrids_text(dstdefn)) == 0 &&
+               strcmp(srcdefn->catalog_name ? srcdefn->catalog_name : "",
+                      dstdefn->catalog_name ? dstdefn->catalog_name : "") == 0 &&
+               srcdefn->datum_date == dstdefn->datum_date;
     default:
         return 1;
     }
