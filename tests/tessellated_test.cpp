@@ -245,6 +245,20 @@ TEST_F(Tessellated, CubeEdgesAndCorners) {
         }
         EXPECT_NEAR(back.phi, rad(r.lat), 1e-14);
     }
+    // On the diagonals between the face's areas both neighbours give the same point.
+    for (const char *def : {"+vorn=qsc +R=1", "+vorn=qsc +R=1 +lat_0=90", "+vorn=qsc +R=1 +lon_0=-136"}) {
+        Obj Q = make(def);
+        ASSERT_TRUE(Q);
+        for (const XY d : {XY{0.6, 0.6}, XY{-0.6, 0.6}, XY{-0.6, -0.6}, XY{0.6, -0.6}}) {
+            const LP on = vorn_inv(d, Q.get());
+            const LP a = vorn_inv(XY{d.x * (1 + 1e-12), d.y}, Q.get());
+            const LP b = vorn_inv(XY{d.x, d.y * (1 + 1e-12)}, Q.get());
+            EXPECT_NEAR(remainder(a.lam - on.lam, M_TWOPI), 0, 1e-11) << def << " " << d.x << " " << d.y;
+            EXPECT_NEAR(remainder(b.lam - on.lam, M_TWOPI), 0, 1e-11) << def << " " << d.x << " " << d.y;
+            EXPECT_NEAR(a.phi, on.phi, 1e-11);
+            EXPECT_NEAR(b.phi, on.phi, 1e-11);
+        }
+    }
     // Past a face's edge the inverse clamps onto the far side of the sphere instead of failing
     // with a NaN.
     Obj P = make("+vorn=qsc +R=1");
