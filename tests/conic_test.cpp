@@ -411,6 +411,7 @@ TEST_F(Conic, ClosedFormsOfSpecialCases) {
 }
 
 // lcc: the pole on the apex side maps onto the apex and back; the other pole is not on the map.
+// Other cones: the apex inverts to a pole only where a pole maps onto it.
 TEST_F(Conic, ApexAndPoles) {
     for (const char *def : {"+vorn=lcc +ellps=WGS84 +lat_1=33 +lat_2=45 +k_0=0.9", "+vorn=lcc +R=1 +lat_1=-40"}) {
         SCOPED_TRACE(def);
@@ -427,6 +428,22 @@ TEST_F(Conic, ApexAndPoles) {
         EXPECT_EQ(back.lam, 0.0);
         EXPECT_EQ(vorn_fwd(LP{0.7, -pole}, P.get()).x, HUGE_VAL);
         EXPECT_EQ(err(), VORN_ERR_TOLERANCE);
+    }
+    // Lambert's equal-area cone has its apex on the pole; for other equal-area and equidistant
+    // cones the apex lies beyond the pole's image and has no latitude. With n = 1/2 (a cone
+    // tangent at 30 degrees) half a turn of longitude lies along the apex's height.
+    Obj L = make("+vorn=leac +ellps=GRS80 +lat_1=45");
+    ASSERT_TRUE(L);
+    const XY apex = vorn_fwd(LP{1.0, M_HALFPI}, L.get());
+    EXPECT_EQ(vorn_inv(apex, L.get()).phi, M_HALFPI);
+    EXPECT_EQ(err(), 0);
+    for (const char *def : {"+vorn=aea +R=1 +lat_1=30 +lat_2=30", "+vorn=eqdc +R=1 +lat_1=30 +lat_2=30"}) {
+        SCOPED_TRACE(def);
+        Obj P = make(def);
+        ASSERT_TRUE(P);
+        const double y = vorn_fwd(LP{M_PI, 0.0}, P.get()).y;
+        EXPECT_EQ(vorn_inv(XY{0.0, y}, P.get()).phi, HUGE_VAL);
+        EXPECT_EQ(err(), VORN_ERR_INVALID_XY);
     }
 }
 
