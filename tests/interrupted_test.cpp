@@ -130,6 +130,10 @@ TEST_F(WorldMaps, GoodeIsSinusoidalThenMollweide) {
         }
     const double step = vorn_fwd(LP{0.0, lim + 1e-12}, G.get()).y - vorn_fwd(LP{0.0, lim}, G.get()).y;
     EXPECT_NEAR(step, 0.0528035268249510576 - 0.0528, 1e-11);
+    // Its sinusoidal piece lets longitudes run over as the object does.
+    Obj O = make("+vorn=goode +R=1 +over");
+    const LP lp = vorn_inv(vorn_fwd(LP{4.0, 0.3}, O.get()), O.get());
+    EXPECT_NEAR(lp.lam, 4.0, 1e-14);
     EXPECT_EQ(err(), 0);
 }
 

@@ -30,11 +30,13 @@ inline LP vorn_poly_inverse(VORN P, XY xy, double start, double tol, Step step, 
 }
 
 // An inner object of the projection `entry` on P's context and the unit sphere, with no parameters
-// of its own, made by both entry calls; null (the code left on the context) when it cannot be made.
+// of its own but P's leave to run longitudes over, made by both entry calls; null (the code left on
+// the context) when it cannot be made.
 inline VORN vorn_lobe_new(VORN P, VORN (*entry)(VORN)) {
     VORN L = entry(nullptr);
     if (!L) return nullptr;
     L->ctx = P->ctx;
+    L->over = P->over;
     L->a = L->ra = L->k0 = L->one_es = L->rone_es = 1.;
     L->to_meter = L->fr_meter = 1.;
     return entry(L);
