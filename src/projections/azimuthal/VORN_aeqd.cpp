@@ -2,22 +2,19 @@
 // the polar aspects), and the Guam series.
 #include "vorn4/geodesic.h"
 #include "vorn4/geomath.h"
-#include "core/vorn_internal.h"
+#include "projections/azimuthal/vorn_azimuthal.h"
 #include "geomath/vorn_geomath_private.h"
+
+using namespace vorn_azimuthal;
 
 namespace {
 constexpr double EPS10 = 1.e-10;
 constexpr double TOL = 1.e-14;
 
-enum Mode { N_POLE = 0, S_POLE = 1, EQUIT = 2, OBLIQ = 3 };
-
-struct vorn_opaque {
-    double sinph0;
-    double cosph0;
+struct vorn_opaque : Centre {
     double en[VORN_EN_SIZE];
     double M1;
     double Mp;
-    int mode;
     geod_geodesic g;
 };
 
@@ -104,39 +101,20 @@ LP e_guam_inv(XY xy, VORN P) {
 
 XY s_forward(LP lp, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
-    XY xy = {0.0, 0.0};
-    const double sinphi = sin(lp.phi);
-    const double cosphi = cos(lp.phi);
-    double coslam = cos(lp.lam);
-    switch (Q->mode) {
-    case EQUIT:
-    case OBLIQ: {
-        xy.y = Q->mode == EQUIT ? cosphi * coslam : Q->sinph0 * sinphi + Q->cosph0 * cosphi * coslam;
-        if (fabs(fabs(xy.y) - 1.) < TOL) {
-            // The antipode has every azimuth; the origin maps to the centre.
-            if (xy.y < 0.) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
-            xy.x = xy.y = 0.;
-            break;
-        }
-        const double z = acos(xy.y);
-        const double k = z / sin(z);
-        xy.x = k * cosphi * sin(lp.lam);
-        xy.y = Q->mode == EQUIT ? k * sinphi : k * (Q->cosph0 * sinphi - Q->sinph0 * cosphi * coslam);
-        break;
+    if (Q->mode == N_POLE || Q->mode == S_POLE) {
+        const double r = M_HALFPI + (Q->mode == N_POLE ? -lp.phi : lp.phi);
+        if (fabs(r - M_PI) < EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+        return polar_xy(Q->mode, r, lp.lam);
     }
-    case N_POLE:
-        lp.phi = -lp.phi;
-        coslam = -coslam;
-        [[fallthrough]];
-    case S_POLE: {
-        if (fabs(lp.phi - M_HALFPI) < EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
-        const double r = M_HALFPI + lp.phi;
-        xy.x = r * sin(lp.lam);
-        xy.y = r * coslam;
-        break;
+    const Seen p = seen_from_centre(Q->mode, Q->sinph0, Q->cosph0, lp);
+    if (fabs(fabs(p.cos_c) - 1.) < TOL) {
+        // The antipode has every azimuth; the origin maps to the centre.
+        if (p.cos_c < 0.) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+        return XY{0., 0.};
     }
-    }
-    return xy;
+    const double z = acos(p.cos_c);
+    const double k = z / sin(z);
+    return XY{k * p.east, k * p.north};
 }
 
 LP s_inverse(XY xy, VORN P) {
@@ -181,19 +159,7 @@ VORN_PROJECTION(aeqd, "Azimuthal Equidistant\n\tAzi, Sph&Ell\n\tlat_0 guam") {
     if (!Q) return vorn_setup_failed(P, 0);
     geod_init(&Q->g, P->a, P->es / (1 + sqrt(P->one_es)));
     P->phi0 = vorn_param(P->ctx, P->params, "rlat_0").f;
-    if (fabs(fabs(P->phi0) - M_HALFPI) < EPS10) {
-        Q->mode = P->phi0 < 0. ? S_POLE : N_POLE;
-        Q->sinph0 = P->phi0 < 0. ? -1. : 1.;
-        Q->cosph0 = 0.;
-    } else if (fabs(P->phi0) < EPS10) {
-        Q->mode = EQUIT;
-        Q->sinph0 = 0.;
-        Q->cosph0 = 1.;
-    } else {
-        Q->mode = OBLIQ;
-        Q->sinph0 = sin(P->phi0);
-        Q->cosph0 = cos(P->phi0);
-    }
+    static_cast<Centre &>(*Q) = centre_of(P->phi0, EPS10);
     if (P->es == 0.0) {
         P->inv = s_inverse;
         P->fwd = s_forward;

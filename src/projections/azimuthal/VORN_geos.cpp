@@ -17,28 +17,26 @@ struct vorn_opaque {
     int flip_axis;
 };
 
+// The scan angles of a visible point (Vy, Vz and the distance tmp along the view axis), about the
+// sweep axis the object chose.
+XY view_of(const vorn_opaque *Q, double Vy, double Vz, double tmp) {
+    if (Q->flip_axis) return XY{Q->radius_g_1 * atan(Vy / hypot(Vz, tmp)), Q->radius_g_1 * atan(Vz / tmp)};
+    return XY{Q->radius_g_1 * atan(Vy / tmp), Q->radius_g_1 * atan(Vz / hypot(Vy, tmp))};
+}
+
 XY s_forward(LP lp, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
-    XY xy;
     const double Vx = cos(lp.lam) * cos(lp.phi);
     const double Vy = sin(lp.lam) * cos(lp.phi);
     const double Vz = sin(lp.phi);
     const double tmp = Q->radius_g - Vx;
     // Hidden behind the limb: the far side would land on the image of the near side.
     if ((tmp * Vx) - (Vy * Vy) - (Vz * Vz) < 0.) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
-    if (Q->flip_axis) {
-        xy.x = Q->radius_g_1 * atan(Vy / hypot(Vz, tmp));
-        xy.y = Q->radius_g_1 * atan(Vz / tmp);
-    } else {
-        xy.x = Q->radius_g_1 * atan(Vy / tmp);
-        xy.y = Q->radius_g_1 * atan(Vz / hypot(Vy, tmp));
-    }
-    return xy;
+    return view_of(Q, Vy, Vz, tmp);
 }
 
 XY e_forward(LP lp, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
-    XY xy;
     // Geocentric latitude and radius of the point.
     lp.phi = atan(Q->radius_p2 * tan(lp.phi));
     const double r = Q->radius_p / hypot(Q->radius_p * cos(lp.phi), sin(lp.phi));
@@ -48,14 +46,7 @@ XY e_forward(LP lp, VORN P) {
     const double tmp = Q->radius_g - Vx;
     // Hidden behind the limb.
     if ((tmp * Vx) - (Vy * Vy) - (Vz * Vz * Q->radius_p_inv2) < 0.) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
-    if (Q->flip_axis) {
-        xy.x = Q->radius_g_1 * atan(Vy / hypot(Vz, tmp));
-        xy.y = Q->radius_g_1 * atan(Vz / tmp);
-    } else {
-        xy.x = Q->radius_g_1 * atan(Vy / tmp);
-        xy.y = Q->radius_g_1 * atan(Vz / hypot(Vy, tmp));
-    }
-    return xy;
+    return view_of(Q, Vy, Vz, tmp);
 }
 
 // The point where the satellite's line of sight first meets the figure; radius_p is 1 on the sphere.

@@ -1,61 +1,22 @@
 // Gnomonic on the sphere: central projection onto the tangent plane, great circles become lines.
-#include "core/vorn_internal.h"
+#include "projections/azimuthal/vorn_azimuthal.h"
+
+using namespace vorn_azimuthal;
 
 namespace {
 constexpr double EPS10 = 1.e-10;
 
-enum Mode { N_POLE = 0, S_POLE = 1, EQUIT = 2, OBLIQ = 3 };
-
-struct vorn_opaque {
-    double sinph0;
-    double cosph0;
-    int mode;
-};
-
 XY s_forward(LP lp, VORN P) {
-    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
-    XY xy = {0.0, 0.0};
-    const double sinphi = sin(lp.phi);
-    const double cosphi = cos(lp.phi);
-    const double coslam = cos(lp.lam);
-    double cz = 0.0;
-    switch (Q->mode) {
-    case EQUIT:
-        cz = cosphi * coslam;
-        break;
-    case OBLIQ:
-        cz = Q->sinph0 * sinphi + Q->cosph0 * cosphi * coslam;
-        break;
-    case S_POLE:
-        cz = -sinphi;
-        break;
-    case N_POLE:
-        cz = sinphi;
-        break;
-    }
+    const auto *Q = vorn_opaque_of<Centre>(P);
+    const Seen p = seen_from_centre(Q->mode, Q->sinph0, Q->cosph0, lp);
     // Only the open near hemisphere reaches the plane.
-    if (cz <= EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
-    const double k = 1. / cz;
-    xy.x = k * cosphi * sin(lp.lam);
-    switch (Q->mode) {
-    case EQUIT:
-        xy.y = k * sinphi;
-        break;
-    case OBLIQ:
-        xy.y = k * (Q->cosph0 * sinphi - Q->sinph0 * cosphi * coslam);
-        break;
-    case N_POLE:
-        xy.y = -k * cosphi * coslam;
-        break;
-    case S_POLE:
-        xy.y = k * cosphi * coslam;
-        break;
-    }
-    return xy;
+    if (p.cos_c <= EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+    const double k = 1. / p.cos_c;
+    return XY{k * p.east, k * p.north};
 }
 
 LP s_inverse(XY xy, VORN P) {
-    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    const auto *Q = vorn_opaque_of<Centre>(P);
     LP lp = {0.0, 0.0};
     const double rh = hypot(xy.x, xy.y);
     const double z = atan(rh);
@@ -92,20 +53,4 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
-VORN_PROJECTION(gnom, "Gnomonic\n\tAzi, Sph.") {
-    auto *Q = vorn_opaque_new<vorn_opaque>(P);
-    if (!Q) return vorn_setup_failed(P, 0);
-    if (fabs(fabs(P->phi0) - M_HALFPI) < EPS10)
-        Q->mode = P->phi0 < 0. ? S_POLE : N_POLE;
-    else if (fabs(P->phi0) < EPS10)
-        Q->mode = EQUIT;
-    else {
-        Q->mode = OBLIQ;
-        Q->sinph0 = sin(P->phi0);
-        Q->cosph0 = cos(P->phi0);
-    }
-    P->inv = s_inverse;
-    P->fwd = s_forward;
-    P->es = 0.;
-    return P;
-}
+VORN_PROJECTION(gnom, "Gnomonic\n\tAzi, Sph.") { return sphere_setup(P, s_forward, s_inverse, EPS10); }

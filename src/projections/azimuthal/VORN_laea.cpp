@@ -1,13 +1,13 @@
 // Lambert azimuthal equal-area in polar, equatorial and oblique aspects, on the sphere and (through
 // the authalic latitude) on the ellipsoid.
 #include "vorn4/geomath.h"
-#include "core/vorn_internal.h"
+#include "projections/azimuthal/vorn_azimuthal.h"
 #include "geomath/vorn_geomath_private.h"
+
+using namespace vorn_azimuthal;
 
 namespace {
 constexpr double EPS10 = 1.e-10;
-
-enum Mode { N_POLE = 0, S_POLE = 1, EQUIT = 2, OBLIQ = 3 };
 
 struct vorn_opaque {
     double sinb1;
@@ -82,34 +82,16 @@ XY e_forward(LP lp, VORN P) {
 
 XY s_forward(LP lp, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
-    XY xy = {0.0, 0.0};
-    const double sinphi = sin(lp.phi);
-    const double cosphi = cos(lp.phi);
-    double coslam = cos(lp.lam);
-    switch (Q->mode) {
-    case EQUIT:
-    case OBLIQ:
-        if (Q->mode == EQUIT)
-            xy.y = 1. + cosphi * coslam;
-        else
-            xy.y = 1. + Q->sinb1 * sinphi + Q->cosb1 * cosphi * coslam;
-        if (xy.y <= EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
-        xy.y = sqrt(2. / xy.y);
-        xy.x = xy.y * cosphi * sin(lp.lam);
-        xy.y *= Q->mode == EQUIT ? sinphi : Q->cosb1 * sinphi - Q->sinb1 * cosphi * coslam;
-        break;
-    case N_POLE:
-        coslam = -coslam;
-        [[fallthrough]];
-    case S_POLE: {
+    if (Q->mode == N_POLE || Q->mode == S_POLE) {
         if (fabs(lp.phi + P->phi0) < EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
         const double r = Q->mode == S_POLE ? 2. * cos(M_FORTPI - .5 * lp.phi) : 2. * sin(M_FORTPI - .5 * lp.phi);
-        xy.x = r * sin(lp.lam);
-        xy.y = r * coslam;
-        break;
+        return polar_xy(Q->mode, r, lp.lam);
     }
-    }
-    return xy;
+    const Seen p = seen_from_centre(Q->mode, Q->sinb1, Q->cosb1, lp);
+    const double one_plus = 1. + p.cos_c;
+    if (one_plus <= EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+    const double k = sqrt(2. / one_plus);
+    return XY{k * p.east, k * p.north};
 }
 
 LP e_inverse(XY xy, VORN P) {
@@ -204,13 +186,7 @@ LP s_inverse(XY xy, VORN P) {
 VORN_PROJECTION(laea, "Lambert Azimuthal Equal Area\n\tAzi, Sph&Ell") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    const double t = fabs(P->phi0);
-    if (fabs(t - M_HALFPI) < EPS10)
-        Q->mode = P->phi0 < 0. ? S_POLE : N_POLE;
-    else if (fabs(t) < EPS10)
-        Q->mode = EQUIT;
-    else
-        Q->mode = OBLIQ;
+    Q->mode = aspect_of(P->phi0, EPS10);
     if (P->es != 0.0) {
         Q->qp = vorn_qsfn(1., P->e, P->one_es);
         Q->mmf = .5 / (1. - P->es);

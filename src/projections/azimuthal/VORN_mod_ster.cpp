@@ -113,6 +113,17 @@ const COMPLEX ABs_gs50[] = {{.9842990, 0.},          {.0211642, .0037608},  {-.1
                             {-.0329095, -.0320119},  {.0499471, .1223335},  {.0260460, .0899805},
                             {.0007388, -.1435792},   {.0075848, -.1334108}, {-.0216473, .0776645},
                             {-.0225161, .0853673}};
+// The set-up of alsk and gs50: on the ellipsoid Clarke 1866 with the conformal latitude chio of
+// the origin and the ellipsoidal coefficients, otherwise the sphere of radius 6370997 m and the
+// spherical ones.
+VORN setup_clarke_or_sphere(VORN P, const COMPLEX *ellipsoidal, const COMPLEX *spherical, int n, double chio) {
+    if (P->es != 0.0) {
+        set_figure(P, 6378206.4, 0.00676866, 0.08227186639429059);
+        return setup(P, ellipsoidal, n, cos(chio), sin(chio));
+    }
+    set_figure(P, 6370997., 0., 0.);
+    return setup(P, spherical, n, cos(P->phi0), sin(P->phi0));
+}
 }  // namespace
 
 VORN_PROJECTION(mil_os, "Miller Oblated Stereographic\n\tAzi(mod)") {
@@ -145,24 +156,12 @@ VORN_PROJECTION(alsk, "Mod. Stereographic of Alaska\n\tAzi(mod)") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     P->lam0 = DEG_TO_RAD * -152.;
     P->phi0 = DEG_TO_RAD * 64.;
-    if (P->es != 0.0) {
-        set_figure(P, 6378206.4, 0.00676866, 0.08227186639429059);
-        const double chio = 1.1143316279929163;
-        return setup(P, ABe_alsk, 5, cos(chio), sin(chio));
-    }
-    set_figure(P, 6370997., 0., 0.);
-    return setup(P, ABs_alsk, 5, cos(P->phi0), sin(P->phi0));
+    return setup_clarke_or_sphere(P, ABe_alsk, ABs_alsk, 5, 1.1143316279929163);
 }
 
 VORN_PROJECTION(gs50, "Mod. Stereographic of 50 U.S.\n\tAzi(mod)") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     P->lam0 = DEG_TO_RAD * -120.;
     P->phi0 = DEG_TO_RAD * 45.;
-    if (P->es != 0.0) {
-        set_figure(P, 6378206.4, 0.00676866, 0.08227186639429059);
-        const double chio = 0.7820042679521215;
-        return setup(P, ABe_gs50, 9, cos(chio), sin(chio));
-    }
-    set_figure(P, 6370997., 0., 0.);
-    return setup(P, ABs_gs50, 9, cos(P->phi0), sin(P->phi0));
+    return setup_clarke_or_sphere(P, ABe_gs50, ABs_gs50, 9, 0.7820042679521215);
 }

@@ -1,16 +1,14 @@
 // Near-sided perspective from a finite height above the sphere, and its tilted form (the picture
 // plane turned by an azimuth and tilted).
-#include "core/vorn_internal.h"
+#include "projections/azimuthal/vorn_azimuthal.h"
+
+using namespace vorn_azimuthal;
 
 namespace {
 constexpr double EPS10 = 1.e-10;
 
-enum Mode { N_POLE = 0, S_POLE = 1, EQUIT = 2, OBLIQ = 3 };
-
-struct vorn_opaque {
+struct vorn_opaque : Centre {
     double height;
-    double sinph0;
-    double cosph0;
     double p;
     double rp;
     double pn1;
@@ -20,48 +18,16 @@ struct vorn_opaque {
     double sg;
     double sw;
     double cw;
-    int mode;
     int tilt;
 };
 
 XY s_forward(LP lp, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
-    XY xy = {0.0, 0.0};
-    const double sinphi = sin(lp.phi);
-    const double cosphi = cos(lp.phi);
-    const double coslam = cos(lp.lam);
-    switch (Q->mode) {
-    case OBLIQ:
-        xy.y = Q->sinph0 * sinphi + Q->cosph0 * cosphi * coslam;
-        break;
-    case EQUIT:
-        xy.y = cosphi * coslam;
-        break;
-    case S_POLE:
-        xy.y = -sinphi;
-        break;
-    case N_POLE:
-        xy.y = sinphi;
-        break;
-    }
+    const Seen p = seen_from_centre(Q->mode, Q->sinph0, Q->cosph0, lp);
     // Beyond the viewer's horizon.
-    if (xy.y < Q->rp) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
-    xy.y = Q->pn1 / (Q->p - xy.y);
-    xy.x = xy.y * cosphi * sin(lp.lam);
-    switch (Q->mode) {
-    case OBLIQ:
-        xy.y *= Q->cosph0 * sinphi - Q->sinph0 * cosphi * coslam;
-        break;
-    case EQUIT:
-        xy.y *= sinphi;
-        break;
-    case N_POLE:
-        xy.y *= -(cosphi * coslam);
-        break;
-    case S_POLE:
-        xy.y *= cosphi * coslam;
-        break;
-    }
+    if (p.cos_c < Q->rp) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+    const double k = Q->pn1 / (Q->p - p.cos_c);
+    XY xy = {k * p.east, k * p.north};
     if (Q->tilt) {
         const double yt = xy.y * Q->cg + xy.x * Q->sg;
         const double d = yt * Q->sw * Q->h + Q->cw;
@@ -124,15 +90,7 @@ VORN setup(VORN P) {
     auto *Q = static_cast<vorn_opaque *>(P->opaque);
     Q->height = vorn_param(P->ctx, P->params, "dh").f;
     if (!(Q->height > 0.)) return vorn_setup_failed(P, VORN_ERR_H_NONPOSITIVE);
-    if (fabs(fabs(P->phi0) - M_HALFPI) < EPS10)
-        Q->mode = P->phi0 < 0. ? S_POLE : N_POLE;
-    else if (fabs(P->phi0) < EPS10)
-        Q->mode = EQUIT;
-    else {
-        Q->mode = OBLIQ;
-        Q->sinph0 = sin(P->phi0);
-        Q->cosph0 = cos(P->phi0);
-    }
+    static_cast<Centre &>(*Q) = centre_of(P->phi0, EPS10);
     Q->pn1 = Q->height / P->a;
     Q->p = 1. + Q->pn1;
     Q->rp = 1. / Q->p;

@@ -1,19 +1,13 @@
 // Orthographic on the sphere: the near hemisphere seen from infinitely far away.
-#include "core/vorn_internal.h"
+#include "projections/azimuthal/vorn_azimuthal.h"
+
+using namespace vorn_azimuthal;
 
 namespace {
 constexpr double EPS10 = 1.e-10;
 
-enum Mode { N_POLE = 0, S_POLE = 1, EQUIT = 2, OBLIQ = 3 };
-
-struct vorn_opaque {
-    double sinph0;
-    double cosph0;
-    int mode;
-};
-
 XY s_forward(LP lp, VORN P) {
-    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    const auto *Q = vorn_opaque_of<Centre>(P);
     XY xy = {0.0, 0.0};
     const double cosphi = cos(lp.phi);
     double coslam = cos(lp.lam);
@@ -42,7 +36,7 @@ XY s_forward(LP lp, VORN P) {
 }
 
 LP s_inverse(XY xy, VORN P) {
-    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    const auto *Q = vorn_opaque_of<Centre>(P);
     LP lp = {0.0, 0.0};
     const double rh = hypot(xy.x, xy.y);
     double sinc = rh;
@@ -88,19 +82,4 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
-VORN_PROJECTION(ortho, "Orthographic\n\tAzi, Sph.") {
-    auto *Q = vorn_opaque_new<vorn_opaque>(P);
-    if (!Q) return vorn_setup_failed(P, 0);
-    if (fabs(fabs(P->phi0) - M_HALFPI) <= EPS10)
-        Q->mode = P->phi0 < 0. ? S_POLE : N_POLE;
-    else if (fabs(P->phi0) > EPS10) {
-        Q->mode = OBLIQ;
-        Q->sinph0 = sin(P->phi0);
-        Q->cosph0 = cos(P->phi0);
-    } else
-        Q->mode = EQUIT;
-    P->inv = s_inverse;
-    P->fwd = s_forward;
-    P->es = 0.;
-    return P;
-}
+VORN_PROJECTION(ortho, "Orthographic\n\tAzi, Sph.") { return sphere_setup(P, s_forward, s_inverse, EPS10); }
