@@ -51,10 +51,12 @@ void has_its_property(const Case *c, VORN P, LP lp) {
     const double tol = kScaleTol * (1.0 + 1.0 / std::max(cos(lp.phi), 1e-3));
     if (c->property == CONFORMAL) {
         EXPECT_NEAR(f.h / f.k, 1.0, tol) << "h " << f.h << " k " << f.k;
-        if (f.s > 0) {
+        // omega amplifies any mismatch between analytic scales (a projection's own factors) and
+        // the numerical areal scale to its square root, so those and mirrored maps compare |s| = hk.
+        if (f.s > 0 && !(f.code & VORN_FACTORS_HK)) {
             EXPECT_LT(f.omega, kOmegaFloor);
         } else {
-            EXPECT_NEAR(-f.s / (f.h * f.k), 1.0, tol);
+            EXPECT_NEAR(fabs(f.s) / (f.h * f.k), 1.0, tol);
         }
     } else {
         EXPECT_NEAR(f.s, 1.0, tol);
