@@ -11,16 +11,10 @@ constexpr int N_ITER = 15;
 constexpr double EPSILON = 1e-7;
 constexpr double TOL = 1e-10;
 
-struct vorn_opaque {
+struct vorn_opaque : vorn_cone {
     double ec;
-    double n;
-    double c;
     double dd;
     double n2;
-    double rho0;
-    double phi1;
-    double phi2;
-    int ellips;
 };
 
 // Latitude of the authalic value qs by Newton's method; HUGE_VAL when it does not converge.
@@ -45,8 +39,7 @@ XY e_forward(LP lp, VORN P) {
     const double v = Q->c - Q->n * vorn_qsfn(sin(lp.phi), P->e, P->one_es);
     if (v < 0.) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
     const double rho = Q->dd * sqrt(v);
-    lp.lam *= Q->n;
-    return XY{rho * sin(lp.lam), Q->rho0 - rho * cos(lp.lam)};
+    return vorn_conic_xy(rho, lp.lam, Q->n, Q->rho0);
 }
 
 XY s_forward(LP lp, VORN P) {
@@ -54,19 +47,16 @@ XY s_forward(LP lp, VORN P) {
     const double v = Q->c - Q->n2 * sin(lp.phi);
     if (v < 0.) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
     const double rho = Q->dd * sqrt(v);
-    lp.lam *= Q->n;
-    return XY{rho * sin(lp.lam), Q->rho0 - rho * cos(lp.lam)};
+    return vorn_conic_xy(rho, lp.lam, Q->n, Q->rho0);
 }
 
 // The apex is no special case: it inverts to a pole only where a pole maps to it, and a radius
 // outside the annulus between the poles' images has no latitude.
 LP inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
-    if (vorn_conic_bad_xy(xy)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
-    const vorn_conic_polar pc = vorn_conic_polar_of(xy.x, xy.y, Q->rho0, Q->n);
-    if (vorn_conic_outside(P, pc.lam)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    vorn_conic_polar pc;
     LP lp;
-    lp.lam = pc.lam;
+    if (!vorn_conic_inverse_start(P, xy, Q->rho0, Q->n, &pc, &lp)) return vorn_failed_point{};
     const double r = pc.rho / Q->dd;
     double v = Q->c - r * r;
     if (Q->ellips) {

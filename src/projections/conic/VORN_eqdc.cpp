@@ -8,14 +8,8 @@
 namespace {
 constexpr double EPS10 = VORN_CONIC_EPS10;
 
-struct vorn_opaque {
-    double phi1;
-    double phi2;
-    double n;
-    double rho0;
-    double c;
+struct vorn_opaque : vorn_cone {
     double en[VORN_EN_SIZE];
-    int ellips;
     double mp;  // meridian arc of the pole: the largest the inverse can take
 };
 
@@ -27,17 +21,14 @@ double arc(double phi, const vorn_opaque *Q) {
 XY forward(LP lp, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     const double rho = Q->c - arc(lp.phi, Q);
-    lp.lam *= Q->n;
-    return XY{rho * sin(lp.lam), Q->rho0 - rho * cos(lp.lam)};
+    return vorn_conic_xy(rho, lp.lam, Q->n, Q->rho0);
 }
 
 LP inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
-    if (vorn_conic_bad_xy(xy)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
-    const vorn_conic_polar pc = vorn_conic_polar_of(xy.x, xy.y, Q->rho0, Q->n);
-    if (vorn_conic_outside(P, pc.lam)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    vorn_conic_polar pc;
     LP lp;
-    lp.lam = pc.lam;
+    if (!vorn_conic_inverse_start(P, xy, Q->rho0, Q->n, &pc, &lp)) return vorn_failed_point{};
     // The apex is no special case: a radius nearer it than a pole's image has no latitude.
     const double m = Q->c - pc.rho;
     if (!(fabs(m) <= Q->mp + EPS10)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);

@@ -7,14 +7,7 @@
 namespace {
 constexpr double EPS10 = VORN_CONIC_EPS10;
 
-struct vorn_opaque {
-    double phi1;
-    double phi2;
-    double n;
-    double rho0;
-    double c;
-    int ellips;
-};
+using vorn_opaque = vorn_cone;
 
 // Radius of the parallel phi from the apex (unit earth, before k0); false at the pole the cone
 // cannot reach.
@@ -35,19 +28,15 @@ XY forward(LP lp, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     double rho;
     if (!radius(lp, P, &rho)) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
-    lp.lam *= Q->n;
-    return XY{P->k0 * (rho * sin(lp.lam)), P->k0 * (Q->rho0 - rho * cos(lp.lam))};
+    const XY xy = vorn_conic_xy(rho, lp.lam, Q->n, Q->rho0);
+    return XY{P->k0 * xy.x, P->k0 * xy.y};
 }
 
 LP inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
-    if (vorn_conic_bad_xy(xy)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
-    xy.x /= P->k0;
-    xy.y /= P->k0;
-    const vorn_conic_polar pc = vorn_conic_polar_of(xy.x, xy.y, Q->rho0, Q->n);
-    if (vorn_conic_outside(P, pc.lam)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    vorn_conic_polar pc;
     LP lp;
-    lp.lam = pc.lam;
+    if (!vorn_conic_inverse_start(P, XY{xy.x / P->k0, xy.y / P->k0}, Q->rho0, Q->n, &pc, &lp)) return vorn_failed_point{};
     if (pc.rho == 0.) {
         lp.phi = Q->n > 0. ? M_HALFPI : -M_HALFPI;
     } else if (Q->ellips) {

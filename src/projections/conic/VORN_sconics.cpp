@@ -40,17 +40,14 @@ XY s_forward(LP lp, VORN P) {
         rho = Q->rho_c - lp.phi;
         break;
     }
-    lp.lam *= Q->n;
-    return XY{rho * sin(lp.lam), Q->rho_0 - rho * cos(lp.lam)};
+    return vorn_conic_xy(rho, lp.lam, Q->n, Q->rho_0);
 }
 
 LP s_inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
-    if (vorn_conic_bad_xy(xy)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
-    const vorn_conic_polar pc = vorn_conic_polar_of(xy.x, xy.y, Q->rho_0, Q->n);
-    if (vorn_conic_outside(P, pc.lam)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    vorn_conic_polar pc;
     LP lp;
-    lp.lam = pc.lam;
+    if (!vorn_conic_inverse_start(P, xy, Q->rho_0, Q->n, &pc, &lp)) return vorn_failed_point{};
     switch (Q->type) {
     case MURD2:
         lp.phi = Q->sig - atan(pc.rho - Q->rho_c);
