@@ -76,8 +76,8 @@ const MapRef kEllipsoidRefs[] = {
     {"+vorn=geos +h=35785831 +ellps=WGS84 +sweep=x +lon_0=-75", -130.0, -50.0, -2995650.1912485734, -4349927.799113031},
 };
 
-// Forward to 1e-7 m (the goal is 0.1 mm); inverse to 1e-11 rad (0.06 mm), except laea, whose
-// authalic series holds the latitude to 3e-10 rad.
+// Forward to 1e-7 m (the goal is 0.1 mm); inverse to 1e-11 rad (0.06 mm), laea too: its authalic
+// series alone held the latitude to 3e-10 rad, the Newton step on q after it to rounding.
 TEST_F(Azimuthal, EllipsoidMatchesGeometricReferences) {
     for (const auto &r : kEllipsoidRefs) {
         SCOPED_TRACE(std::string(r.def) + " at " + std::to_string(r.lon) + " " + std::to_string(r.lat));
@@ -87,7 +87,7 @@ TEST_F(Azimuthal, EllipsoidMatchesGeometricReferences) {
         EXPECT_NEAR(xy.x - P->x0, r.x, 1e-7);
         EXPECT_NEAR(xy.y - P->y0, r.y, 1e-7);
         const LP back = vorn_inv(XY{r.x + P->x0, r.y + P->y0}, P.get());
-        const double tol = std::string(r.def).find("laea") != std::string::npos ? 3e-10 : 1e-11;
+        const double tol = 1e-11;
         EXPECT_NEAR(back.phi, rad(r.lat), tol);
         if (fabs(r.lat) != 90) {
             EXPECT_NEAR(remainder(back.lam - rad(r.lon), M_TWOPI) * cos(rad(r.lat)), 0.0, tol);

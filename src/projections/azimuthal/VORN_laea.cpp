@@ -94,6 +94,18 @@ XY s_forward(LP lp, VORN P) {
     return XY{k * p.east, k * p.north};
 }
 
+// Latitude of the authalic sine ab: the series, then one Newton step on q(phi), which takes the
+// series' 2e-10 rad down to rounding; next to a pole q is flat in phi and the series is kept.
+double latitude_of_authalic(double ab, VORN P, const vorn_opaque *Q) {
+    double phi = vorn_authlat(aasin(P->ctx, ab), Q->apa);
+    const double s = sin(phi), c = cos(phi);
+    if (c > 1e-6) {
+        const double w = 1. - P->es * s * s;
+        phi -= (vorn_qsfn(s, P->e, P->one_es) - ab * Q->qp) * w * w / (2. * P->one_es * c);
+    }
+    return phi;
+}
+
 LP e_inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     LP lp = {0.0, 0.0};
@@ -142,7 +154,7 @@ LP e_inverse(XY xy, VORN P) {
     }
     }
     lp.lam = atan2(xy.x, xy.y);
-    lp.phi = vorn_authlat(aasin(P->ctx, ab), Q->apa);
+    lp.phi = latitude_of_authalic(ab, P, Q);
     return lp;
 }
 
