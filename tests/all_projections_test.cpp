@@ -92,7 +92,11 @@ void sets_up_maps_and_inverts(const Case *c) {
     const VORN_LIST *row = vorn_test::registry_row(c->id);
     ASSERT_NE(row, nullptr) << c->id;
     EXPECT_EQ(P->descr, *row->descr);
-    EXPECT_EQ(c->tol == 0, P->inv == nullptr) << "inverse presence does not match the table";
+    // A projection of three coordinates only is walked at a height, which must come back too.
+    const bool three_d = !P->fwd && P->fwd3d;
+    const bool has_inverse = three_d ? P->inv3d != nullptr : P->inv != nullptr;
+    EXPECT_EQ(c->tol == 0, !has_inverse) << "inverse presence does not match the table";
+    const double height = 1234.5;
 
     const int n = 9;
     for (int i = 0; i < n; ++i)
@@ -101,12 +105,30 @@ void sets_up_maps_and_inverts(const Case *c) {
             const double lat = c->lat_c + c->lat_half * (2.0 * j / (n - 1) - 1);
             SCOPED_TRACE(std::to_string(lon) + " " + std::to_string(lat));
             const LP lp = {lon * DEG_TO_RAD, lat * DEG_TO_RAD};
-            const XY xy = vorn_fwd(lp, P.get());
+            XY xy;
+            double z = 0;
+            if (three_d) {
+                const XYZ r = vorn_fwd3d(LPZ{lp.lam, lp.phi, height}, P.get());
+                xy = XY{r.x, r.y};
+                z = r.z;
+                ASSERT_TRUE(std::isfinite(z)) << "error " << vorn_ctx_get_errno(ctx.get());
+            } else {
+                xy = vorn_fwd(lp, P.get());
+            }
             ASSERT_TRUE(std::isfinite(xy.x) && std::isfinite(xy.y)) << "error " << vorn_ctx_get_errno(ctx.get());
             ASSERT_EQ(vorn_ctx_get_errno(ctx.get()), 0);
-            has_its_property(c, P.get(), lp);
-            const LP back = vorn_inv(xy, P.get());
-            if (!P->inv) {
+            if (!three_d) has_its_property(c, P.get(), lp);
+            LP back;
+            if (three_d) {
+                const LPZ r = vorn_inv3d(XYZ{xy.x, xy.y, z}, P.get());
+                back = LP{r.lam, r.phi};
+                if (has_inverse) {
+                    EXPECT_NEAR(r.z, height, c->tol * P->a);
+                }
+            } else {
+                back = vorn_inv(xy, P.get());
+            }
+            if (!has_inverse) {
                 EXPECT_EQ(back.lam, HUGE_VAL);
                 EXPECT_EQ(vorn_ctx_get_errno(ctx.get()), 0);
                 continue;

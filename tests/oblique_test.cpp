@@ -379,6 +379,89 @@ TEST_F(Oblique, GeneralObliquePoleForms) {
     EXPECT_EQ(err(), 0);
 }
 
+// The point a great-circle distance d (radians) from (lam, phi) along azimuth az, on the sphere.
+LP destination(double lam, double phi, double az, double d) {
+    const double p2 = asin(sin(phi) * cos(d) + cos(phi) * sin(d) * cos(az));
+    return LP{lam + atan2(sin(az) * sin(d) * cos(phi), cos(d) - sin(phi) * sin(p2)), p2};
+}
+
+TEST_F(Oblique, CrossTrackFrameOnTheSphere) {
+    // On a sphere the local sphere is the sphere: along the heading x is the distance run, across
+    // it (to the left) y is the distance off, and the height is kept.
+    const double R = 6371000;
+    const struct {
+        const char *def;
+        double lon, lat, hdg;
+    } cases[] = {
+        {"+vorn=sch +R=6371000 +plat_0=30 +plon_0=-120 +phdg_0=45", -120, 30, 45},
+        {"+vorn=sch +R=6371000 +plat_0=-60 +plon_0=10 +phdg_0=-170", 10, -60, -170},
+        {"+vorn=sch +R=6371000 +plat_0=0 +plon_0=0 +phdg_0=0", 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.def);
+        Obj P = make(c.def);
+        ASSERT_TRUE(P) << err();
+        EXPECT_EQ(P->fwd, nullptr);
+        EXPECT_EQ(P->inv, nullptr);
+        const double lam = rad(c.lon), phi = rad(c.lat), az = rad(c.hdg);
+        for (const double d : {0.0, 0.01, 0.3, -0.7})
+            for (const double h : {0.0, 250.0, -40.0}) {
+                const LP along = destination(lam, phi, az, d);
+                XYZ r = vorn_fwd3d(LPZ{along.lam, along.phi, h}, P.get());
+                EXPECT_NEAR(r.x, R * d, 1e-6);
+                EXPECT_NEAR(r.y, 0.0, 1e-6);
+                EXPECT_NEAR(r.z, h, 1e-6);
+                const LP off = destination(lam, phi, az - M_HALFPI, d);
+                r = vorn_fwd3d(LPZ{off.lam, off.phi, h}, P.get());
+                EXPECT_NEAR(r.x, 0.0, 1e-6);
+                EXPECT_NEAR(r.y, R * d, 1e-6);
+                EXPECT_NEAR(r.z, h, 1e-6);
+                const LPZ back = vorn_inv3d(r, P.get());
+                EXPECT_NEAR(remainder(back.lam - off.lam, M_TWOPI), 0.0, 1e-12);
+                EXPECT_NEAR(back.phi, off.phi, 1e-12);
+                EXPECT_NEAR(back.z, h, 1e-6);
+            }
+        EXPECT_EQ(err(), 0);
+    }
+}
+
+TEST_F(Oblique, CrossTrackFrameOnTheEllipsoid) {
+    // The reference point at its height is the origin; the local sphere osculates along the
+    // heading, so a short step of ds metres that way runs ds along track to second order.
+    for (const double hdg : {0.0, 30.0, 90.0, -135.0}) {
+        const std::string def = "+vorn=sch +ellps=WGS84 +plat_0=45 +plon_0=7 +h_0=300 +phdg_0=" + std::to_string(hdg);
+        SCOPED_TRACE(def);
+        Obj P = make(def);
+        ASSERT_TRUE(P) << err();
+        const double phi = rad(45), lam = rad(7), az = rad(hdg);
+        XYZ r = vorn_fwd3d(LPZ{lam, phi, 300}, P.get());
+        EXPECT_NEAR(r.x, 0.0, 1e-8);
+        EXPECT_NEAR(r.y, 0.0, 1e-8);
+        EXPECT_NEAR(r.z, 0.0, 1e-8);
+        // On the surface itself the step's length is the distance run.
+        Obj S = make("+vorn=sch +ellps=WGS84 +plat_0=45 +plon_0=7 +phdg_0=" + std::to_string(hdg));
+        ASSERT_TRUE(S);
+        const double ds = 10.0 / P->a;
+        const LP step = {lam + ds * sin(az) / (normal_radius(P->es, phi) * cos(phi)),
+                         phi + ds * cos(az) / meridian_radius(P->es, phi)};
+        r = vorn_fwd3d(LPZ{step.lam, step.phi, 0}, S.get());
+        EXPECT_NEAR(r.x, 10.0, 1e-5);
+        EXPECT_NEAR(r.y, 0.0, 1e-5);
+        EXPECT_NEAR(r.z, 0.0, 1e-4);
+        // A height that is no number is no point.
+        for (const double h : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+            r = vorn_fwd3d(LPZ{lam, phi, h}, P.get());
+            EXPECT_EQ(r.x, HUGE_VAL);
+            EXPECT_EQ(err(), VORN_ERR_INVALID_XY);
+        }
+        // The two-coordinate calls have nothing to give, and say nothing.
+        EXPECT_EQ(vorn_fwd(LP{lam, phi}, P.get()).x, HUGE_VAL);
+        EXPECT_EQ(err(), 0);
+        EXPECT_EQ(vorn_inv(XY{0, 0}, P.get()).lam, HUGE_VAL);
+        EXPECT_EQ(err(), 0);
+    }
+}
+
 struct SetupCase {
     const char *def;
     int code;  // 0: accepted
@@ -424,6 +507,16 @@ TEST_F(Oblique, SetupFailures) {
         // No pole at all reads as two points at 0, 0.
         {"+vorn=ob_tran +R=1 +o_vorn=merc", VORN_ERR_LAT1_LAT2_BAD},
         {"+vorn=ob_tran +R=1 +o_vorn=merc +o_lat_p=10", 0},
+        // Cross-track frame.
+        {"+vorn=sch +ellps=WGS84 +plon_0=7 +phdg_0=10", VORN_ERR_ROTATED_NOT_FOUND},
+        {"+vorn=sch +ellps=WGS84 +plat_0=45 +phdg_0=10", VORN_ERR_ROTATED_NOT_FOUND},
+        {"+vorn=sch +ellps=WGS84 +plat_0=45 +plon_0=7", VORN_ERR_ROTATED_NOT_FOUND},
+        {"+vorn=sch +ellps=WGS84 +plat_0=45 +plon_0=7 +phdg_0=10 +h_0=-7e6", VORN_ERR_ROTATED_NOT_FOUND},
+        {"+vorn=sch +ellps=WGS84 +plat_0=95 +plon_0=7 +phdg_0=10", VORN_ERR_LATLON_LIMITS},
+        {"+vorn=sch +ellps=WGS84 +plat_0=90 +plon_0=7 +phdg_0=10", 0},
+        {"+vorn=sch +ellps=WGS84 +plat_0=45 +plon_0=7 +phdg_0=10 +h_0=-1000", 0},
+        // sch has no two-coordinate forward, so it cannot be turned.
+        {"+vorn=ob_tran +R=1 +o_vorn=sch +plat_0=45 +plon_0=7 +phdg_0=10 +o_lat_p=10", VORN_ERR_ROTATED_NOT_FOUND},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.def);
@@ -532,6 +625,7 @@ TEST(Registry, DescriptionTexts) {
          "General Oblique Transformation\n\tMisc Sph\n\to_vorn= plus parameters for projection\n\to_lat_p= o_lon_p= "
          "(new pole) or\n\to_alpha= o_lon_c= o_lat_c= or\n\to_lon_1= o_lat_1= o_lon_2= o_lat_2="},
         {"tpeqd", "Two Point Equidistant\n\tMisc Sph\n\tlat_1= lon_1= lat_2= lon_2="},
+        {"sch", "Spherical Cross-track Height\n\tMisc\n\tplat_0 = ,plon_0 = , phdg_0 = ,[h_0 = ]"},
     });
 }
 
