@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
-          libshp-dev openjdk-17-jdk-headless locales)
+          libshp-dev openjdk-17-jdk-headless locales python3)
 ci=0
 if [[ "${1:-}" == "--ci" ]]; then
   ci=1

@@ -1,0 +1,523 @@
+#!/usr/bin/env python3
+"""Writes the init file data/epsg from the CSV tables of the EPSG Geodetic Parameter Dataset.
+
+One section <CODE> per geographic 2D, geocentric and projected system that is not deprecated and
+whose conversion this library reproduces exactly; prints a coverage report.
+
+    epsg_generate.py DATASET_DIR OUTPUT            write OUTPUT
+    epsg_generate.py DATASET_DIR OUTPUT --check    fail (status 1) when OUTPUT differs
+
+Python 3 standard library only.
+"""
+
+import csv
+import io
+import os
+import sys
+from collections import Counter, defaultdict
+from decimal import Decimal, getcontext
+
+getcontext().prec = 50
+
+GEOG2D, GEOCENTRIC, PROJECTED = "geographic 2D", "geocentric", "projected"
+WGS84_GEOG, WGS84_GEOCENTRIC, WGS84_GEOG3D = "4326", "4978", "4979"
+
+# Library ellipsoid ids by their defining pair, as the library's table states them.
+LIBRARY_ELLIPSOIDS = {
+    ("6378137", "rf", "298.257"): "MERIT", ("6378136", "rf", "298.257"): "SGS85",
+    ("6378137", "rf", "298.257222101"): "GRS80", ("6378140", "rf", "298.257"): "IAU76",
+    ("6377563.396", "b", "6356256.91"): "airy", ("6377340.189", "b", "6356034.446"): "mod_airy",
+    ("6377104.43", "rf", "300"): "andrae", ("6378160", "rf", "298.25"): "aust_SA",
+    ("6378160", "rf", "298.247167427"): "GRS67", ("6377397.155", "rf", "299.1528128"): "bessel",
+    ("6377483.865", "rf", "299.1528128"): "bess_nam", ("6378206.4", "b", "6356583.8"): "clrk66",
+    ("6378249.145", "rf", "293.4663"): "clrk80", ("6378249.2", "rf", "293.4660212936269"): "clrk80ign",
+    ("6377276.345", "rf", "300.8017"): "evrst30", ("6377304.063", "rf", "300.8017"): "evrst48",
+    ("6377301.243", "rf", "300.8017"): "evrst56", ("6377295.664", "rf", "300.8017"): "evrst69",
+    ("6377298.556", "rf", "300.8017"): "evrstSS", ("6378200", "rf", "298.3"): "helmert",
+    ("6378270", "rf", "297"): "hough", ("6378388", "rf", "297"): "intl", ("6378245", "rf", "298.3"): "krass",
+    ("6378165", "rf", "298.3"): "WGS60", ("6378145", "rf", "298.25"): "WGS66",
+    ("6378135", "rf", "298.26"): "WGS72", ("6378137", "rf", "298.257223563"): "WGS84",
+}
+
+# Linear units of the library's table whose factor is the dataset's ratio exactly.
+LIBRARY_UNITS = {Decimal("1"): "m", Decimal("1000"): "km", Decimal("0.3048"): "ft", Decimal("0.9144"): "yd",
+                 Decimal("1852"): "kmi", Decimal("1.8288"): "fath", Decimal("20.1168"): "ch",
+                 Decimal("1609.344"): "mi", Decimal("0.201168"): "link"}
+
+# Angle units with exact ratios to the degree; 9110 (sexagesimal DMS) is decoded from its text.
+DEGREES_PER_UNIT = {"9102": Decimal(1), "9122": Decimal(1), "9105": Decimal("0.9"),
+                    "9103": Decimal(1) / 60, "9104": Decimal(1) / 3600}
+ARCSEC_PER_UNIT = {"9104": Decimal(1), "1031": Decimal("0.001"), "9102": Decimal(3600)}
+PPM_PER_UNIT = {"9202": Decimal(1), "1028": Decimal("0.001"), "9201": Decimal(1000000)}
+METRES_PER_TRANSLATION_UNIT = {"9001": Decimal(1), "1025": Decimal("0.001"), "1033": Decimal("0.01")}
+
+HELMERT_3 = {"9603", "1031"}   # geocentric translations (geographic and geocentric domains)
+HELMERT_PV = {"9606", "1033"}  # position vector: the library's rotation sense
+HELMERT_CF = {"9607", "1032"}  # coordinate frame: rotations of opposite sign
+
+# Defining values any faithful extract carries: a rounded export changes them.
+PRECISION_PROBES = [("ellipsoid", "7030", "INV_FLATTENING", Decimal("298.257223563"), "WGS 84 1/f")]
+
+
+class Skip(Exception):
+    """A system left out, with the report's reason."""
+
+
+def read_table(directory, name):
+    with open(os.path.join(directory, name + ".csv"), encoding="latin-1", newline="") as f:
+        return list(csv.DictReader(f))
+
+
+def num(text):
+    """Exact decimal of a dataset number (they are decimal texts)."""
+    return Decimal(text.strip())
+
+
+def fmt(value):
+    """Shortest text that reads back as the double nearest the exact value."""
+    f = float(value)
+    if f == 0.0:
+        return "0"
+    text = repr(f)
+    if text.endswith(".0"):
+        text = text[:-2]
+    return text
+
+
+def dms_to_degrees(text):
+    """Degrees of a sexagesimal DMS text: sign, degrees, '.', MM, SS and decimals of seconds."""
+    t = text.strip()
+    sign = -1 if t.startswith("-") else 1
+    t = t.lstrip("+-")
+    whole, _, frac = t.partition(".")
+    frac = (frac + "0000")
+    minutes = Decimal(frac[0:2])
+    seconds = Decimal(frac[2:4] + "." + (frac[4:] or "0"))
+    if minutes >= 60 or seconds >= 60:
+        raise Skip("unit unknown")
+    return sign * (Decimal(whole or "0") + minutes / 60 + seconds / 3600)
+
+
+class Dataset:
+    def __init__(self, directory):
+        self.crs = {r["COORD_REF_SYS_CODE"]: r for r in read_table(directory, "coordinate-reference-system")}
+        self.ops = {r["COORD_OP_CODE"]: r for r in read_table(directory, "coordinate-operation")}
+        self.datums = {r["DATUM_CODE"]: r for r in read_table(directory, "datum")}
+        self.ellipsoids = {r["ELLIPSOID_CODE"]: r for r in read_table(directory, "ellipsoid")}
+        self.meridians = {r["PRIME_MERIDIAN_CODE"]: r for r in read_table(directory, "prime-meridian")}
+        self.units = {r["UOM_CODE"]: r for r in read_table(directory, "unit-of-measure")}
+        self.methods = {r["COORD_OP_METHOD_CODE"]: r["COORD_OP_METHOD_NAME"]
+                        for r in read_table(directory, "coordinate-operation-method")}
+        self.values = defaultdict(dict)
+        for r in read_table(directory, "coordinate-operation-parameter-value"):
+            self.values[r["COORD_OP_CODE"]][r["PARAMETER_CODE"]] = (r["PARAMETER_VALUE"], r["UOM_CODE"])
+        self.tables = {"ellipsoid": self.ellipsoids}
+
+    def rounded_probe(self):
+        """The first defining value the extract does not carry exactly, or None."""
+        for table, code, column, value, label in PRECISION_PROBES:
+            row = self.tables[table].get(code)
+            if row and row[column].strip() and num(row[column]) != value:
+                return "%s reads %s, not %s" % (label, row[column].strip(), value)
+        return None
+
+    def metres_per(self, uom):
+        """Metres per unit of a length unit, as an exact ratio (b, c)."""
+        row = self.units.get(uom)
+        if not row or row["UNIT_OF_MEAS_TYPE"] != "length" or row["TARGET_UOM_CODE"] != "9001":
+            raise Skip("unit unknown")
+        if not row["FACTOR_B"].strip() or not row["FACTOR_C"].strip():
+            raise Skip("unit unknown")
+        return num(row["FACTOR_B"]), num(row["FACTOR_C"])
+
+    def degrees(self, text, uom):
+        if uom == "9110":
+            return dms_to_degrees(text)
+        if uom not in DEGREES_PER_UNIT:
+            raise Skip("unit unknown")
+        return num(text) * DEGREES_PER_UNIT[uom]
+
+
+def ellipsoid_tokens(ds, code):
+    row = ds.ellipsoids[code]
+    b, c = ds.metres_per(row["UOM_CODE"])
+    scale = b / c
+    a = num(row["SEMI_MAJOR_AXIS"]) * scale
+    if row["INV_FLATTENING"].strip():
+        kind, second = "rf", num(row["INV_FLATTENING"])
+    elif row["SEMI_MINOR_AXIS"].strip():
+        kind, second = "b", num(row["SEMI_MINOR_AXIS"]) * scale
+    else:
+        raise Skip("ellipsoid without shape")
+    if kind == "b" and second == a:
+        return ["+R=" + fmt(a)], True
+    key = (fmt(a), kind, fmt(second))
+    if key in LIBRARY_ELLIPSOIDS:
+        return ["+ellps=" + LIBRARY_ELLIPSOIDS[key]], False
+    return ["+a=" + fmt(a), "+%s=%s" % (kind, fmt(second))], False
+
+
+def meridian_tokens(ds, code):
+    row = ds.meridians[code]
+    lon = ds.degrees(row["GREENWICH_LONGITUDE"], row["UOM_CODE"])
+    return [] if lon == 0 else ["+pm=" + fmt(lon)]
+
+
+def helmert_of(ds, op):
+    """towgs84 text of a Helmert transformation towards WGS 84, in the library's rotation sense."""
+    values = ds.values[op["COORD_OP_CODE"]]
+    method = op["COORD_OP_METHOD_CODE"]
+    t = []
+    for p in ("8605", "8606", "8607"):
+        v, uom = values.get(p, ("", ""))
+        if not v.strip() or uom not in METRES_PER_TRANSLATION_UNIT:
+            return None
+        t.append(num(v) * METRES_PER_TRANSLATION_UNIT[uom])
+    if method in HELMERT_3:
+        return ",".join(fmt(x) for x in t)
+    r = []
+    for p in ("8608", "8609", "8610"):
+        v, uom = values.get(p, ("", ""))
+        if not v.strip() or uom not in ARCSEC_PER_UNIT:
+            return None
+        r.append(num(v) * ARCSEC_PER_UNIT[uom])
+    v, uom = values.get("8611", ("", ""))
+    if not v.strip() or uom not in PPM_PER_UNIT:
+        return None
+    s = num(v) * PPM_PER_UNIT[uom]
+    if method in HELMERT_CF:
+        r = [-x for x in r]
+    return ",".join(fmt(x) for x in t + r + [s])
+
+
+def shift_table(ds):
+    """towgs84 text per datum code, by the rule: among the non-deprecated Helmert transformations
+    from a system of the datum to WGS 84, the one covering the datum's own area of use, else the
+    best stated accuracy; ties go to the latest code."""
+    datum_of = {code: r["DATUM_CODE"] for code, r in ds.crs.items() if r["DATUM_CODE"].strip()}
+    candidates = defaultdict(list)
+    for op in ds.ops.values():
+        if op["COORD_OP_TYPE"] != "transformation" or op["DEPRECATED"] != "0":
+            continue
+        if op["TARGET_CRS_CODE"] not in (WGS84_GEOG, WGS84_GEOCENTRIC, WGS84_GEOG3D):
+            continue
+        if op["COORD_OP_METHOD_CODE"] not in HELMERT_3 | HELMERT_PV | HELMERT_CF:
+            continue
+        datum = datum_of.get(op["SOURCE_CRS_CODE"])
+        if datum is None or datum == "6326":
+            continue
+        text = helmert_of(ds, op)
+        if text is not None:
+            candidates[datum].append((op, text))
+    chosen = {}
+    for datum, ops in candidates.items():
+        area = ds.datums[datum]["AREA_OF_USE_CODE"] if datum in ds.datums else None
+
+        def rank(item):
+            op = item[0]
+            acc = op["COORD_OP_ACCURACY"].strip()
+            return (op["AREA_OF_USE_CODE"] != area, Decimal(acc) if acc else Decimal("1e9"),
+                    -int(op["COORD_OP_CODE"]))
+        chosen[datum] = min(ops, key=rank)[1]
+    chosen["6326"] = "0,0,0"
+    return chosen
+
+
+class Conversion:
+    """Parameter access for one conversion, angles in degrees and lengths in metres."""
+
+    def __init__(self, ds, code, to_metre):
+        self.ds, self.values, self.to_metre = ds, ds.values[code], to_metre
+
+    def has(self, p):
+        return p in self.values and self.values[p][0].strip() != ""
+
+    def angle(self, p):
+        if not self.has(p):
+            raise Skip("method not expressible")
+        return self.ds.degrees(*self.values[p])
+
+    def scale(self, p):
+        if not self.has(p):
+            raise Skip("method not expressible")
+        v, uom = self.values[p]
+        if uom == "9201":
+            return num(v)
+        if uom == "9202":
+            return 1 + num(v) / 1000000
+        raise Skip("unit unknown")
+
+    def length(self, p):
+        """Metres of a length parameter (false origins are read in metres by the library)."""
+        if not self.has(p):
+            raise Skip("method not expressible")
+        v, uom = self.values[p]
+        b, c = self.ds.metres_per(uom)
+        return num(v) * b / c
+
+
+def tok(key, value):
+    return "+%s=%s" % (key, fmt(value))
+
+
+def polar_rho_f(a, rf, lat_c):
+    """Radius in metres of the standard parallel lat_c (degrees) on the polar stereographic plane:
+    a m_c, with m_c = cos / sqrt(1 - e2 sin2)."""
+    import math
+    f = 1.0 / float(rf) if rf else 0.0
+    es = f * (2.0 - f)
+    phi = math.radians(float(lat_c))
+    return float(a) * math.cos(phi) / math.sqrt(1.0 - es * math.sin(phi) ** 2)
+
+
+def projection_tokens(ds, conv_code, method, unit_uom, ellipsoid_code, is_sphere):
+    """Projection id and parameters of a conversion, or Skip."""
+    b, c = ds.metres_per(unit_uom)
+    cv = Conversion(ds, conv_code, b / c)
+    fe = lambda: tok("x_0", cv.length("8806"))
+    fn = lambda: tok("y_0", cv.length("8807"))
+    if method == "9807":
+        return ["+vorn=etmerc", tok("lat_0", cv.angle("8801")), tok("lon_0", cv.angle("8802")),
+                tok("k_0", cv.scale("8805")), fe(), fn()]
+    if method == "9808":
+        # Westing and southing: the negated false origin, then both axes reversed.
+        return ["+vorn=etmerc", tok("lat_0", cv.angle("8801")), tok("lon_0", cv.angle("8802")),
+                tok("k_0", cv.scale("8805")), tok("x_0", -cv.length("8806")), tok("y_0", -cv.length("8807")),
+                "+axis=wsu"]
+    if method == "9801":
+        lat0 = cv.angle("8801")
+        return ["+vorn=lcc", tok("lat_1", lat0), tok("lat_0", lat0), tok("lon_0", cv.angle("8802")),
+                tok("k_0", cv.scale("8805")), fe(), fn()]
+    if method == "9826":
+        lat0 = cv.angle("8801")
+        return ["+vorn=lcc", tok("lat_1", lat0), tok("lat_0", lat0), tok("lon_0", cv.angle("8802")),
+                tok("k_0", cv.scale("8805")), tok("x_0", -cv.length("8806")), fn(), "+axis=wnu"]
+    if method == "9802":
+        return ["+vorn=lcc", tok("lat_0", cv.angle("8821")), tok("lon_0", cv.angle("8822")),
+                tok("lat_1", cv.angle("8823")), tok("lat_2", cv.angle("8824")),
+                tok("x_0", cv.length("8826")), tok("y_0", cv.length("8827"))]
+    if method == "9822":
+        return ["+vorn=aea", tok("lat_0", cv.angle("8821")), tok("lon_0", cv.angle("8822")),
+                tok("lat_1", cv.angle("8823")), tok("lat_2", cv.angle("8824")),
+                tok("x_0", cv.length("8826")), tok("y_0", cv.length("8827"))]
+    if method == "9806":
+        return ["+vorn=cass", tok("lat_0", cv.angle("8801")), tok("lon_0", cv.angle("8802")), fe(), fn()]
+    if method == "9818":
+        return ["+vorn=poly", tok("lat_0", cv.angle("8801")), tok("lon_0", cv.angle("8802")), fe(), fn()]
+    if method == "9820" or (method == "1027" and is_sphere):
+        return ["+vorn=laea", tok("lat_0", cv.angle("8801")), tok("lon_0", cv.angle("8802")), fe(), fn()]
+    if method == "9809":
+        return ["+vorn=sterea", tok("lat_0", cv.angle("8801")), tok("lon_0", cv.angle("8802")),
+                tok("k_0", cv.scale("8805")), fe(), fn()]
+    if method == "9810":
+        lat0 = cv.angle("8801")
+        if abs(lat0) != 90:
+            raise Skip("method not expressible")
+        return ["+vorn=stere", tok("lat_0", lat0), tok("lon_0", cv.angle("8802")),
+                tok("k_0", cv.scale("8805")), fe(), fn()]
+    if method in ("9829", "9830"):
+        lat_ts = cv.angle("8832")
+        if lat_ts == 0 or abs(lat_ts) >= 90:
+            raise Skip("method not expressible")
+        pole = 90 if lat_ts > 0 else -90
+        out = ["+vorn=stere", tok("lat_0", pole), tok("lat_ts", lat_ts), tok("lon_0", cv.angle("8833"))]
+        if method == "9829":
+            return out + [fe(), fn()]
+        # The false origin lies where the standard parallel meets the meridian of origin.
+        e = ds.ellipsoids[ellipsoid_code]
+        b2, c2 = ds.metres_per(e["UOM_CODE"])
+        a = num(e["SEMI_MAJOR_AXIS"]) * b2 / c2
+        rf = num(e["INV_FLATTENING"]) if e["INV_FLATTENING"].strip() else None
+        if rf is None and e["SEMI_MINOR_AXIS"].strip():
+            bb = num(e["SEMI_MINOR_AXIS"]) * b2 / c2
+            rf = a / (a - bb) if a != bb else None
+        rho_f = Decimal(repr(polar_rho_f(a, rf, lat_ts)))
+        y0 = cv.length("8827") + (rho_f if pole > 0 else -rho_f)
+        return out + [tok("x_0", cv.length("8826")), tok("y_0", y0)]
+    if method in ("9812", "9815"):
+        out = ["+vorn=omerc", tok("lat_0", cv.angle("8811")), tok("lonc", cv.angle("8812")),
+               tok("alpha", cv.angle("8813")), tok("gamma", cv.angle("8814")), tok("k_0", cv.scale("8815"))]
+        if method == "9812":
+            return out + [fe(), fn(), "+no_uoff"]
+        return out + [tok("x_0", cv.length("8816")), tok("y_0", cv.length("8817"))]
+    if method in ("9819", "1041"):
+        # The library's Krovak holds the grid's fixed constants; other values cannot be expressed.
+        fixed = abs(cv.angle("1036") - (30 + Decimal(17) / 60 + Decimal("17.3031") / 3600)) < Decimal("1e-12")
+        if not fixed or cv.angle("8818") != Decimal("78.5") or ellipsoid_code != "7004":
+            raise Skip("method not expressible")
+        if cv.length("8806") != 0 or cv.length("8807") != 0:
+            raise Skip("method not expressible")
+        out = ["+vorn=krovak", tok("lat_0", cv.angle("8811")), tok("lon_0", cv.angle("8833")),
+               tok("k", cv.scale("8819"))]
+        return out + (["+czech"] if method == "9819" else [])
+    if method == "9804":
+        if cv.has("8801") and cv.angle("8801") != 0:
+            raise Skip("method not expressible")
+        return ["+vorn=merc", tok("lon_0", cv.angle("8802")), tok("k_0", cv.scale("8805")), fe(), fn()]
+    if method == "9805":
+        return ["+vorn=merc", tok("lat_ts", cv.angle("8823")), tok("lon_0", cv.angle("8802")), fe(), fn()]
+    if method == "9835" or (method == "9834" and is_sphere):
+        return ["+vorn=cea", tok("lat_ts", cv.angle("8823")), tok("lon_0", cv.angle("8802")), fe(), fn()]
+    if method in ("1028", "1029") and is_sphere:
+        lat0 = [tok("lat_0", cv.angle("8801"))] if cv.has("8801") else []
+        return ["+vorn=eqc", tok("lat_ts", cv.angle("8823"))] + lat0 + [tok("lon_0", cv.angle("8802")), fe(), fn()]
+    if method == "9811":
+        fixed = (cv.angle("8801") == -41 and cv.angle("8802") == 173 and cv.length("8806") == 2510000
+                 and cv.length("8807") == 6023150 and ellipsoid_code == "7022")
+        if not fixed:
+            raise Skip("method not expressible")
+        # The grid fixes these itself; they are written so the definition reads complete.
+        return ["+vorn=nzmg", "+lat_0=-41", "+lon_0=173", "+x_0=2510000", "+y_0=6023150"]
+    if method == "9831":
+        return ["+vorn=aeqd", "+guam", tok("lat_0", cv.angle("8801")), tok("lon_0", cv.angle("8802")), fe(), fn()]
+    raise Skip("method not expressible")
+
+
+def unit_tokens(ds, uom):
+    b, c = ds.metres_per(uom)
+    ratio = b / c
+    if ratio in LIBRARY_UNITS:
+        return ["+units=" + LIBRARY_UNITS[ratio]]
+    if c == 1:
+        return ["+to_meter=" + fmt(b)]
+    return ["+to_meter=%s/%s" % (fmt(b), fmt(c))]
+
+
+def projected_unit(ds, conv_code, method):
+    """The unit of a conversion's false easting and northing (whichever pair the method has)."""
+    values = ds.values[conv_code]
+    for pair in (("8806", "8807"), ("8826", "8827"), ("8816", "8817")):
+        if pair[0] in values and pair[1] in values:
+            ue, un = values[pair[0]][1], values[pair[1]][1]
+            if ue != un or not ue:
+                raise Skip("unit unknown")
+            return ue
+    raise Skip("unit unknown")
+
+
+def definition(ds, code, shifts):
+    """Definition tokens of one system, and whether it carries a datum shift."""
+    row = ds.crs[code]
+    kind = row["COORD_REF_SYS_KIND"]
+    if kind == PROJECTED:
+        base = ds.crs.get(row["SOURCE_GEOGCRS_CODE"])
+        if base is None:
+            raise Skip("base system missing")
+        datum_code = base["DATUM_CODE"]
+    else:
+        datum_code = row["DATUM_CODE"]
+    datum = ds.datums.get(datum_code)
+    if datum is None or datum["DATUM_TYPE"] != "geodetic":
+        raise Skip("datum not geodetic")
+    ell_tokens, is_sphere = ellipsoid_tokens(ds, datum["ELLIPSOID_CODE"])
+    pm = meridian_tokens(ds, datum["PRIME_MERIDIAN_CODE"])
+    shift = shifts.get(datum_code)
+    if kind == GEOG2D:
+        head, units = ["+vorn=longlat"], []
+    elif kind == GEOCENTRIC:
+        head, units = ["+vorn=geocent"], ["+units=m"]
+    else:
+        conv = ds.ops.get(row["PROJECTION_CONV_CODE"])
+        if conv is None:
+            raise Skip("method not expressible")
+        method = conv["COORD_OP_METHOD_CODE"]
+        if method == "1024":
+            # Spherical formulas on the ellipsoid's semi-major axis; latitudes pass unchanged, so
+            # no datum stage is wanted.
+            cv = Conversion(ds, conv["COORD_OP_CODE"], 1)
+            e = ds.ellipsoids[datum["ELLIPSOID_CODE"]]
+            b, c = ds.metres_per(e["UOM_CODE"])
+            radius = num(e["SEMI_MAJOR_AXIS"]) * b / c
+            uom = projected_unit(ds, conv["COORD_OP_CODE"], method)
+            toks = ["+vorn=merc", tok("a", radius), tok("b", radius), "+lat_ts=0",
+                    tok("lon_0", cv.angle("8802")), "+k=1", tok("x_0", cv.length("8806")),
+                    tok("y_0", cv.length("8807"))] + unit_tokens(ds, uom) + ["+no_defs"]
+            return toks, False
+        uom = projected_unit(ds, conv["COORD_OP_CODE"], method)
+        head = projection_tokens(ds, conv["COORD_OP_CODE"], method, uom, datum["ELLIPSOID_CODE"], is_sphere)
+        units = unit_tokens(ds, uom)
+    toks = head + ell_tokens + ([("+towgs84=" + shift)] if shift else []) + pm + units + ["+no_defs"]
+    return toks, bool(shift)
+
+
+def generate(ds):
+    shifts = shift_table(ds)
+    sections, skipped, without_shift = [], Counter(), 0
+    methods_skipped = Counter()
+    for code in sorted(ds.crs, key=int):
+        row = ds.crs[code]
+        if row["DEPRECATED"] != "0" or row["COORD_REF_SYS_KIND"] not in (GEOG2D, GEOCENTRIC, PROJECTED):
+            continue
+        try:
+            toks, shifted = definition(ds, code, shifts)
+        except Skip as why:
+            skipped[str(why)] += 1
+            if str(why) == "method not expressible" and row["COORD_REF_SYS_KIND"] == PROJECTED:
+                conv = ds.ops.get(row["PROJECTION_CONV_CODE"])
+                m = conv["COORD_OP_METHOD_CODE"] if conv else ""
+                methods_skipped["%s %s" % (m, ds.methods.get(m, "?"))] += 1
+            continue
+        if not shifted:
+            without_shift += 1
+        name = " ".join(row["COORD_REF_SYS_NAME"].split())
+        sections.append((code, name, toks))
+    return sections, skipped, without_shift, methods_skipped
+
+
+def render(sections, report):
+    out = io.StringIO()
+    out.write("# Coordinate systems by EPSG code, generated by scripts/epsg_generate.py from the\n"
+              "# EPSG Geodetic Parameter Dataset, IOGP (epsg.org). Derived definitions in this\n"
+              "# library's terms; this file is not the dataset itself.\n"
+              "# Axis order is the library's: easting (or longitude, or westing where the system is\n"
+              "# westing/southing) first, whatever the dataset's coordinate system states.\n"
+              "# towgs84: from the datum's Helmert transformation to WGS 84 covering the datum's own\n"
+              "# area, else the most accurate; rotations in the position-vector sense.\n")
+    for line in report:
+        out.write("# " + line + "\n")
+    for code, name, toks in sections:
+        out.write("# %s\n<%s> %s <>\n" % (name, code, " ".join(toks)))
+    return out.getvalue()
+
+
+def report_lines(sections, skipped, without_shift, methods_skipped):
+    lines = ["sections written: %d" % len(sections), "written without a datum shift: %d" % without_shift]
+    for why, n in sorted(skipped.items()):
+        lines.append("skipped, %s: %d" % (why, n))
+    for m, n in sorted(methods_skipped.items(), key=lambda kv: (-kv[1], kv[0])):
+        lines.append("  method %s: %d" % (m, n))
+    return lines
+
+
+def main(argv):
+    if len(argv) not in (3, 4) or (len(argv) == 4 and argv[3] != "--check"):
+        sys.stderr.write("usage: epsg_generate.py DATASET_DIR OUTPUT [--check]\n")
+        return 2
+    ds = Dataset(argv[1])
+    rounded = ds.rounded_probe()
+    if rounded:
+        sys.stderr.write("epsg_generate: the dataset's numbers are rounded (%s); refusing to write "
+                         "definitions from it\n" % rounded)
+        return 3
+    sections, skipped, without_shift, methods_skipped = generate(ds)
+    report = report_lines(sections, skipped, without_shift, methods_skipped)
+    text = render(sections, report)
+    for line in report:
+        print(line)
+    if len(argv) == 4:
+        try:
+            with open(argv[2], encoding="utf-8", newline="") as f:
+                current = f.read()
+        except OSError:
+            current = None
+        if current != text:
+            sys.stderr.write("epsg_generate: %s differs from what the dataset generates\n" % argv[2])
+            return 1
+        return 0
+    with open(argv[2], "w", encoding="utf-8", newline="") as f:
+        f.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
