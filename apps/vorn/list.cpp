@@ -1,4 +1,4 @@
-// vorn list: the projection registry and the reference tables, one row per line.
+// vorn list: the projection registry, the reference tables and the EPSG codes, one row per line.
 #include "cli.h"
 
 #include <stdio.h>
@@ -12,6 +12,7 @@ const char *const cmd = "list";
 void help() {
     printf(
         "Usage: vorn list TABLE\n"
+        "       vorn list crs [TEXT]\n"
         "\n"
         "Writes one line per row of TABLE to standard output, columns aligned with blanks:\n"
         "  projections   id and description (name; class and applicability; parameters)\n"
@@ -19,6 +20,9 @@ void help() {
         "  datums        id, its ellipsoid, its shift (towgs84= or nadgrids=) and comments, for +datum=\n"
         "  units         id, metres per unit and name, for +units= and +vunits=\n"
         "  meridians     id and longitude east of Greenwich, for +pm=\n"
+        "  crs           EPSG code and name of each system of the init file epsg, for\n"
+        "                +init=epsg:CODE; with TEXT only those whose code or name holds it\n"
+        "                (case-insensitive)\n"
         "\n"
         "Options:\n"
         "  -h, --help    show this help\n"
@@ -51,6 +55,58 @@ void print_table(const std::vector<Row> &rows) {
 
 std::string text(const char *s) { return s ? s : ""; }
 
+std::string lowered(std::string s) {
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// Code and name of every section of the init file epsg (a section's name is the comment line
+// above it), found as +init= finds it; those whose "code name" holds filter, ignoring case.
+bool crs_rows(const std::string &filter, std::vector<Row> &rows) {
+    set_data_path();
+    vornCtx ctx = vorn_ctx_alloc();
+    if (!ctx) {
+        error(cmd, "out of memory");
+        return false;
+    }
+    PAFile f = vorn_open_lib(ctx, "epsg", "rt");
+    if (!f) {
+        const int code = vorn_ctx_get_errno(ctx);
+        error(cmd, "cannot open the init file epsg: %s", code ? error_text(code).c_str() : "not found");
+        vorn_ctx_free(ctx);
+        return false;
+    }
+    const std::string want = lowered(filter);
+    std::string name, line;
+    char buf[1024];
+    bool whole = true;  // the pieces so far end a line
+    for (bool more = true; more;) {
+        more = vorn_ctx_fgets(ctx, buf, sizeof buf, f) != nullptr;
+        // A last line without its newline still counts.
+        if (!more && (whole || line.empty())) break;
+        const size_t n = more ? strlen(buf) : 0;
+        const bool ends = !more || (n > 0 && buf[n - 1] == '\n');
+        if (whole) line.clear();
+        line.append(buf, more ? (ends ? n - 1 : n) : 0);
+        whole = ends;
+        if (!ends) continue;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.compare(0, 2, "# ") == 0) {
+            name = line.substr(2);
+        } else if (line.size() > 2 && line[0] == '<' && line[1] != '>') {
+            const size_t close = line.find('>');
+            if (close == std::string::npos) continue;
+            const std::string code = line.substr(1, close - 1);
+            if (want.empty() || lowered(code + " " + name).find(want) != std::string::npos) rows.push_back({code, name});
+            name.clear();
+        }
+    }
+    vorn_ctx_fclose(ctx, f);
+    vorn_ctx_free(ctx);
+    return true;
+}
+
 // A description's lines (separated by a newline and tabs) joined with "; ".
 std::string one_line(const char *descr) {
     std::string out;
@@ -80,8 +136,10 @@ int cmd_list(int argc, char **argv) {
     Args args(cmd, argc, argv);
     int status = EXIT_OK;
     if (!read_options(args, help, nullptr, status)) return status;
-    if (args.operands().size() != 1 || !args.definition().empty()) {
-        error(cmd, "name one table: projections, ellipsoids, datums, units or meridians");
+    const size_t operands = args.operands().size();
+    const bool crs = operands >= 1 && args.operands()[0] == "crs";
+    if (operands < 1 || operands > (crs ? 2u : 1u) || !args.definition().empty()) {
+        error(cmd, "name one table: projections, ellipsoids, datums, units, meridians or crs [TEXT]");
         return EXIT_USAGE;
     }
     const std::string &table = args.operands()[0];
@@ -100,8 +158,10 @@ int cmd_list(int argc, char **argv) {
     } else if (table == "meridians") {
         for (const VORN_PRIME_MERIDIANS *m = vorn_get_prime_meridians_ref(); m->id; ++m)
             rows.push_back({m->id, text(m->defn)});
+    } else if (crs) {
+        if (!crs_rows(operands == 2 ? args.operands()[1] : std::string(), rows)) return EXIT_POINTS;
     } else {
-        error(cmd, "unknown table '%s': choose projections, ellipsoids, datums, units or meridians", escaped(table).c_str());
+        error(cmd, "unknown table '%s': choose projections, ellipsoids, datums, units, meridians or crs", escaped(table).c_str());
         return EXIT_USAGE;
     }
     print_table(rows);

@@ -827,6 +827,36 @@ case_install_consumer() {
   [[ $(./pc_point) == "500000.000 5316300.224" ]] || fail "pkg-config consumer output: $(./pc_point)"
 }
 
+# The EPSG codes of an init file epsg generated from the suite's small extract, found through
+# VORN_LIB as +init= finds it.
+case_list_crs() {
+  mkdir lib
+  python3 "$src/scripts/epsg_generate.py" "$src/tests/epsg_dataset" lib/epsg >report || fail "generator failed"
+  export VORN_LIB=$work/lib
+  run list crs
+  expect_rc 0 list crs
+  [[ $(wc -l <out) -eq $(sed -n 's/^sections written: //p' report) ]] || fail "list crs: $(wc -l <out) rows, report $(head -n 1 report)"
+  grep -qE '^27700 +OSGB 1936 / British National Grid$' out || fail "27700 row: $(grep ^27700 out)"
+  run list crs 'utm ZONE'
+  expect_rc 0 list crs 'utm ZONE'
+  expect_out "32632  WGS 84 / UTM zone 32N" "32733  WGS 84 / UTM zone 33S"
+  run list crs 2154
+  expect_out "2154  RGF93 / Lambert-93"
+  run list crs 'no such system'
+  expect_rc 0 list crs 'no such system'
+  [[ ! -s out ]] || fail "list crs 'no such system': $(head -n 1 out)"
+  run info +init=epsg:32632
+  expect_rc 0 info +init=epsg:32632
+  grep -qE '^definition: \+init=epsg:32632 \+vorn=etmerc \+lat_0=0 \+lon_0=9 \+k_0=0\.9996 \+x_0=500000 \+y_0=0 \+ellps=WGS84 \+towgs84=0,0,0 \+units=m \+no_defs$' out ||
+    fail "info: $(grep ^definition out)"
+  run list crs a b
+  expect_rc 2 list crs a b
+  export VORN_LIB=$work/none
+  run list crs
+  expect_rc 1 list crs
+  expect_err '^vorn list: cannot open the init file epsg'
+}
+
 declare -F "case_$case_name" >/dev/null || fail "no such case"
 "case_$case_name"
 echo "ok [$case_name]"
