@@ -11,5 +11,6 @@
 #include "vorn4/tools.h"
 #include "vorn4/geodesic.h"
 #include "vorn4/datum.h"
+#include "vorn4/grids.h"
 
 #endif

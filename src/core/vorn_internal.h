@@ -3,6 +3,7 @@
 #define VORN_INTERNAL_H
 
 #include "vorn4/core.h"
+#include "vorn4/grids.h"
 
 #include <math.h>
 
@@ -27,11 +28,6 @@ struct vornCtx_t {
 struct VORN_GRIDINFO;
 struct _VORN_GridCatalog;
 struct FACTORS;
-
-// Rectangle in radians, lower-left and upper-right corners.
-typedef struct {
-    double ll_long, ll_lat, ur_long, ur_lat;
-} VORN_Region;
 
 struct VORNconsts {
     vornCtx ctx;

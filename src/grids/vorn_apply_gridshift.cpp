@@ -1,0 +1,79 @@
+// Horizontal grid shifts of point arrays: by a list text, by an object's list or catalog, by a list.
+#include "grids/vorn_grids_private.h"
+
+namespace {
+// Successful shifts of the process, for the first lines naming the grid used.
+std::atomic<int> used_count{0};
+
+// The failure lines of a point no listed grid shifted (only when they would be written).
+void log_unshifted(vornCtx ctx, VORN_GRIDINFO **tables, int grid_count, double lam, double phi) {
+    if (ctx->debug_level < LOG_LEVEL_DEBUG_MAJOR) return;
+    vorn_log(ctx, LOG_LEVEL_DEBUG_MAJOR,
+             "vorn_apply_gridshift(): failed to find a grid shift table for\n                      location (%.7fdW,%.7fdN)",
+             lam * RAD_TO_DEG, phi * RAD_TO_DEG);
+    for (int i = 0; i < grid_count; ++i)
+        vorn_log(ctx, LOG_LEVEL_DEBUG_MAJOR, i == 0 ? "   tried: %s" : ",%s", tables[i]->gridname);
+}
+}  // namespace
+
+extern "C" VORN_API int vorn_apply_gridshift(vornCtx ctx, const char *nadgrids, int inverse, long point_count,
+                                             int point_offset, double *x, double *y, double *) {
+    ctx = ctx ? ctx : vorn_get_default_ctx();
+    int grid_count = 0;
+    VORN_GRIDINFO **gridlist = vorn_gridlist_from_nadgrids(ctx, nadgrids, &grid_count);
+    if (!gridlist || grid_count == 0) {
+        vorn_dealloc(gridlist);
+        return vorn_ctx_get_errno(ctx);
+    }
+    const int ret = vorn_apply_gridshift_3(ctx, gridlist, grid_count, inverse, point_count, point_offset, x, y);
+    vorn_dealloc(gridlist);
+    return ret;
+}
+
+extern "C" VORN_API int vorn_apply_gridshift_2(VORN defn, int inverse, long point_count, int point_offset,
+                                               double *x, double *y, double *z) {
+    if (defn->catalog_name) return vorn_gc_apply_gridshift(defn, inverse, point_count, point_offset, x, y, z);
+    if (!defn->gridlist) {
+        defn->gridlist = vorn_gridlist_from_nadgrids(vorn_get_ctx(defn),
+                                                     vorn_param(defn->ctx, defn->params, "snadgrids").s,
+                                                     &defn->gridlist_count);
+        if (!defn->gridlist || defn->gridlist_count == 0) return vorn_ctx_get_errno(defn->ctx);
+    }
+    return vorn_apply_gridshift_3(vorn_get_ctx(defn), defn->gridlist, defn->gridlist_count, inverse, point_count,
+                                  point_offset, x, y);
+}
+
+extern "C" VORN_API int vorn_apply_gridshift_3(vornCtx ctx, VORN_GRIDINFO **tables, int grid_count, int inverse,
+                                               long point_count, int point_offset, double *x, double *y) {
+    ctx = ctx ? ctx : vorn_get_default_ctx();
+    if (!tables || grid_count == 0) {
+        vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
+        return VORN_ERR_GRID_LOAD;
+    }
+    vorn_ctx_set_errno(ctx, 0);
+    for (long i = 0; i < point_count; ++i) {
+        const long io = i * point_offset;
+        const LP input{x[io], y[io]};
+        LP output{HUGE_VAL, HUGE_VAL};
+        for (int itable = 0; itable < grid_count && output.lam == HUGE_VAL; ++itable) {
+            VORN_GRIDINFO *gi = tables[itable];
+            if (!gi->ct || !vorn_grid_covers(gi->ct, input.lam, input.phi)) continue;
+            if (vorn_grid_is_vertical(gi)) continue;
+            gi = const_cast<VORN_GRIDINFO *>(vorn_grid_descend(gi, input.lam, input.phi));
+            if (!vorn_grid_ready(ctx, gi)) {
+                vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
+                return VORN_ERR_GRID_LOAD;
+            }
+            output = nad_cvt(input, inverse, gi->ct);
+            if (output.lam != HUGE_VAL && vorn_grid_count_use(used_count))
+                vorn_log(ctx, LOG_LEVEL_DEBUG_MINOR, "vorn_apply_gridshift(): used %s", gi->ct->id);
+        }
+        if (output.lam == HUGE_VAL) {
+            log_unshifted(ctx, tables, grid_count, input.lam, input.phi);
+        } else {
+            x[io] = output.lam;
+            y[io] = output.phi;
+        }
+    }
+    return 0;
+}

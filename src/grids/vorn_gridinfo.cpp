@@ -1,0 +1,174 @@
+// Grid descriptors: recognising a grid file's format, reading its header, loading its cells once
+// on first use, and releasing the tree.
+#include "grids/vorn_grids_private.h"
+
+#include <errno.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+namespace {
+constexpr size_t recognition_bytes = 160;
+
+char *copy_text(const char *s) {
+    const size_t n = strlen(s) + 1;
+    auto *c = static_cast<char *>(vorn_malloc(n));
+    if (c) memcpy(c, s, n);
+    return c;
+}
+
+bool has_text(const unsigned char *header, size_t got, size_t at, const char *text) {
+    const size_t n = strlen(text);
+    return at + n <= got && memcmp(header + at, text, n) == 0;
+}
+
+// The format named by the first bytes of the file, or by the grid name for GTX.
+const char *recognise(const unsigned char *header, size_t got, const char *gridname) {
+    if (has_text(header, got, 0, "HEADER") && has_text(header, got, 96, "W GRID") &&
+        has_text(header, got, 144, "TO      NAD83   "))
+        return "ntv1";
+    if (has_text(header, got, 0, "NUM_OREC") && has_text(header, got, 48, "GS_TYPE")) return "ntv2";
+    const size_t len = strlen(gridname);
+    if (len >= 5 && (strcmp(gridname + len - 3, "gtx") == 0 || strcmp(gridname + len - 3, "GTX") == 0)) return "gtx";
+    if (has_text(header, got, 0, "CTABLE V2")) return "ctable2";
+    return "ctable";
+}
+
+void log_ctable(vornCtx ctx, const char *kind, const CTABLE *ct) {
+    vorn_log(ctx, LOG_LEVEL_DEBUG_MAJOR, "%s %s %dx%d: LL=(%.9g,%.9g) UR=(%.9g,%.9g)\n", kind, ct->id, ct->lim.lam,
+             ct->lim.phi, ct->ll.lam * RAD_TO_DEG, ct->ll.phi * RAD_TO_DEG,
+             (ct->ll.lam + (ct->lim.lam - 1) * ct->del.lam) * RAD_TO_DEG,
+             (ct->ll.phi + (ct->lim.phi - 1) * ct->del.phi) * RAD_TO_DEG);
+}
+}  // namespace
+
+long vorn_grid_file_length(vornCtx ctx, PAFile fid) {
+    if (vorn_ctx_fseek(ctx, fid, 0, SEEK_END) != 0) return -1;
+    const long length = vorn_ctx_ftell(ctx, fid);
+    if (vorn_ctx_fseek(ctx, fid, 0, SEEK_SET) != 0) return -1;
+    return length;
+}
+
+bool vorn_grid_extent_fits(long long columns, long long rows, long long limit, long long cell_bytes,
+                           long long offset, long file_length) {
+    if (columns < 1 || columns > limit || rows < 1 || rows > limit) return false;
+    if (file_length < 0 || offset < 0 || offset > file_length) return false;
+    // Counts are at most 1e6 each and cells at most 16 bytes: the product stays below 2^54.
+    return columns * rows * cell_bytes <= file_length - offset && offset <= INT_MAX;
+}
+
+long long vorn_grid_node_count(double a, double b, double inc) {
+    const double cells = fabs(a - b) / inc + 0.5;
+    if (!(inc > 0) || !(cells >= 0) || !(cells < double(VORN_GRID_MAX_COUNT))) return -1;
+    return static_cast<long long>(cells) + 1;
+}
+
+CTABLE *vorn_ctable_new() { return static_cast<CTABLE *>(vorn_calloc(1, sizeof(CTABLE))); }
+
+extern "C" VORN_API VORN_GRIDINFO *vorn_gridinfo_init(vornCtx ctx, const char *gridname) {
+    ctx = ctx ? ctx : vorn_get_default_ctx();
+    vorn_errno = 0;
+    errno = 0;
+    vorn_ctx_set_errno(ctx, 0);
+
+    auto *gi = static_cast<VORN_GRIDINFO *>(vorn_calloc(1, sizeof(VORN_GRIDINFO)));
+    if (!gi) return nullptr;
+    gi->gridname = copy_text(gridname ? gridname : "");
+    if (!gi->gridname) return static_cast<VORN_GRIDINFO *>(vorn_dealloc(gi));
+    gi->format = "missing";
+
+    PAFile fid = vorn_open_lib(ctx, gi->gridname, "rb");
+    if (!fid) {
+        vorn_ctx_set_errno(ctx, 0);  // a missing grid matters only to the list that requires it
+        return gi;
+    }
+    gi->filename = copy_text(gi->gridname);
+    if (!gi->filename) {
+        vorn_ctx_fclose(ctx, fid);
+        vorn_gridinfo_free(ctx, gi);
+        return nullptr;
+    }
+
+    unsigned char header[recognition_bytes];
+    const size_t got = vorn_ctx_fread(ctx, header, 1, sizeof header, fid);
+    vorn_ctx_fseek(ctx, fid, 0, SEEK_SET);
+    const char *format = recognise(header, got, gi->gridname);
+
+    if (strcmp(format, "ctable") == 0) {
+        CTABLE *ct = nad_ctable_init(ctx, fid);
+        if (!ct) {
+            vorn_log(ctx, LOG_LEVEL_DEBUG_MAJOR, "CTABLE ct is NULL.");
+        } else {
+            gi->ct = ct;
+            gi->format = "ctable";
+            log_ctable(ctx, "Ctable", ct);
+        }
+    } else if (strcmp(format, "ctable2") == 0) {
+        CTABLE *ct = nad_ctable2_init(ctx, fid);
+        if (ct) {
+            gi->ct = ct;
+            gi->format = "ctable2";
+            log_ctable(ctx, "Ctable2", ct);
+        }
+    } else if (strcmp(format, "ntv1") == 0) {
+        vorn_gridinfo_init_ntv1(ctx, fid, gi);
+    } else if (strcmp(format, "ntv2") == 0) {
+        vorn_gridinfo_init_ntv2(ctx, fid, gi);
+    } else {
+        vorn_gridinfo_init_gtx(ctx, fid, gi);
+    }
+    vorn_ctx_fclose(ctx, fid);
+    return gi;
+}
+
+extern "C" VORN_API int vorn_gridinfo_load(vornCtx ctx, VORN_GRIDINFO *gi) {
+    if (!gi || !gi->ct) return 0;
+    ctx = ctx ? ctx : vorn_get_default_ctx();
+    vorn_acquire_lock();
+    // Another caller may have loaded the cells while this one waited for the lock.
+    if (vorn_grid_cells(gi->ct)) {
+        vorn_release_lock();
+        return 1;
+    }
+    PAFile fid = gi->filename ? vorn_open_lib(ctx, gi->filename, "rb") : nullptr;
+    if (!fid) {
+        vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
+        vorn_release_lock();
+        return 0;
+    }
+    int loaded = 0;
+    if (strcmp(gi->format, "ctable") == 0) {
+        loaded = nad_ctable_load(ctx, gi->ct, fid);
+    } else if (strcmp(gi->format, "ctable2") == 0) {
+        loaded = nad_ctable2_load(ctx, gi->ct, fid);
+    } else {
+        FLP *cells = nullptr;
+        const bool known = strcmp(gi->format, "ntv1") == 0 || strcmp(gi->format, "ntv2") == 0 ||
+                           strcmp(gi->format, "gtx") == 0;
+        if (strcmp(gi->format, "ntv1") == 0) cells = vorn_grid_load_ntv1(ctx, gi, fid);
+        else if (strcmp(gi->format, "ntv2") == 0) cells = vorn_grid_load_ntv2(ctx, gi, fid);
+        else if (strcmp(gi->format, "gtx") == 0) cells = vorn_grid_load_gtx(ctx, gi, fid);
+        if (known && !cells) vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
+        if (cells) vorn_grid_publish(gi->ct, cells);
+        loaded = cells != nullptr;
+    }
+    vorn_ctx_fclose(ctx, fid);
+    vorn_release_lock();
+    return loaded;
+}
+
+extern "C" VORN_API void vorn_gridinfo_free(vornCtx ctx, VORN_GRIDINFO *gi) {
+    if (!gi) return;
+    // Children of one parent are released along their sibling chain; only nesting recurses, and the
+    // readers bound it.
+    VORN_GRIDINFO *child = gi->child;
+    while (child) {
+        VORN_GRIDINFO *next = child->next;
+        vorn_gridinfo_free(ctx, child);
+        child = next;
+    }
+    nad_free(gi->ct);
+    vorn_dealloc(gi->gridname);
+    vorn_dealloc(gi->filename);
+    vorn_dealloc(gi);
+}

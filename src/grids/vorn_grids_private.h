@@ -1,0 +1,125 @@
+// Shared by the grid units: byte order, bounded file reads, header checks and the format readers
+// behind vorn_gridinfo_init and vorn_gridinfo_load.
+#ifndef VORN_GRIDS_PRIVATE_H
+#define VORN_GRIDS_PRIVATE_H
+
+#include "core/vorn_internal.h"
+#include "vorn4/grids.h"
+#include "vorn4/resources.h"
+#include "vorn4/definitions.h"
+
+#include <stdint.h>
+#include <string.h>
+
+#include <atomic>
+
+constexpr double VORN_SEC_TO_RAD = 4.84813681109536e-06;
+
+// Grid files come from outside: every count is held to this before any product is formed, so no
+// product of two counts and a cell size overflows 64 bits.
+constexpr long long VORN_GRID_MAX_COUNT = 1000000;
+// Sub-grid nesting deeper than this is refused, so the tree walks (parent search, release) recurse
+// a bounded number of levels.
+constexpr int VORN_GRID_MAX_DEPTH = 64;
+
+inline uint32_t vorn_get_le32(const unsigned char *p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline uint32_t vorn_get_be32(const unsigned char *p) {
+    return uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
+}
+inline uint64_t vorn_get_le64(const unsigned char *p) { return vorn_get_le32(p) | uint64_t(vorn_get_le32(p + 4)) << 32; }
+inline uint64_t vorn_get_be64(const unsigned char *p) { return vorn_get_be32(p + 4) | uint64_t(vorn_get_be32(p)) << 32; }
+
+inline int32_t vorn_le_int(const unsigned char *p) { return static_cast<int32_t>(vorn_get_le32(p)); }
+inline int32_t vorn_be_int(const unsigned char *p) { return static_cast<int32_t>(vorn_get_be32(p)); }
+inline double vorn_bits_double(uint64_t u) {
+    double d;
+    memcpy(&d, &u, sizeof d);
+    return d;
+}
+inline float vorn_bits_float(uint32_t u) {
+    float f;
+    memcpy(&f, &u, sizeof f);
+    return f;
+}
+inline double vorn_le_double(const unsigned char *p) { return vorn_bits_double(vorn_get_le64(p)); }
+inline double vorn_be_double(const unsigned char *p) { return vorn_bits_double(vorn_get_be64(p)); }
+
+// The cells of a grid once they are published; loading stores them with release order, so a reader
+// on another thread that sees them sees them whole.
+inline FLP *vorn_grid_cells(const CTABLE *ct) { return __atomic_load_n(&ct->cvs, __ATOMIC_ACQUIRE); }
+inline void vorn_grid_publish(CTABLE *ct, FLP *cells) { __atomic_store_n(&ct->cvs, cells, __ATOMIC_RELEASE); }
+
+// Length of an open file in bytes, the position left at 0; -1 when the table cannot tell.
+long vorn_grid_file_length(vornCtx ctx, PAFile fid);
+
+// True when `bytes` bytes were read in full.
+inline bool vorn_grid_read(vornCtx ctx, void *buffer, size_t bytes, PAFile fid) {
+    return vorn_ctx_fread(ctx, buffer, 1, bytes, fid) == bytes;
+}
+
+// True when counts of columns and rows lie in 1..limit and their cells of cell_bytes each, starting at
+// offset, end within a file of file_length bytes.
+bool vorn_grid_extent_fits(long long columns, long long rows, long long limit, long long cell_bytes,
+                           long long offset, long file_length);
+
+// True for a lower-left corner and cell size that interpolation can use (finite, steps above 0).
+inline bool vorn_grid_steps_ok(LP ll, LP del) {
+    return isfinite(ll.lam) && isfinite(ll.phi) && isfinite(del.lam) && isfinite(del.phi) && del.lam > 0 &&
+           del.phi > 0;
+}
+
+// Count of nodes spanning |a - b| at spacing inc, rounded as the NTv formats define it; -1 when the
+// values give no count within VORN_GRID_MAX_COUNT (non-finite, step not above 0).
+long long vorn_grid_node_count(double a, double b, double inc);
+
+// A zeroed CTABLE, or null.
+CTABLE *vorn_ctable_new();
+
+// Header readers of the formats recognised by vorn_gridinfo_init: fill gi (ct, format, grid_offset,
+// and for NTv2 its sub-grid tree) from fid positioned at 0; failures set -38 and leave ct null.
+void vorn_gridinfo_init_ntv1(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi);
+void vorn_gridinfo_init_ntv2(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi);
+void vorn_gridinfo_init_gtx(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi);
+
+// Cell loaders: the cells of gi read from fid into a new array, or null (-38 set, nothing kept).
+FLP *vorn_grid_load_ntv1(vornCtx ctx, const VORN_GRIDINFO *gi, PAFile fid);
+FLP *vorn_grid_load_ntv2(vornCtx ctx, const VORN_GRIDINFO *gi, PAFile fid);
+FLP *vorn_grid_load_gtx(vornCtx ctx, const VORN_GRIDINFO *gi, PAFile fid);
+// ctable and ctable2 cells (pairs of LE float32) at offset, or null.
+FLP *vorn_grid_load_pairs(vornCtx ctx, const CTABLE *ct, PAFile fid, long offset);
+
+// Extent test of the horizontal shift: inside the nodes with a margin of a ten-thousandth of a cell.
+inline bool vorn_grid_covers(const CTABLE *ct, double lam, double phi) {
+    const double epsilon = (fabs(ct->del.phi) + fabs(ct->del.lam)) / 10000.0;
+    return ct->ll.phi - epsilon <= phi && ct->ll.phi + (ct->lim.phi - 1) * ct->del.phi + epsilon >= phi &&
+           ct->ll.lam - epsilon <= lam && ct->ll.lam + (ct->lim.lam - 1) * ct->del.lam + epsilon >= lam;
+}
+
+// The deepest sub-grid of gi (gi itself when none) whose extent covers the point.
+inline const VORN_GRIDINFO *vorn_grid_descend(const VORN_GRIDINFO *gi, double lam, double phi) {
+    for (;;) {
+        const VORN_GRIDINFO *child = gi->child;
+        while (child && !(child->ct && vorn_grid_covers(child->ct, lam, phi))) child = child->next;
+        if (!child) return gi;
+        gi = child;
+    }
+}
+
+// A vertical grid holds one float per node, too few for the horizontal shift's pairs.
+inline bool vorn_grid_is_vertical(const VORN_GRIDINFO *gi) { return strcmp(gi->format, "gtx") == 0; }
+
+// Loads the cells of gi unless they are already there: true when they are present.
+inline bool vorn_grid_ready(vornCtx ctx, VORN_GRIDINFO *gi) {
+    return vorn_grid_cells(gi->ct) != nullptr || vorn_gridinfo_load(ctx, gi) != 0;
+}
+
+// Counts one successful shift on a process-wide counter and tells whether it is among the first
+// 20, whose use is logged; past them the counter is only read, so the point path writes nothing shared.
+inline bool vorn_grid_count_use(std::atomic<int> &counter) {
+    if (counter.load(std::memory_order_relaxed) >= 20) return false;
+    return counter.fetch_add(1, std::memory_order_relaxed) < 20;
+}
+
+#endif
