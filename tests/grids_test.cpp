@@ -64,6 +64,15 @@ std::string write_format(const std::string &format, const ShiftGrid &g) {
     return vorn_test::ntv2_bytes({{"MAIN", "NONE", g}}, format == "ntv2-be");
 }
 
+// Frees a descriptor with its top-level siblings.
+void free_chain(vornCtx ctx, VORN_GRIDINFO *gi) {
+    while (gi) {
+        VORN_GRIDINFO *next = gi->next;
+        vorn_gridinfo_free(ctx, gi);
+        gi = next;
+    }
+}
+
 // Log lines of a context.
 void collect(void *app_data, int, const char *msg) { static_cast<std::vector<std::string> *>(app_data)->push_back(msg); }
 
@@ -432,7 +441,7 @@ TEST_F(Grids, DamageAfterTheFirstSubGridKeepsTheGridsBeforeIt) {
         EXPECT_EQ(vorn_ctx_get_errno(ctx.get()), VORN_ERR_GRID_LOAD) << c.what;
         EXPECT_EQ(gi->next == nullptr, strcmp(c.what, "sub-file count") != 0) << c.what;
         EXPECT_EQ(vorn_gridinfo_load(ctx.get(), gi), 1) << c.what;
-        vorn_gridinfo_free(ctx.get(), gi);
+        free_chain(ctx.get(), gi);
     }
     // A sub-grid naming a parent that is not there joins the top level.
     files.add("orphan.gsb", vorn_test::ntv2_bytes({{"FIRST", "NONE", g}, {"SECOND", "NOBODY", second}}, true));
@@ -440,8 +449,7 @@ TEST_F(Grids, DamageAfterTheFirstSubGridKeepsTheGridsBeforeIt) {
     ASSERT_NE(gi->next, nullptr);
     EXPECT_STREQ(gi->next->ct->id, "SECOND  ");
     EXPECT_EQ(gi->child, nullptr);
-    vorn_gridinfo_free(ctx.get(), gi->next);
-    vorn_gridinfo_free(ctx.get(), gi);
+    free_chain(ctx.get(), gi);
 }
 
 TEST_F(Grids, AFileThatShrinksAfterItsHeaderFailsToLoad) {
