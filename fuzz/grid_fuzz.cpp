@@ -7,6 +7,7 @@
 // same bytes).
 #include "support/memory_files.h"
 #include "vorn4/vorn4.h"
+#include "core/vorn_internal.h"  // the object's geoid-grid list fields
 
 #include <math.h>
 #include <stdint.h>
@@ -48,10 +49,6 @@ void heights_over(vornCtx ctx, const VORN_GRIDINFO *gi) {
     vorn_free(P);
 }
 }  // namespace
-
-// The object record is private; the fuzz target reaches its grid-list fields through the header
-// the library's own units use.
-#include "core/vorn_internal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;

@@ -399,6 +399,7 @@ TEST_F(Grids, DamagedHeadersAreRejected) {
         {"gtx negative step", "gtx", [](std::string &b) { poke_double(b, 16, -1, true); }},
         {"gtx short values", "gtx", [](std::string &b) { b.resize(b.size() - 2); }},
         {"gtx short header", "gtx", [](std::string &b) { b.resize(39); }},
+        {"gtx step that vanishes in radians", "gtx", [](std::string &b) { poke_double(b, 16, 4e-323, true); }},
     };
     const vorn_test::HeightGrid h{0, 0, 1, 1, 3, 2, {1, 2, 3, 4, 5, 6}};
     for (const Damage &c : cases) {

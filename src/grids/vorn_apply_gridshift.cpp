@@ -2,6 +2,23 @@
 #include "grids/vorn_grids_private.h"
 
 namespace {
+// The extent test of vorn_grid_covers with its bounds worked out.
+struct Bounds {
+    double lam_lo, lam_hi, phi_lo, phi_hi;
+    bool covers(double lam, double phi) const {
+        return phi_lo <= phi && phi_hi >= phi && lam_lo <= lam && lam_hi >= lam;
+    }
+};
+constexpr int max_bounds = 16;
+
+// A grid without header covers nothing.
+Bounds bounds_of(const CTABLE *ct) {
+    if (!ct) return Bounds{HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+    const double epsilon = (fabs(ct->del.phi) + fabs(ct->del.lam)) / 10000.0;
+    return Bounds{ct->ll.lam - epsilon, ct->ll.lam + (ct->lim.lam - 1) * ct->del.lam + epsilon,
+                  ct->ll.phi - epsilon, ct->ll.phi + (ct->lim.phi - 1) * ct->del.phi + epsilon};
+}
+
 // Successful shifts of the process, for the first lines naming the grid used.
 std::atomic<int> used_count{0};
 
@@ -51,20 +68,27 @@ extern "C" VORN_API int vorn_apply_gridshift_3(vornCtx ctx, VORN_GRIDINFO **tabl
         return VORN_ERR_GRID_LOAD;
     }
     vorn_ctx_set_errno(ctx, 0);
+    // The extents of the first grids of the list, taken once per call rather than per point.
+    Bounds bounds[max_bounds];
+    const int bounded = grid_count < max_bounds ? grid_count : max_bounds;
+    for (int itable = 0; itable < bounded; ++itable) bounds[itable] = bounds_of(tables[itable]->ct);
     for (long i = 0; i < point_count; ++i) {
         const long io = i * point_offset;
         const LP input{x[io], y[io]};
         LP output{HUGE_VAL, HUGE_VAL};
         for (int itable = 0; itable < grid_count && output.lam == HUGE_VAL; ++itable) {
             VORN_GRIDINFO *gi = tables[itable];
-            if (!gi->ct || !vorn_grid_covers(gi->ct, input.lam, input.phi)) continue;
+            if (!gi->ct) continue;
+            if (!(itable < bounded ? bounds[itable].covers(input.lam, input.phi)
+                                   : vorn_grid_covers(gi->ct, input.lam, input.phi)))
+                continue;
             if (vorn_grid_is_vertical(gi)) continue;
-            gi = const_cast<VORN_GRIDINFO *>(vorn_grid_descend(gi, input.lam, input.phi));
+            if (gi->child) gi = const_cast<VORN_GRIDINFO *>(vorn_grid_descend(gi, input.lam, input.phi));
             if (!vorn_grid_ready(ctx, gi)) {
                 vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
                 return VORN_ERR_GRID_LOAD;
             }
-            output = nad_cvt(input, inverse, gi->ct);
+            output = vorn_grid_cvt(input, inverse, gi->ct);
             if (output.lam != HUGE_VAL && vorn_grid_count_use(used_count))
                 vorn_log(ctx, LOG_LEVEL_DEBUG_MINOR, "vorn_apply_gridshift(): used %s", gi->ct->id);
         }

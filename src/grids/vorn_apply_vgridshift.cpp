@@ -22,6 +22,8 @@ bool vcovers(const CTABLE *ct, double lam, double phi) {
 double interpolate(const CTABLE *ct, const float *v, double lam, double phi) {
     const double gx = (lam - ct->ll.lam) / ct->del.lam, gy = (phi - ct->ll.phi) / ct->del.phi;
     const int nx = ct->lim.lam, ny = ct->lim.phi;
+    // Only a degenerate header puts a covered point outside its nodes (or makes its offset NaN).
+    if (!(gx >= 0 && gx < nx && gy >= 0 && gy < ny)) return missing_value;
     int ix = int(floor(gx)), iy = int(floor(gy));
     double fx = gx - ix, fy = gy - iy;
     // Rounding may put an edge point a hair past its last node: it is on the edge.

@@ -26,7 +26,7 @@ void vorn_gridinfo_init_gtx(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi) {
         return;
     }
     if (!vorn_grid_extent_fits(columns, rows, VORN_GRID_MAX_COUNT, value_bytes, header_bytes, length) ||
-        !vorn_grid_steps_ok(LP{lon, lat}, LP{lon_step, lat_step})) {
+        !vorn_grid_steps_ok(LP{lon * DEG_TO_RAD, lat * DEG_TO_RAD}, LP{lon_step * DEG_TO_RAD, lat_step * DEG_TO_RAD})) {
         vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
         return;
     }

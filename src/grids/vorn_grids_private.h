@@ -90,6 +90,77 @@ FLP *vorn_grid_load_gtx(vornCtx ctx, const VORN_GRIDINFO *gi, PAFile fid);
 // ctable and ctable2 cells (pairs of LE float32) at offset, or null.
 FLP *vorn_grid_load_pairs(vornCtx ctx, const CTABLE *ct, PAFile fid, long offset);
 
+// Cell index and fraction along one axis for scaled offset s of a grid of n nodes: false outside.
+// A position within 1e-11 of a cell beyond the first or last node is taken onto that node; a grid
+// of one node interpolates nothing along the axis.
+__attribute__((always_inline)) inline bool vorn_grid_axis(double s, int n, int *i0, int *i1, double *f) {
+    if (!(s >= -1.0 && s < double(n))) return false;  // also keeps the int conversion defined
+    int i = int(s);
+    if (s < i) --i;  // floor, for the range just checked
+    double fr = s - i;
+    if (i < 0) {
+        if (i != -1 || !(fr > 0.99999999999)) return false;
+        i = 0;
+        fr = 0.0;
+    } else if (i + 1 >= n) {
+        if (i + 1 != n || !(fr < 1e-11)) return false;
+        --i;
+        fr = 1.0;
+    }
+    if (n == 1) {
+        *i0 = *i1 = 0;
+        *f = 0.0;
+        return true;
+    }
+    *i0 = i;
+    *i1 = i + 1;
+    *f = fr;
+    return true;
+}
+
+// Shifts (radians, longitude positive west) at offset t (radians) from the grid's lower-left node;
+// HUGE_VAL in both members outside the interpolable area or when the cells are not loaded.
+__attribute__((always_inline)) inline LP vorn_grid_intr(LP t, const CTABLE *ct) {
+    LP val{HUGE_VAL, HUGE_VAL};
+    const FLP *cells = ct->cvs;
+    int c0, c1, r0, r1;
+    double fu, fv;
+    const double u = t.lam / ct->del.lam, v = t.phi / ct->del.phi;
+    if (u >= 0 && u < double(ct->lim.lam - 1) && v >= 0 && v < double(ct->lim.phi - 1)) {
+        // Inside the nodes, away from the edges' tolerances: the common case, without them.
+        c0 = int(u), r0 = int(v);
+        c1 = c0 + 1, r1 = r0 + 1;
+        fu = u - c0, fv = v - r0;
+    } else if (!vorn_grid_axis(u, ct->lim.lam, &c0, &c1, &fu) || !vorn_grid_axis(v, ct->lim.phi, &r0, &r1, &fv)) {
+        return val;
+    }
+    if (!cells) return val;
+    const size_t row0 = size_t(r0) * size_t(ct->lim.lam), row1 = size_t(r1) * size_t(ct->lim.lam);
+    const FLP &f00 = cells[row0 + c0], &f10 = cells[row0 + c1];
+    const FLP &f01 = cells[row1 + c0], &f11 = cells[row1 + c1];
+    const double m00 = (1.0 - fu) * (1.0 - fv), m10 = fu * (1.0 - fv);
+    const double m01 = (1.0 - fu) * fv, m11 = fu * fv;
+    val.lam = double(f00.lam) * m00 + double(f10.lam) * m10 + double(f01.lam) * m01 + double(f11.lam) * m11;
+    val.phi = double(f00.phi) * m00 + double(f10.phi) * m10 + double(f01.phi) * m01 + double(f11.phi) * m11;
+    return val;
+}
+
+// The inverse of a grid's shift at offset tb from its lower-left node, by fixed-point iteration.
+LP vorn_grid_cvt_inverse(LP tb, LP t, const CTABLE *ct);
+
+// The point (radians) moved by the grid (inverse 0) or moved back (1); HUGE_VAL outside the grid or
+// when the inverse iteration does not settle.
+__attribute__((always_inline)) inline LP vorn_grid_cvt(LP in, int inverse, const CTABLE *ct) {
+    if (in.lam == HUGE_VAL) return in;
+    // The longitude offset from the western edge, taken into [0, 2pi).
+    LP tb{in.lam - ct->ll.lam, in.phi - ct->ll.phi};
+    tb.lam = vorn_adjlon_fast(tb.lam - M_PI) + M_PI;
+    const LP t = vorn_grid_intr(tb, ct);
+    if (t.lam == HUGE_VAL) return LP{HUGE_VAL, HUGE_VAL};
+    if (!inverse) return LP{in.lam - t.lam, in.phi + t.phi};
+    return vorn_grid_cvt_inverse(tb, t, ct);
+}
+
 // Extent test of the horizontal shift: inside the nodes with a margin of a ten-thousandth of a cell.
 inline bool vorn_grid_covers(const CTABLE *ct, double lam, double phi) {
     const double epsilon = (fabs(ct->del.phi) + fabs(ct->del.lam)) / 10000.0;
@@ -108,7 +179,7 @@ inline const VORN_GRIDINFO *vorn_grid_descend(const VORN_GRIDINFO *gi, double la
 }
 
 // A vertical grid holds one float per node, too few for the horizontal shift's pairs.
-inline bool vorn_grid_is_vertical(const VORN_GRIDINFO *gi) { return strcmp(gi->format, "gtx") == 0; }
+inline bool vorn_grid_is_vertical(const VORN_GRIDINFO *gi) { return gi->format[0] == 'g'; }  // only "gtx"
 
 // Loads the cells of gi unless they are already there: true when they are present.
 inline bool vorn_grid_ready(vornCtx ctx, VORN_GRIDINFO *gi) {
