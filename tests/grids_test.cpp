@@ -725,6 +725,50 @@ TEST_F(Catalogs, ManyPointsReuseTheGridsFound) {
     EXPECT_DOUBLE_EQ(P->last_after_region.ll_long, -101 * D2R);
 }
 
+TEST_F(Catalogs, TransformsShiftThroughGridsGeoidsAndCatalogs) {
+    files.add("e2e.gsb", write_format("ntv2-be", base_grid()));
+    files.add("geoid.gtx", vorn_test::gtx_bytes(height_grid(-100, 40)));
+    auto object = [&](const char *def) {
+        vorn_test::Object P(vorn_init_plus(def));
+        EXPECT_NE(P, nullptr) << def;
+        if (P) vorn_set_ctx(P.get(), ctx.get());
+        return P;
+    };
+    vorn_test::Object wgs84 = object("+vorn=latlong +datum=WGS84");
+    vorn_test::Object nad = object("+vorn=latlong +ellps=clrk66 +nadgrids=@absent.gsb,e2e.gsb");
+    vorn_test::Object geoid = object("+vorn=latlong +datum=WGS84 +geoidgrids=geoid.gtx");
+    vorn_test::Object dated = object("+vorn=latlong +ellps=clrk66 +catalog=cat.txt +date=2005");
+    const Point p{-99.3, 40.6};
+    const double u = (p.lon + 100) / 0.5, v = (p.lat - 40) / 0.5;  // in geoid nodes
+    const LP grid = expected_shift(base_grid(), east_a, north_a, p);
+    const LP a = expected_shift(early, east_a, north_a, p), b = expected_shift(late, east_b, north_b, p);
+    const struct {
+        const char *what;
+        VORN from, to;
+        double lam, phi, z;
+    } cases[] = {
+        {"grid forward", nad.get(), wgs84.get(), grid.lam, grid.phi, 10},
+        {"geoid heights to ellipsoidal", geoid.get(), wgs84.get(), p.lon * D2R, p.lat * D2R, 10 + height_field(u, v)},
+        {"ellipsoidal heights to geoid", wgs84.get(), geoid.get(), p.lon * D2R, p.lat * D2R, 10 - height_field(u, v)},
+        {"catalog halfway in time", dated.get(), wgs84.get(), 0.5 * (a.lam + b.lam), 0.5 * (a.phi + b.phi), 10},
+    };
+    for (const auto &c : cases) {
+        double x = p.lon * D2R, y = p.lat * D2R, z = 10;
+        EXPECT_EQ(vorn_transform(c.from, c.to, 1, 1, &x, &y, &z), 0) << c.what;
+        EXPECT_NEAR(x, c.lam, cell_tolerance) << c.what;
+        EXPECT_NEAR(y, c.phi, cell_tolerance) << c.what;
+        EXPECT_NEAR(z, c.z, 1e-9) << c.what;
+    }
+    // And back through the grid's inverse.
+    double x = grid.lam, y = grid.phi, z = 0;
+    EXPECT_EQ(vorn_transform(wgs84.get(), nad.get(), 1, 1, &x, &y, &z), 0);
+    EXPECT_NEAR(x, p.lon * D2R, 1e-12);
+    EXPECT_NEAR(y, p.lat * D2R, 1e-12);
+    // A point outside the geoid grid ends the transformation with -48.
+    x = 50 * D2R, y = 50 * D2R, z = 0;
+    EXPECT_EQ(vorn_transform(geoid.get(), wgs84.get(), 1, 1, &x, &y, &z), VORN_ERR_OUTSIDE_GRIDS);
+}
+
 TEST(GridThreads, SeparateContextsShareOneLoadOfTheGrids) {
     vorn_test::TempDir dir;
     const ShiftGrid g = base_grid();

@@ -67,7 +67,7 @@ CTABLE *vorn_ctable_new() { return static_cast<CTABLE *>(vorn_calloc(1, sizeof(C
 
 extern "C" VORN_API VORN_GRIDINFO *vorn_gridinfo_init(vornCtx ctx, const char *gridname) {
     ctx = ctx ? ctx : vorn_get_default_ctx();
-    vorn_errno = 0;
+    __atomic_store_n(&vorn_errno, 0, __ATOMIC_RELAXED);  // a slot other threads write too
     errno = 0;
     vorn_ctx_set_errno(ctx, 0);
 

@@ -48,7 +48,7 @@ void cache_append(VORN_GRIDINFO *gi) {
 
 extern "C" VORN_API VORN_GRIDINFO **vorn_gridlist_from_nadgrids(vornCtx ctx, const char *nadgrids, int *grid_count) {
     ctx = ctx ? ctx : vorn_get_default_ctx();
-    vorn_errno = 0;
+    __atomic_store_n(&vorn_errno, 0, __ATOMIC_RELAXED);  // a slot other threads write too
     *grid_count = 0;
     if (!nadgrids || !*nadgrids) return nullptr;
 
@@ -93,7 +93,7 @@ extern "C" VORN_API VORN_GRIDINFO **vorn_gridlist_from_nadgrids(vornCtx ctx, con
             // Grids of a failed name added before its headerless descriptor was met are dropped.
             while (count > 0 && strcmp(list[count - 1]->gridname, name) == 0) list[--count] = nullptr;
         }
-        vorn_errno = 0;
+        __atomic_store_n(&vorn_errno, 0, __ATOMIC_RELAXED);  // a slot other threads write too
     }
     vorn_release_lock();
     *grid_count = count;
