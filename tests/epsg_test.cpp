@@ -204,6 +204,45 @@ TEST_F(EpsgFile, DatumShiftsFollowTheChoiceRuleInTheLibrarysRotationSense) {
     }
 }
 
+TEST_F(EpsgFile, ShiftsMoveGeocentricPointsAsTheDatasetsFormulasDo) {
+    // The published parameters through the dataset's own formulas, written out here: position
+    // vector X' = T + M R X with R = [1 -rz ry; rz 1 -rx; -ry rx 1], coordinate frame with R
+    // transposed, M = 1 + ds 1e-6, rotations in arc seconds. A point at height 0 on the source
+    // ellipsoid goes to WGS 84 geocentric coordinates (4978).
+    const double sec = M_PI / (180.0 * 3600.0);
+    struct Case {
+        const char *code;
+        double a, rf, t[3], r[3], ds;
+        bool frame;  // coordinate-frame rotations
+        double lon, lat;
+    } cases[] = {
+        {"4277", 6377563.396, 299.3249646, {446.448, -125.157, 542.06}, {0.15, 0.247, 0.842}, -20.489, false, -1.5, 52.75},
+        {"4289", 6377397.155, 299.1528128, {565.2369, 50.0087, 465.658}, {-0.406857, 0.350733, -1.87035}, 4.0812, true, 5.5, 52.0},
+        {"4150", 6377397.155, 299.1528128, {674.374, 15.056, 405.346}, {0, 0, 0}, 0, false, 7.5, 46.9},
+    };
+    Object wgs84_geocentric(vorn_init_plus(("+init=" + path + ":4978").c_str()));
+    ASSERT_TRUE(wgs84_geocentric);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        Object source(vorn_init_plus(("+init=" + path + ":" + c.code).c_str()));
+        ASSERT_TRUE(source);
+        const double f = 1.0 / c.rf, es = f * (2.0 - f);
+        const double phi = c.lat * DEG, lam = c.lon * DEG;
+        const double n = c.a / std::sqrt(1.0 - es * std::sin(phi) * std::sin(phi));
+        const double X = n * std::cos(phi) * std::cos(lam), Y = n * std::cos(phi) * std::sin(lam),
+                     Z = n * (1.0 - es) * std::sin(phi);
+        const double sgn = c.frame ? -1.0 : 1.0;
+        const double rx = sgn * c.r[0] * sec, ry = sgn * c.r[1] * sec, rz = sgn * c.r[2] * sec, m = 1.0 + c.ds * 1e-6;
+        const double want[3] = {c.t[0] + m * (X - rz * Y + ry * Z), c.t[1] + m * (rz * X + Y - rx * Z),
+                                c.t[2] + m * (-ry * X + rx * Y + Z)};
+        double x = lam, y = phi, z = 0.0;
+        ASSERT_EQ(vorn_transform(source.get(), wgs84_geocentric.get(), 1, 1, &x, &y, &z), 0);
+        EXPECT_NEAR(x, want[0], 1e-3);
+        EXPECT_NEAR(y, want[1], 1e-3);
+        EXPECT_NEAR(z, want[2], 1e-3);
+    }
+}
+
 TEST_F(EpsgFile, ReportCountsWhatTheFileHolds) {
     const std::string text = read_file(path);
     const std::vector<Section> sections = sections_of(text);
