@@ -72,7 +72,34 @@ extern "C" VORN_API int vorn_apply_gridshift_3(vornCtx ctx, VORN_GRIDINFO **tabl
     Bounds bounds[max_bounds];
     const int bounded = grid_count < max_bounds ? grid_count : max_bounds;
     for (int itable = 0; itable < bounded; ++itable) bounds[itable] = bounds_of(tables[itable]->ct);
-    for (long i = 0; i < point_count; ++i) {
+    // One loaded grid without sub-grids, the common case: the per-point loop needs none of the list
+    // walk, the descent or the check that the cells are there.
+    const CTABLE *only = grid_count == 1 && tables[0]->ct && !tables[0]->child && !vorn_grid_is_vertical(tables[0]) &&
+                                 vorn_grid_cells(tables[0]->ct)
+                             ? tables[0]->ct
+                             : nullptr;
+    long i = 0;
+    if (only) {
+        const CTABLE ct = *only;  // a copy the stores into x and y cannot alias
+        for (; i < point_count; ++i) {
+            const long io = i * point_offset;
+            const LP input{x[io], y[io]};
+            if (!bounds[0].covers(input.lam, input.phi)) {
+                log_unshifted(ctx, tables, grid_count, input.lam, input.phi);
+                continue;
+            }
+            const LP output = vorn_grid_cvt(input, inverse, &ct);
+            if (output.lam == HUGE_VAL) {
+                log_unshifted(ctx, tables, grid_count, input.lam, input.phi);
+                continue;
+            }
+            if (vorn_grid_count_use(used_count))
+                vorn_log(ctx, LOG_LEVEL_DEBUG_MINOR, "vorn_apply_gridshift(): used %s", only->id);
+            x[io] = output.lam;
+            y[io] = output.phi;
+        }
+    }
+    for (; i < point_count; ++i) {
         const long io = i * point_offset;
         const LP input{x[io], y[io]};
         LP output{HUGE_VAL, HUGE_VAL};
