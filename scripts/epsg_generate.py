@@ -55,8 +55,10 @@ HELMERT_3 = {"9603", "1031"}   # geocentric translations (geographic and geocent
 HELMERT_PV = {"9606", "1033"}  # position vector: the library's rotation sense
 HELMERT_CF = {"9607", "1032"}  # coordinate frame: rotations of opposite sign
 
-# Defining values any faithful extract carries: a rounded export changes them.
+# Defining values any faithful extract carries: a rounded export changes them. WGS 84's 1/f, and
+# the UTM scale factor of the zone conversions (UTM zone 31N, 32N).
 PRECISION_PROBES = [("ellipsoid", "7030", "INV_FLATTENING", Decimal("298.257223563"), "WGS 84 1/f")]
+PARAMETER_PROBES = [(code, "8805", Decimal("0.9996"), "the UTM scale factor") for code in ("16031", "16032")]
 
 
 class Skip(Exception):
@@ -119,6 +121,10 @@ class Dataset:
             row = self.tables[table].get(code)
             if row and row[column].strip() and num(row[column]) != value:
                 return "%s reads %s, not %s" % (label, row[column].strip(), value)
+        for code, parameter, value, label in PARAMETER_PROBES:
+            text = self.values.get(code, {}).get(parameter, ("", ""))[0].strip()
+            if text and num(text) != value:
+                return "%s reads %s, not %s" % (label, text, value)
         return None
 
     def metres_per(self, uom):

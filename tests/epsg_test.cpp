@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -286,19 +289,32 @@ TEST_F(EpsgFile, EverySectionInitialisesAndTakesItsOriginThereAndBack) {
 }
 
 TEST(EpsgGenerator, RefusesAnExtractWhoseNumbersAreRounded) {
-    TempDir dir;
-    for (const char *table : {"coordinate-reference-system", "coordinate-operation", "coordinate-operation-method",
-                              "coordinate-operation-parameter-value", "datum", "prime-meridian", "unit-of-measure"})
-        dir.write(std::string(table) + ".csv", read_file(VORN_SOURCE_DIR "/tests/epsg_dataset/" + std::string(table) + ".csv"));
-    // WGS 84's defining 1/f as a two-decimal export gives it.
-    std::string ellipsoids = read_file(VORN_SOURCE_DIR "/tests/epsg_dataset/ellipsoid.csv");
-    const size_t at = ellipsoids.find("298.257223563");
-    ASSERT_NE(at, std::string::npos);
-    ellipsoids.replace(at, 13, "298.25");
-    dir.write("ellipsoid.csv", ellipsoids);
-    EXPECT_EQ(run_generator(dir.path(), dir.file("epsg")), 3);
-    EXPECT_NE(read_file(dir.file("epsg.report")).find("rounded"), std::string::npos);
-    EXPECT_FALSE(std::ifstream(dir.file("epsg")).good());
+    // Defining values as a two-decimal export gives them: WGS 84's 1/f, the UTM scale factor.
+    struct Case {
+        const char *table, *exact, *rounded;
+    } cases[] = {
+        {"ellipsoid", "298.257223563", "298.25"},
+        {"coordinate-operation-parameter-value", "16032,9807,8805,0.9996,", "16032,9807,8805,0.99,"},
+    };
+    const char *tables[] = {"coordinate-reference-system", "coordinate-operation", "coordinate-operation-method",
+                            "coordinate-operation-parameter-value", "datum", "ellipsoid", "prime-meridian",
+                            "unit-of-measure"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        TempDir dir;
+        for (const char *table : tables) {
+            std::string text = read_file(VORN_SOURCE_DIR "/tests/epsg_dataset/" + std::string(table) + ".csv");
+            if (std::string(table) == c.table) {
+                const size_t at = text.find(c.exact);
+                ASSERT_NE(at, std::string::npos);
+                text.replace(at, strlen(c.exact), c.rounded);
+            }
+            dir.write(std::string(table) + ".csv", text);
+        }
+        EXPECT_EQ(run_generator(dir.path(), dir.file("epsg")), 3);
+        EXPECT_NE(read_file(dir.file("epsg.report")).find("rounded"), std::string::npos);
+        EXPECT_FALSE(std::ifstream(dir.file("epsg")).good());
+    }
 }
 
 }  // namespace
