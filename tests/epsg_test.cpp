@@ -246,6 +246,25 @@ TEST_F(EpsgFile, ShiftsMoveGeocentricPointsAsTheDatasetsFormulasDo) {
     }
 }
 
+TEST_F(EpsgFile, PseudoMercatorTakesWgs84CoordinatesOntoItsSphereUnchanged) {
+    // x = a lam, y = a ln tan(pi/4 + phi/2) with a = 6378137, of the WGS 84 longitude and latitude
+    // as they are (no datum stage between 4326 and 3857).
+    struct Case {
+        double lon, lat, x, y;
+    } cases[] = {
+        {10.0, 50.0, 1113194.9079327357, 6446275.841017158},
+        {-120.0, -33.0, -13358338.895192828, -3895303.963393895},
+    };
+    Object geo(vorn_init_plus(("+init=" + path + ":4326").c_str()));
+    Object P(vorn_init_plus(("+init=" + path + ":3857").c_str()));
+    ASSERT_TRUE(geo && P);
+    for (const Case &c : cases) {
+        const XY xy = plane_of(geo.get(), P.get(), c.lon, c.lat);
+        EXPECT_NEAR(xy.x, c.x, 1e-6);
+        EXPECT_NEAR(xy.y, c.y, 1e-6);
+    }
+}
+
 TEST_F(EpsgFile, ReportCountsWhatTheFileHolds) {
     const std::string text = read_file(path);
     const std::vector<Section> sections = sections_of(text);
