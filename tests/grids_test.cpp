@@ -359,6 +359,24 @@ TEST_F(Grids, CellsAreLoadedOnceOnFirstUse) {
     vorn_dealloc(list);
 }
 
+TEST_F(Grids, LegacyLoaderReadsACtableWithItsCells) {
+    files.add("legacy.ct", write_format("ctable", base_grid()));
+    char name[] = "legacy.ct", none[] = "absent.ct";
+    CTABLE *ct = nad_init(ctx.get(), name);
+    ASSERT_NE(ct, nullptr);
+    ASSERT_NE(ct->cvs, nullptr);
+    const Point p{-99.2, 40.1};
+    const LP want = expected_shift(base_grid(), east_a, north_a, p);
+    const LP got = nad_cvt(LP{p.lon * D2R, p.lat * D2R}, 0, ct);
+    EXPECT_NEAR(got.lam, want.lam, cell_tolerance);
+    EXPECT_NEAR(got.phi, want.phi, cell_tolerance);
+    EXPECT_EQ(nad_intr(LP{-1, 0}, ct).lam, HUGE_VAL) << "outside";
+    nad_free(ct);
+    nad_free(nullptr);
+    EXPECT_EQ(nad_init(ctx.get(), none), nullptr);
+    EXPECT_EQ(files.open_handles(), 0);
+}
+
 // A file to damage, with the offset of what is changed.
 struct Damage {
     const char *what;

@@ -94,7 +94,7 @@ FLP *vorn_grid_load_pairs(vornCtx ctx, const CTABLE *ct, PAFile fid, long offset
 // A position within 1e-11 of a cell beyond the first or last node is taken onto that node; a grid
 // of one node interpolates nothing along the axis.
 __attribute__((always_inline)) inline bool vorn_grid_axis(double s, int n, int *i0, int *i1, double *f) {
-    if (!(s >= -1.0 && s < double(n))) return false;  // also keeps the int conversion defined
+    if (n < 1 || !(s >= -1.0 && s < double(n))) return false;  // also keeps the int conversion defined
     int i = int(s);
     if (s < i) --i;  // floor, for the range just checked
     double fr = s - i;
