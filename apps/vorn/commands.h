@@ -8,3 +8,4 @@ VORN_CLI_COMMAND(geodesic, "direct and inverse geodesic problems on an ellipsoid
 VORN_CLI_COMMAND(area, "perimeter and area of geodesic polygons")
 VORN_CLI_COMMAND(factors, "scale factors, angular distortion and convergence at points")
 VORN_CLI_COMMAND(approx, "Chebyshev or power series of a projection over a rectangle")
+VORN_CLI_COMMAND(grid, "describe grid shift files: format, extent, cell size, sub-grids")

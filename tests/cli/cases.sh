@@ -84,10 +84,10 @@ merc=(+vorn=merc +ellps=WGS84)
 case_help() {
   run --help
   expect_rc 0
-  for c in project list info geodesic area transform; do
+  for c in project list info geodesic area transform factors approx grid; do
     grep -q "^  $c " out || fail "vorn --help does not list $c"
   done
-  for c in project list info geodesic area transform; do
+  for c in project list info geodesic area transform factors approx grid; do
     run "$c" --help
     expect_rc 0 "$c" --help
     head -n 1 out | grep -q "^Usage: vorn $c " || fail "vorn $c --help: $(head -n 1 out)"
@@ -755,6 +755,20 @@ case_approx_request() {
   run approx "${utm32[@]}"
   expect_rc 2
   expect_err 'request -T'
+}
+
+case_grid_describe() {
+  # A GTX file: big-endian south-west node, steps (degrees), rows and columns, then the values.
+  python3 -c "import struct,sys; sys.stdout.buffer.write(struct.pack('>4d2i', 45.0, 5.0, 0.5, 0.25, 3, 5) + struct.pack('>15f', *range(15)))" >geoid.gtx
+  printf 'short' >bad.gtx
+  run grid geoid.gtx bad.gtx absent.gsb
+  expect_rc 1
+  expect_out 'geoid.gtx: gtx, file geoid.gtx' \
+    '  grid GTX Vertical Grid Shift File: extent 5.000000 45.000000 to 6.000000 46.000000, cells 900.0000" x 1800.0000", 5 x 3 nodes'
+  expect_err "bad.gtx: cannot be read: error -38"
+  expect_err "absent.gsb: cannot be read: no such file"
+  run grid
+  expect_rc 2
 }
 
 case_readme_steps_install() {
