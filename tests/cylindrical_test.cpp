@@ -95,6 +95,25 @@ TEST_F(Cylindrical, EllipsoidalMercatorIsIsometricLatitude) {
     }
 }
 
+// Isometric latitude on WGS84 (a = 1) at whole degrees, from tests/tools/geomath_ref.py.
+TEST_F(Cylindrical, EllipsoidalMercatorToTheLastBits) {
+    Obj P = make("+vorn=merc +a=1 +rf=298.257223563");
+    ASSERT_TRUE(P);
+    const struct { double lat, psi; } cases[] = {
+        {-60, -1.31115066178427172813}, {10, 0.174263284537824198185}, {30, 0.545957085181553518088},
+        {45, 0.876634653434598924554},  {60, 1.31115066178427172813},  {80, 2.42963905286507942199},
+        {89, 4.73464040830057599876},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lat);
+        const double phi = rad(c.lat);
+        // The rounding of phi itself moves psi by up to half an ulp over cos(phi).
+        EXPECT_NEAR(vorn_fwd(LP{0.0, phi}, P.get()).y, c.psi, 4e-16 / cos(phi));
+        EXPECT_NEAR(vorn_inv(XY{0.0, c.psi}, P.get()).phi, phi, 4e-16);
+    }
+    EXPECT_EQ(err(), 0);
+}
+
 TEST_F(Cylindrical, EllipsoidalEqualAreaFollowsTheAuthalicFunction) {
     Obj P = make("+vorn=cea +ellps=WGS84 +lat_ts=30");
     ASSERT_TRUE(P);

@@ -2,29 +2,29 @@
 namespace vorn_bench {
 namespace cylindrical {
 
-// Ellipsoidal Mercator: y from the isometric latitude.
+// Ellipsoidal Mercator: y from the isometric latitude asinh(tan phi) - e atanh(e sin phi).
 void merc_fwd(VORN P, const LP *in, XY *out, size_t n) {
-    const double k0 = P->k0, e = P->e, he = 0.5 * e;
+    const double k0 = P->k0, e = P->e;
     for (size_t i = 0; i < n; ++i) {
-        const double phi = in[i].phi, s = e * sin(phi);
+        const double phi = in[i].phi, s = sin(phi), c = cos(phi);
         out[i].x = k0 * in[i].lam;
-        out[i].y = -k0 * log(tan(0.5 * (M_HALFPI - phi)) / pow((1. - s) / (1. + s), he));
+        out[i].y = k0 * (asinh(s / c) - e * atanh(e * s));
     }
 }
 
-// Its inverse: the latitude of the isometric latitude by the same fixed-point iteration.
+// Its inverse: tan(phi) of the isometric latitude by Newton's method from sinh(psi) / (1 - e^2).
 void merc_inv(VORN P, const XY *in, LP *out, size_t n) {
-    const double k0 = P->k0, e = P->e, he = 0.5 * e;
+    const double k0 = P->k0, e = P->e, one_es = 1. - P->es;
     for (size_t i = 0; i < n; ++i) {
-        const double ts = exp(-in[i].y / k0);
-        double phi = M_HALFPI - 2. * atan(ts);
-        for (int k = 15; k; --k) {
-            const double con = e * sin(phi);
-            const double dphi = M_HALFPI - 2. * atan(ts * pow((1. - con) / (1. + con), he)) - phi;
-            phi += dphi;
-            if (!(fabs(dphi) > 1e-10)) break;
+        const double psi = in[i].y / k0;
+        double tau = sinh(psi) / one_es;
+        for (int k = 5; k; --k) {
+            const double sec = sqrt(1. + tau * tau);
+            const double dtau = (psi - (asinh(tau) - e * atanh(e * tau / sec))) * (1. + one_es * tau * tau) / (one_es * sec);
+            tau += dtau;
+            if (!(fabs(dtau) > 1.5e-9 * (fabs(tau) > 1. ? fabs(tau) : 1.))) break;
         }
-        out[i] = LP{in[i].x / k0, phi};
+        out[i] = LP{in[i].x / k0, atan(tau)};
     }
 }
 
