@@ -124,9 +124,8 @@ inline double etm_gatg(const double *p, double B) {
     return B + h * sin(2 * B);
 }
 
-// sum p[k] sin((k + 1)(r + i j)), real part to R, imaginary to I.
-inline void etm_clens(const double *p, double r, double i, double &R, double &I) {
-    const double sin_r = sin(r), cos_r = cos(r), sinh_i = sinh(i), cosh_i = cosh(i);
+// sum p[k] sin((k + 1)(r + i j)) from sin r, cos r, sinh j, cosh j; real part to R, imaginary to I.
+inline void etm_clens(const double *p, double sin_r, double cos_r, double sinh_i, double cosh_i, double &R, double &I) {
     const double u = 2 * cos_r * cosh_i, v = -2 * sin_r * sinh_i;
     double hr = p[5], hi = 0, hr1 = 0, hi1 = 0;
     for (int k = 4; k >= 0; --k) {
@@ -139,6 +138,13 @@ inline void etm_clens(const double *p, double r, double i, double &R, double &I)
     const double us = sin_r * cosh_i, vs = cos_r * sinh_i;
     R = us * hr - vs * hi;
     I = us * hi + vs * hr;
+}
+
+// sinh and cosh from one expm1 of |x|.
+inline void etm_sinh_cosh(double x, double &sh, double &ch) {
+    const double em = expm1(fabs(x)), E = 1 + em, r = 1 / E, h = 0.5 * (em + em * r);
+    sh = x < 0 ? -h : h;
+    ch = 0.5 * (E + r);
 }
 
 EtmercConstants etmerc_constants(VORN P) {
@@ -175,10 +181,10 @@ void etmerc_fwd(VORN P, const LP *in, XY *out, size_t n) {
         const double chi = etm_gatg(c.cbg, in[i].phi);
         const double sin_chi = sin(chi), cos_chi = cos(chi);
         const double sin_lam = sin(in[i].lam), cos_lam = cos(in[i].lam);
-        const double north = atan2(sin_chi, cos_lam * cos_chi);
-        const double east = asinh(tan(atan2(sin_lam * cos_chi, hypot(sin_chi, cos_chi * cos_lam))));
+        const double p = sin_chi, q = cos_chi * cos_lam, a = sin_lam * cos_chi, b = hypot(p, q), bb = b * b;
+        const double north = atan2(p, q), east = asinh(a / b);
         double dn, de;
-        etm_clens(c.gtu, 2 * north, 2 * east, dn, de);
+        etm_clens(c.gtu, 2 * p * q / bb, (q - p) * (q + p) / bb, 2 * a / bb, (1 + a * a) / bb, dn, de);
         out[i].x = c.Qn * (east + de);
         out[i].y = c.Qn * (north + dn) + c.Zb;
     }
@@ -189,12 +195,21 @@ void etmerc_inv(VORN P, const XY *in, LP *out, size_t n) {
     const EtmercConstants c = etmerc_constants(P);
     for (size_t i = 0; i < n; ++i) {
         const double Ce = in[i].x / c.Qn, Cn = (in[i].y - c.Zb) / c.Qn;
-        double dn, de;
-        etm_clens(c.utg, 2 * Cn, 2 * Ce, dn, de);
-        const double north = Cn + dn, east = atan(sinh(Ce + de));
-        const double sin_n = sin(north), cos_n = cos(north), sin_e = sin(east), cos_e = cos(east);
-        out[i].lam = atan2(sin_e, cos_e * cos_n);
-        out[i].phi = etm_gatg(c.cgb, atan2(sin_n * cos_e, hypot(sin_e, cos_e * cos_n)));
+        double sh, ch, dn, de;
+        etm_sinh_cosh(2 * Ce, sh, ch);
+        etm_clens(c.utg, sin(2 * Cn), cos(2 * Cn), sh, ch, dn, de);
+        const double north = Cn + dn, sin_n = sin(north), cos_n = cos(north);
+        etm_sinh_cosh(Ce + de, sh, ch);
+        const double rho = hypot(sh, cos_n), chch = ch * ch;
+        out[i].lam = atan2(sh, cos_n);
+        const double B = atan2(sin_n, rho), X = 2 * (rho - sin_n) * (rho + sin_n) / chch;
+        double h = 0, h1 = c.cgb[5], h2 = 0;
+        for (int k = 4; k >= 0; --k) {
+            h = -h2 + X * h1 + c.cgb[k];
+            h2 = h1;
+            h1 = h;
+        }
+        out[i].phi = B + h * (2 * sin_n * rho / chch);
     }
 }
 

@@ -66,18 +66,14 @@ double poly_n(const double *c, double n) {
     return h * n;
 }
 
-// ln(1 + x), accurate for small x: 1 + x is rounded, and the rounding is divided back out.
-inline double log1py(double x) {
-    const double y = 1 + x;
-    const double z = y - 1;
-    return z == 0 ? x : x * log(y) / z;
-}
-
-// asinh(x), evaluated on |x| so that large negative arguments do not cancel.
-inline double asinhy(double x) {
-    double y = fabs(x);
-    y = log1py(y * (1 + y / (hypot(1.0, y) + 1)));
-    return x < 0 ? -y : y;
+// sinh(x) and cosh(x) from one expm1; on |x| so that neither cancels, sinh exact in its
+// relative digits near 0.
+inline void sinh_cosh(double x, double *sh, double *ch) {
+    const double em = expm1(fabs(x));
+    const double E = 1 + em, r = 1 / E;
+    const double h = 0.5 * (em + em * r);
+    *sh = x < 0 ? -h : h;
+    *ch = 0.5 * (E + r);
 }
 
 // B + sum p[k] sin(2 (k + 1) B): latitude conversion by Clenshaw summation, radians.
@@ -92,6 +88,18 @@ inline double gatg(const double *p, int len, double B) {
     return B + h * sin(2 * B);
 }
 
+// The same with the sine and cosine of 2B given.
+inline double gatg_sc(const double *p, int len, double B, double sin_2B, double cos_2B) {
+    const double X = 2 * cos_2B;
+    double h = 0, h1 = p[len - 1], h2 = 0;
+    for (int k = len - 2; k >= 0; --k) {
+        h = -h2 + X * h1 + p[k];
+        h2 = h1;
+        h1 = h;
+    }
+    return B + h * sin_2B;
+}
+
 // sum p[k] sin((k + 1) r) by Clenshaw summation.
 inline double clens(const double *p, int len, double r) {
     const double X = 2 * cos(r);
@@ -104,13 +112,10 @@ inline double clens(const double *p, int len, double r) {
     return sin(r) * h;
 }
 
-// sum p[k] sin((k + 1)(r + i j)) for the imaginary unit j, by complex Clenshaw summation;
-// real part to *R, imaginary part to *I.
-inline void clenS(const double *p, int len, double r, double i, double *R, double *I) {
-    const double sin_r = sin(r);
-    const double cos_r = cos(r);
-    const double sinh_i = sinh(i);
-    const double cosh_i = cosh(i);
+// sum p[k] sin((k + 1)(r + i j)) for the imaginary unit j, by complex Clenshaw summation, from
+// the sine and cosine of r and the hyperbolic sine and cosine of i; real part to *R, imaginary to *I.
+inline void clenS(const double *p, int len, double sin_r, double cos_r, double sinh_i, double cosh_i, double *R,
+                  double *I) {
     const double u = 2 * cos_r * cosh_i;
     const double v = -2 * sin_r * sinh_i;
     double hr = p[len - 1], hi = 0, hr1 = 0, hi1 = 0;
@@ -135,11 +140,17 @@ XY e_forward(LP lp, VORN P) {
     const double chi = gatg(Q->cbg, ETMERC_ORDER, lp.phi);
     const double sin_chi = sin(chi), cos_chi = cos(chi);
     const double sin_lam = sin(lp.lam), cos_lam = cos(lp.lam);
-    // Latitude and longitude in the transverse aspect of the conformal sphere.
-    const double north = atan2(sin_chi, cos_lam * cos_chi);
-    const double east = asinhy(tan(atan2(sin_lam * cos_chi, hypot(sin_chi, cos_chi * cos_lam))));
+    // Latitude and longitude in the transverse aspect of the conformal sphere: north is the angle
+    // of (q, p) and b = |(q, p)|. Since p^2 + q^2 + a^2 = 1, east = asinh(a / b) has cosh 1 / b,
+    // which leaves no tangent of an arctangent and gives the double angles' sines and cosines,
+    // circular and hyperbolic, without another call.
+    const double p = sin_chi, q = cos_chi * cos_lam, a = sin_lam * cos_chi;
+    const double b = hypot(p, q);
+    const double north = atan2(p, q);
+    const double east = asinh(a / b);
+    const double bb = b * b;
     double dn, de;
-    clenS(Q->gtu, ETMERC_ORDER, 2 * north, 2 * east, &dn, &de);
+    clenS(Q->gtu, ETMERC_ORDER, 2 * p * q / bb, (q - p) * (q + p) / bb, 2 * a / bb, (1 + a * a) / bb, &dn, &de);
     const double Cn = north + dn, Ce = east + de;
     // Beyond the reach of the series: too far from the central meridian.
     if (!(fabs(Ce) <= ETMERC_MAX_CE)) return vorn_point_failed(P, VORN_ERR_LATLON_LIMITS);
@@ -157,17 +168,24 @@ LP e_inverse(XY xy, VORN P) {
     const double Ce = xy.x / Q->Qn;
     if (!(fabs(Ce) <= ETMERC_MAX_CE)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     const double Cn = (xy.y - Q->Zb) / Q->Qn;
+    double sinh_2e, cosh_2e;
+    sinh_cosh(2 * Ce, &sinh_2e, &cosh_2e);
     double dn, de;
-    clenS(Q->utg, ETMERC_ORDER, 2 * Cn, 2 * Ce, &dn, &de);
+    clenS(Q->utg, ETMERC_ORDER, sin(2 * Cn), cos(2 * Cn), sinh_2e, cosh_2e, &dn, &de);
     const double north = Cn + dn;
     // The forward's northing on the conformal sphere is a two-argument arctangent: a point beyond
     // the far pole would fold back onto the map.
     if (!(fabs(north) <= M_PI + ETMERC_NORTH_TOL)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
-    const double east = atan(sinh(Ce + de));
+    // The sphere's longitude east = gd(z) has sine tanh(z) and cosine 1 / cosh(z): scaled by cosh(z),
+    // the arctangents take sinh(z) and 1, and cosh(z)^2 = sin_n^2 + sinh(z)^2 + cos_n^2 gives the
+    // conformal latitude's double-angle terms without another sine.
+    double sh, ch;
+    sinh_cosh(Ce + de, &sh, &ch);
     const double sin_n = sin(north), cos_n = cos(north);
-    const double sin_e = sin(east), cos_e = cos(east);
-    lp.lam = atan2(sin_e, cos_e * cos_n);
-    lp.phi = gatg(Q->cgb, ETMERC_ORDER, atan2(sin_n * cos_e, hypot(sin_e, cos_e * cos_n)));
+    const double rho = hypot(sh, cos_n);
+    const double chch = ch * ch;
+    lp.lam = atan2(sh, cos_n);
+    lp.phi = gatg_sc(Q->cgb, ETMERC_ORDER, atan2(sin_n, rho), 2 * sin_n * rho / chch, (rho - sin_n) * (rho + sin_n) / chch);
     return lp;
 }
 
