@@ -34,6 +34,40 @@ inline bool wrap_longitude(double *x, double c) {
     return true;
 }
 
+// Runs one of P's conversions (op, on pairs or triples) over the points that have not failed: each
+// result stored, or the point failed, or the call ended with its code, by the outcome rule.
+template <bool with_height, typename Out, typename In>
+int convert_points(VORN P, Out (*op)(In, VORN), long n, int off, double *x, double *y, double *z) {
+    int code = 0;
+    for (long i = 0; i < n; ++i) {
+        const long io = i * off;
+        if (x[io] == HUGE_VAL) continue;
+        Out r;
+        if constexpr (with_height)
+            r = op(In{x[io], y[io], z[io]}, P);
+        else
+            r = op(In{x[io], y[io]}, P);
+        switch (outcome_of(P, n, &code)) {
+        case Outcome::stored:
+            if constexpr (with_height) {
+                const auto [a, b, c] = r;
+                x[io] = a, y[io] = b, z[io] = c;
+            } else {
+                const auto [a, b] = r;
+                x[io] = a, y[io] = b;
+            }
+            break;
+        case Outcome::point_failed:
+            x[io] = y[io] = HUGE_VAL;
+            if (with_height) z[io] = HUGE_VAL;
+            break;
+        case Outcome::call_failed:
+            return code;
+        }
+    }
+    return 0;
+}
+
 int source_to_geodetic(VORN src, long n, int off, double *x, double *y, double *z) {
     if (src->is_geocent) {
         if (!z) {
@@ -52,53 +86,19 @@ int source_to_geodetic(VORN src, long n, int off, double *x, double *y, double *
         return vorn_geocentric_to_geodetic(src->a_orig, src->es_orig, n, off, x, y, z);
     }
     if (src->is_latlong) return 0;
-    int code = 0;
     if (src->inv3d) {
         if (!z) {
             vorn_ctx_set_errno(src->ctx, VORN_ERR_GEOCENTRIC_Z_ELLPS);
             return VORN_ERR_GEOCENTRIC_Z_ELLPS;
         }
-        for (long i = 0; i < n; ++i) {
-            const long io = i * off;
-            if (x[io] == HUGE_VAL) continue;
-            const LPZ r = vorn_inv3d(XYZ{x[io], y[io], z[io]}, src);
-            switch (outcome_of(src, n, &code)) {
-            case Outcome::stored:
-                x[io] = r.lam;
-                y[io] = r.phi;
-                z[io] = r.z;
-                break;
-            case Outcome::point_failed:
-                x[io] = y[io] = z[io] = HUGE_VAL;
-                break;
-            case Outcome::call_failed:
-                return code;
-            }
-        }
-        return 0;
+        return convert_points<true>(src, vorn_inv3d, n, off, x, y, z);
     }
     if (!src->inv) {
         vorn_ctx_set_errno(src->ctx, VORN_ERR_INV_MLFN_DIVERGED);
         vorn_log(src->ctx, LOG_LEVEL_ERROR, "vorn_transform(): source projection not invertable");
         return VORN_ERR_INV_MLFN_DIVERGED;
     }
-    for (long i = 0; i < n; ++i) {
-        const long io = i * off;
-        if (x[io] == HUGE_VAL) continue;
-        const LP r = vorn_inv(XY{x[io], y[io]}, src);
-        switch (outcome_of(src, n, &code)) {
-        case Outcome::stored:
-            x[io] = r.lam;
-            y[io] = r.phi;
-            break;
-        case Outcome::point_failed:
-            x[io] = y[io] = HUGE_VAL;
-            break;
-        case Outcome::call_failed:
-            return code;
-        }
-    }
-    return 0;
+    return convert_points<false>(src, vorn_inv, n, off, x, y, z);
 }
 
 int geodetic_to_destination(VORN dst, long n, int off, double *x, double *y, double *z) {
@@ -133,48 +133,14 @@ int geodetic_to_destination(VORN dst, long n, int off, double *x, double *y, dou
         }
         return 0;
     }
-    int code = 0;
     if (dst->fwd3d) {
         if (!z) {
             vorn_ctx_set_errno(dst->ctx, VORN_ERR_GEOCENTRIC_Z_ELLPS);
             return VORN_ERR_GEOCENTRIC_Z_ELLPS;
         }
-        for (long i = 0; i < n; ++i) {
-            const long io = i * off;
-            if (x[io] == HUGE_VAL) continue;
-            const XYZ r = vorn_fwd3d(LPZ{x[io], y[io], z[io]}, dst);
-            switch (outcome_of(dst, n, &code)) {
-            case Outcome::stored:
-                x[io] = r.x;
-                y[io] = r.y;
-                z[io] = r.z;
-                break;
-            case Outcome::point_failed:
-                x[io] = y[io] = z[io] = HUGE_VAL;
-                break;
-            case Outcome::call_failed:
-                return code;
-            }
-        }
-        return 0;
+        return convert_points<true>(dst, vorn_fwd3d, n, off, x, y, z);
     }
-    for (long i = 0; i < n; ++i) {
-        const long io = i * off;
-        if (x[io] == HUGE_VAL) continue;
-        const XY r = vorn_fwd(LP{x[io], y[io]}, dst);
-        switch (outcome_of(dst, n, &code)) {
-        case Outcome::stored:
-            x[io] = r.x;
-            y[io] = r.y;
-            break;
-        case Outcome::point_failed:
-            x[io] = y[io] = HUGE_VAL;
-            break;
-        case Outcome::call_failed:
-            return code;
-        }
-    }
-    return 0;
+    return convert_points<false>(dst, vorn_fwd, n, off, x, y, z);
 }
 
 // Adds lon (radians) to the longitude of every point that has not failed.
