@@ -27,7 +27,8 @@ VORN_API double vorn_gc_parsedate(vornCtx ctx, const char *date_string);
 
 /* The library's release text. */
 VORN_API const char *vorn_get_release(void);
-/* New text " +key=value ..." of P's used parameters in list order (release with vorn_dalloc); null on failure. */
+/* New text " +key=value ..." of P's used parameters in list order (release with vorn_dalloc); null when memory
+ * runs out (ENOMEM in P's context). */
 VORN_API char *vorn_get_def(VORN P, int options);
 /* Writes P's description and its used, then unused, parameters as comment lines to standard output. */
 VORN_API void vorn_pr_list(VORN P);

@@ -2,12 +2,16 @@
 #include "vorn4/definitions.h"
 #include "core/vorn_internal.h"
 
+#include <errno.h>
 #include <string.h>
 
 extern "C" VORN_API char *vorn_get_def(VORN P, int) {
     size_t size = 10;
     char *text = static_cast<char *>(vorn_malloc(size));
-    if (!text) return nullptr;
+    if (!text) {
+        if (P) vorn_ctx_set_errno(P->ctx, ENOMEM);
+        return nullptr;
+    }
     text[0] = '\0';
     if (!P) return text;
 
@@ -21,6 +25,7 @@ extern "C" VORN_API char *vorn_get_def(VORN P, int) {
             if (!bigger) {
                 // A cut text would silently lose parameters.
                 vorn_dalloc(text);
+                vorn_ctx_set_errno(P->ctx, ENOMEM);
                 return nullptr;
             }
             memcpy(bigger, text, len + 1);

@@ -229,9 +229,14 @@ paralist *get_init(vornCtx ctx, paralist **start, paralist *next, const char *na
     // Held across the whole expansion, so concurrent first uses of one value fill one cache entry.
     vorn_acquire_lock();
     paralist *result = nullptr;
-    if (paralist *cached = vorn_search_initcache(name)) {
-        result = merge_section(ctx, start, next, cached);
-        if (found_def) *found_def = 1;
+    paralist *cached = nullptr;
+    if (vorn_initcache_lookup(name, &cached)) {
+        if (cached) {
+            result = merge_section(ctx, start, next, cached);
+            if (found_def) *found_def = 1;
+        } else {
+            vorn_ctx_set_errno(ctx, ENOMEM);
+        }
     } else if (const char *colon = strrchr(name, ':')) {
         // The whole value is used, however long: a cut value could name another file or section.
         size_t file_len = static_cast<size_t>(colon - name);

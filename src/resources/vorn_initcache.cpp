@@ -1,6 +1,7 @@
 // Process-wide cache of init-file sections, keyed by the whole "init=" value. An entry is added
 // after a miss and never replaced, so a section read once is served even if its file changes.
 #include "core/vorn_internal.h"
+#include "resources/vorn_resources.h"
 #include "vorn4/resources.h"
 
 #include <stddef.h>
@@ -80,18 +81,26 @@ extern "C" VORN_API paralist *vorn_clone_paralist(const paralist *list) {
     return head;
 }
 
-extern "C" VORN_API paralist *vorn_search_initcache(const char *filekey) {
-    if (!filekey) return nullptr;
-    paralist *result = nullptr;
+bool vorn_initcache_lookup(const char *filekey, paralist **copy) {
+    *copy = nullptr;
+    if (!filekey) return false;
+    bool cached = false;
     vorn_acquire_lock();
     for (int i = 0; i < cache_count; ++i) {
         if (strcmp(filekey, cache_key[i]) == 0 && cache_paralist[i]) {
-            result = vorn_clone_paralist(cache_paralist[i]);
+            *copy = vorn_clone_paralist(cache_paralist[i]);
+            cached = true;
             break;
         }
     }
     vorn_release_lock();
-    return result;
+    return cached;
+}
+
+extern "C" VORN_API paralist *vorn_search_initcache(const char *filekey) {
+    paralist *copy;
+    vorn_initcache_lookup(filekey, &copy);
+    return copy;
 }
 
 extern "C" VORN_API void vorn_insert_initcache(const char *filekey, const paralist *list) {

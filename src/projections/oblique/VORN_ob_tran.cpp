@@ -87,7 +87,7 @@ VORN_PROJECTION_FREE(ob_tran,
     const VORN_LIST *row = strcmp(name, "ob_tran") ? find_projection(name) : nullptr;
     if (!row) return vorn_setup_failed(P, VORN_ERR_ROTATED_NOT_FOUND);
     VORN L = row->vorn(nullptr);
-    if (!L) return vorn_setup_failed(P, VORN_ERR_ROTATED_NOT_FOUND);
+    if (!L) return vorn_setup_failed(P, 0);  // only the bare record's allocation fails here
     P->es = 0.;
     L->params = P->params;
     L->ctx = P->ctx;
