@@ -162,7 +162,7 @@ TEST_F(Azimuthal, GuamSeriesFollowsTheGeodesicFormNearItsOrigin) {
 TEST_F(Azimuthal, SphereFollowsTheRadialLaw) {
     const double P3 = 1 + 3000000.0 / kR;  // nsper's viewing distance in radii
     const struct {
-        const char *proj;
+        const char *id;
         std::function<double(double)> rho;  // of the angular distance, unit radius
         double reach;                       // largest angular distance sampled, degrees
     } laws[] = {
@@ -175,7 +175,7 @@ TEST_F(Azimuthal, SphereFollowsTheRadialLaw) {
     };
     for (const auto &law : laws)
         for (double lat0 : {90.0, -90.0, 0.0, 35.0, -62.0}) {
-            const std::string def = std::string("+vorn=") + law.proj + " +R=6371000 +h=3000000 +lon_0=20 +lat_0=" +
+            const std::string def = std::string("+vorn=") + law.id + " +R=6371000 +h=3000000 +lon_0=20 +lat_0=" +
                                     std::to_string(lat0);
             SCOPED_TRACE(def);
             Obj P = make(def);

@@ -210,15 +210,15 @@ class ImwP:
         return self.a * x, self.a * y
 
 
-def scales(proj, lam, phi):
+def scales(mapping, lam, phi):
     """Meridian and parallel scale h, k and areal scale s by differentiation."""
-    a, es = proj.a, proj.es
+    a, es = mapping.a, mapping.es
     N = a / mp.sqrt(1 - es * mp.sin(phi) ** 2)
     Mr = a * (1 - es) / (1 - es * mp.sin(phi) ** 2) ** mp.mpf(1.5)
-    xl = mp.diff(lambda l: proj.fwd(l, phi)[0], lam)
-    yl = mp.diff(lambda l: proj.fwd(l, phi)[1], lam)
-    xp = mp.diff(lambda p: proj.fwd(lam, p)[0], phi)
-    yp = mp.diff(lambda p: proj.fwd(lam, p)[1], phi)
+    xl = mp.diff(lambda l: mapping.fwd(l, phi)[0], lam)
+    yl = mp.diff(lambda l: mapping.fwd(l, phi)[1], lam)
+    xp = mp.diff(lambda p: mapping.fwd(lam, p)[0], phi)
+    yp = mp.diff(lambda p: mapping.fwd(lam, p)[1], phi)
     h = mp.hypot(xp, yp) / Mr
     k = mp.hypot(xl, yl) / (N * mp.cos(phi))
     s = (yp * xl - xp * yl) / (Mr * N * mp.cos(phi))
@@ -237,9 +237,9 @@ def self_check():
         assert abs(s - 1) < 1e-20, "aea is not equal-area"
         h, k, s = scales(eqdc, mp.mpf(lam), mp.mpf(phi))
         assert abs(h - 1) < 1e-20, "eqdc meridians are not true to scale"
-    for proj, parallels in [(lcc, (33, 45)), (aea, (29.5, 45.5)), (eqdc, (20, 60))]:
+    for mapping, parallels in [(lcc, (33, 45)), (aea, (29.5, 45.5)), (eqdc, (20, 60))]:
         for p in parallels:
-            assert abs(scales(proj, mp.mpf(0.2), p * D)[1] - 1) < 1e-20, "standard parallel not true"
+            assert abs(scales(mapping, mp.mpf(0.2), p * D)[1] - 1) < 1e-20, "standard parallel not true"
     # The worked examples on Clarke 1866 (a = 6378206.4 m, b = 6356583.8 m).
     a, b = mp.mpf("6378206.4"), mp.mpf("6356583.8")
     clarke = figure(a, (a - b) / a)
@@ -250,10 +250,10 @@ def self_check():
     mp.mp.dps = 40
 
 
-def rows(name, proj, points):
+def rows(name, mapping, points):
     print(f"// {name}")
     for lon, lat in points:
-        x, y = proj.fwd(mp.mpf(lon) * D, mp.mpf(lat) * D)
+        x, y = mapping.fwd(mp.mpf(lon) * D, mp.mpf(lat) * D)
         print(f"{{{lon}, {lat}, {mp.nstr(x, 17, min_fixed=-1, max_fixed=20)}, {mp.nstr(y, 17, min_fixed=-1, max_fixed=20)}}},")
 
 
