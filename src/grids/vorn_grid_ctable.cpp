@@ -40,11 +40,8 @@ FLP *vorn_grid_load_pairs(vornCtx ctx, const CTABLE *ct, PAFile fid, long offset
 extern "C" VORN_API CTABLE *nad_ctable_init(vornCtx ctx, PAFile fid) {
     ctx = ctx ? ctx : vorn_get_default_ctx();
     unsigned char h[header_bytes];
-    const long length = vorn_grid_file_length(ctx, fid);
-    if (length < 0 || !vorn_grid_read(ctx, h, sizeof h, fid)) {
-        vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
-        return nullptr;
-    }
+    long length;
+    if (!vorn_grid_read_header(ctx, fid, h, sizeof h, &length)) return nullptr;
     const LP ll{vorn_le_double(h + 80), vorn_le_double(h + 88)};
     const LP del{vorn_le_double(h + 96), vorn_le_double(h + 104)};
     const int columns = vorn_le_int(h + 112), rows = vorn_le_int(h + 116);

@@ -11,11 +11,8 @@ constexpr long long value_bytes = 4;
 
 void vorn_gridinfo_init_gtx(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi) {
     unsigned char h[header_bytes];
-    const long length = vorn_grid_file_length(ctx, fid);
-    if (length < 0 || !vorn_grid_read(ctx, h, sizeof h, fid)) {
-        vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
-        return;
-    }
+    long length;
+    if (!vorn_grid_read_header(ctx, fid, h, sizeof h, &length)) return;
     const double lat = vorn_be_double(h), lat_step = vorn_be_double(h + 16);
     double lon = vorn_be_double(h + 8);
     const double lon_step = vorn_be_double(h + 24);

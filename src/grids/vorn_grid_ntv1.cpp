@@ -17,11 +17,8 @@ void reject(vornCtx ctx, CTABLE *ct) {
 
 void vorn_gridinfo_init_ntv1(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi) {
     unsigned char h[header_bytes];
-    const long length = vorn_grid_file_length(ctx, fid);
-    if (length < 0 || !vorn_grid_read(ctx, h, sizeof h, fid)) {
-        vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
-        return;
-    }
+    long length;
+    if (!vorn_grid_read_header(ctx, fid, h, sizeof h, &length)) return;
     if (vorn_be_int(h + 8) != 12) {
         vorn_log(ctx, LOG_LEVEL_ERROR, "NTv1 grid shift file has wrong record count, corrupt?");
         vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);

@@ -84,11 +84,8 @@ CTABLE *read_subgrid(vornCtx ctx, const unsigned char *h, Order order, long long
 
 void vorn_gridinfo_init_ntv2(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi) {
     unsigned char h[header_bytes];
-    const long length = vorn_grid_file_length(ctx, fid);
-    if (length < 0 || !vorn_grid_read(ctx, h, sizeof h, fid)) {
-        vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
-        return;
-    }
+    long length;
+    if (!vorn_grid_read_header(ctx, fid, h, sizeof h, &length)) return;
     const Order order{h[8] != 11};
     const int subfiles = order.i(h + 40);
     long long offset = static_cast<long long>(header_bytes);

@@ -59,6 +59,15 @@ inline bool vorn_grid_read(vornCtx ctx, void *buffer, size_t bytes, PAFile fid) 
     return vorn_ctx_fread(ctx, buffer, 1, bytes, fid) == bytes;
 }
 
+// A reader's first step: the file's length into *length and its header of `bytes` bytes; false, with
+// -38 on ctx, when the table cannot tell the length or the header is not all there.
+inline bool vorn_grid_read_header(vornCtx ctx, PAFile fid, void *header, size_t bytes, long *length) {
+    *length = vorn_grid_file_length(ctx, fid);
+    if (*length >= 0 && vorn_grid_read(ctx, header, bytes, fid)) return true;
+    vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
+    return false;
+}
+
 // True when counts of columns and rows lie in 1..limit and their cells of cell_bytes each, starting at
 // offset, end within a file of file_length bytes.
 bool vorn_grid_extent_fits(long long columns, long long rows, long long limit, long long cell_bytes,
