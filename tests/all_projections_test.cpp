@@ -19,8 +19,9 @@
 namespace {
 
 // A property the projection claims, checked through its scale factors at every grid point: this
-// finds wrong coefficients that a round trip cannot see.
-enum Property { ANY, CONFORMAL, EQUAL_AREA };
+// finds wrong coefficients that a round trip cannot see. Equidistant here means true scale along
+// the meridians (h = 1), the sense the gallery page states.
+enum Property { ANY, CONFORMAL, EQUAL_AREA, EQUIDISTANT };
 
 struct Case {
     const char *id;
@@ -58,8 +59,10 @@ void has_its_property(const Case *c, VORN P, LP lp) {
         } else {
             EXPECT_NEAR(fabs(f.s) / (f.h * f.k), 1.0, tol);
         }
-    } else {
+    } else if (c->property == EQUAL_AREA) {
         EXPECT_NEAR(f.s, 1.0, tol);
+    } else {
+        EXPECT_NEAR(f.h, 1.0, tol);
     }
 }
 

@@ -31,7 +31,7 @@ namespace {
 using vorn_test::Object;
 
 // The rows of the every-projection walk, read here for their definitions and grid centres.
-enum Property { ANY, CONFORMAL, EQUAL_AREA };
+enum Property { ANY, CONFORMAL, EQUAL_AREA, EQUIDISTANT };
 struct Row {
     const char *id;
     const char *def;
