@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and tests need, when they are missing. Idempotent.
 #   scripts/deps.sh          build, tests, benchmarks, Java bridge
-#   scripts/deps.sh --ci     also the 32-bit toolchain and clang for the fuzz targets
+#   scripts/deps.sh --ci     also the 32-bit toolchain, clang for the fuzz targets, and xmllint and
+#                            headless chromium for the gallery's browser test
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
@@ -10,7 +11,7 @@ ci=0
 if [[ "${1:-}" == "--ci" ]]; then
   ci=1
   packages+=(gcc-multilib g++-multilib clang libclang-rt-14-dev libshp-dev:i386
-            openjdk-17-jre-headless:i386)
+            openjdk-17-jre-headless:i386 libxml2-utils chromium-headless-shell)
 fi
 
 missing=()
