@@ -57,11 +57,15 @@ void laea_inv(VORN P, const XY *in, LP *out, size_t n) {
     }
 }
 
-// Polar ellipsoidal stereographic with true scale at the pole (ups north): radius from the
-// isometric latitude.
+// Polar ellipsoidal stereographic (north), radius from the isometric latitude: the scale constant
+// for true scale at the pole (ups) or at the definition's lat_ts.
 double stere_akm1(VORN P) {
     const double e = P->e;
-    return 2. * P->k0 / sqrt(pow(1 + e, 1 + e) * pow(1 - e, 1 - e));
+    const double phits = vorn_param(P->ctx, P->params, "tlat_ts").i ? fabs(vorn_param(P->ctx, P->params, "rlat_ts").f) : M_HALFPI;
+    if (fabs(phits - M_HALFPI) < 1e-10) return 2. * P->k0 / sqrt(pow(1 + e, 1 + e) * pow(1 - e, 1 - e));
+    const double s = sin(phits), es = e * s;
+    const double ts = tan(.5 * (M_HALFPI - phits)) / pow((1. - es) / (1. + es), .5 * e);
+    return cos(phits) / ts / sqrt(1. - es * es);
 }
 
 void stere_fwd(VORN P, const LP *in, XY *out, size_t n) {
@@ -137,7 +141,7 @@ void aeqd_inv(VORN P, const XY *in, LP *out, size_t n) {
 }
 
 const ProjectionRow rows[] = {
-    {"stere", nullptr, "+vorn=stere +ellps=WGS84 +lat_0=90 +lat_ts=70", 180, 33, 87, nullptr, nullptr},
+    {"stere", nullptr, "+vorn=stere +ellps=WGS84 +lat_0=90 +lat_ts=70", 180, 33, 87, stere_fwd, stere_inv},
     {"ups", nullptr, "+vorn=ups +ellps=WGS84", 180, 61.5, 88.5, stere_fwd, stere_inv},
     {"sterea", nullptr, "+vorn=sterea +ellps=bessel +lat_0=52.15616055555555 +lon_0=5.38763888888889 +k_0=0.9999079 +x_0=155000 +y_0=463000", 30, 25.2, 79.2, nullptr, nullptr},
     {"rouss", nullptr, "+vorn=rouss +ellps=clrk80 +lat_0=49.5 +lon_0=5", 4, 46.8, 52.2, nullptr, nullptr},

@@ -28,11 +28,27 @@ void merc_inv(VORN P, const XY *in, LP *out, size_t n) {
     }
 }
 
+// Spherical Mercator: y = log tan(pi/4 + phi/2).
+void merc_s_fwd(VORN P, const LP *in, XY *out, size_t n) {
+    const double k0 = P->k0;
+    for (size_t i = 0; i < n; ++i) {
+        out[i].x = k0 * in[i].lam;
+        out[i].y = k0 * log(tan(M_FORTPI + .5 * in[i].phi));
+    }
+}
+
+// Its inverse: phi = pi/2 - 2 atan(exp(-y)).
+void merc_s_inv(VORN P, const XY *in, LP *out, size_t n) {
+    const double k0 = P->k0;
+    for (size_t i = 0; i < n; ++i) out[i] = LP{in[i].x / k0, M_HALFPI - 2. * atan(exp(-in[i].y / k0))};
+}
+
 const ProjectionRow rows[] = {
     {"cass", nullptr, "+vorn=cass +ellps=WGS84", 3, -60, 70, nullptr, nullptr},
     {"cea", nullptr, "+vorn=cea +ellps=WGS84 +lat_ts=30", 180, -60, 70, nullptr, nullptr},
     {"eqc", nullptr, "+vorn=eqc +ellps=WGS84 +lat_ts=30", 180, -60, 70, nullptr, nullptr},
     {"merc", nullptr, "+vorn=merc +ellps=WGS84", 180, -60, 70, merc_fwd, merc_inv},
+    {"merc", "merc_s", "+vorn=merc +R=6371000", 180, -60, 70, merc_s_fwd, merc_s_inv},
 };
 const bool added = add_rows(rows);
 

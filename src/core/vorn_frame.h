@@ -35,8 +35,9 @@ inline bool fwd_begin(VORN P, double lam, double phi, double *ulam, double *uphi
         return false;
     }
     clear_errors(P);
-    if (fabs(fabs(phi) - M_HALFPI) <= EPS12)
-        phi = phi < 0.0 ? -M_HALFPI : M_HALFPI;
+    // Within the range |phi| - pi/2 <= EPS12 already holds, so the snap needs the lower bound only.
+    if (fabs(phi) - M_HALFPI >= -EPS12)
+        phi = copysign(M_HALFPI, phi);
     else if (P->geoc)
         phi = atan(P->rone_es * tan(phi));
     lam -= P->lam0;

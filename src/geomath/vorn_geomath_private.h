@@ -13,4 +13,12 @@ void vorn_enfn_fill(double es, double en[VORN_EN_SIZE]);
 // Authalic-to-geodetic coefficients for squared eccentricity es, written into apa.
 void vorn_authset_fill(double es, double apa[VORN_APA_SIZE]);
 
+// Meridian arc from the equator to phi, a = 1, from sin and cos of phi: vorn_mlfn's operations in
+// its order, inlined where a per-point path would otherwise spill every register around the call.
+inline double vorn_mlfn_inline(double phi, double sphi, double cphi, const double *en) {
+    cphi *= sphi;
+    sphi *= sphi;
+    return en[0] * phi - cphi * (en[1] + sphi * (en[2] + sphi * (en[3] + sphi * en[4])));
+}
+
 #endif

@@ -39,7 +39,7 @@ XY e_forward(LP lp, VORN P) {
                       (1. - t + n +
                        FC5 * als * (5. + t * (t - 18.) + n * (14. - 58. * t) + FC7 * als * (61. + t * (t * (179. - t) - 479.)))));
     xy.y = P->k0 *
-           (vorn_mlfn(lp.phi, sinphi, cosphi, Q->en) - Q->ml0 +
+           (vorn_mlfn_inline(lp.phi, sinphi, cosphi, Q->en) - Q->ml0 +
             sinphi * al * lp.lam * FC2 *
                 (1. + FC4 * als *
                           (5. - t + n * (9. + 4. * n) +
