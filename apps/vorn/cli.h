@@ -10,6 +10,7 @@
 #include "vorn4/vorn4.h"
 
 #include <stddef.h>
+#include <stdio.h>
 
 #include <functional>
 #include <string>
@@ -120,6 +121,10 @@ std::string trimmed(const std::string &s);
 
 // ---- output.cpp
 
+// Gives standard output a large buffer of its own unless it is a terminal (call before any output).
+void use_output_block();
+// Sends what put writes to fp instead of standard output (null: standard output again).
+void set_output(FILE *fp);
 // Writes to standard output. The first failure is kept with the system's reason: output_failed()
 // then holds, and finish_output reports it.
 void put(const char *s, size_t n);
@@ -161,12 +166,21 @@ struct Format {
 // Applies the rtodms settings of f (process-wide).
 void apply_format(const Format &f);
 std::string fmt_linear(const Format &f, double v);
-// v with the given decimals ('.' as decimal point; no sign on a value that rounds to zero).
+// Room put_fixed needs: printf's "%.17f" of the largest double and more.
+constexpr size_t fixed_text_size = 400;
+// Writes v with the given decimals (0 to 17) at p as printf's "%.*f" writes it, but with '.' as
+// decimal point whatever the locale and no sign on a value that rounds to zero; gives the end.
+char *put_fixed(char *p, int decimals, double v);
+// v with the given decimals, as put_fixed writes it.
 std::string fmt_fixed(int decimals, double v);
-// Angle in radians as decimal degrees or DMS with letters pos/neg (0: sign only).
-std::string fmt_angle(const Format &f, double r, int pos, int neg);
-// Angle in degrees, written as fmt_angle does but without a round trip through radians.
-std::string fmt_degrees(const Format &f, double deg, int pos, int neg);
+// Values appended to a line of values, after a tab when the line is not empty: v with decimals,
+// a length, an angle in radians as decimal degrees or DMS with letters pos/neg (0: sign only), an
+// angle in degrees written alike without a round trip through radians, a text.
+void add_fixed(std::string &out, int decimals, double v);
+void add_linear(std::string &out, const Format &f, double v);
+void add_angle(std::string &out, const Format &f, double r, int pos, int neg);
+void add_degrees(std::string &out, const Format &f, double deg, int pos, int neg);
+void add_text(std::string &out, const char *text);
 
 // Takes the options shared by commands that print numbers; false when opt is none of them.
 bool format_option(Args &a, const std::string &opt, Format &f);
@@ -199,8 +213,9 @@ struct PointJob {
     std::vector<Field> fields;   // the values read from the line's start
     size_t outputs = 0;          // values written per line; a failed line writes a '*' for each
     bool rest = true;            // copy the rest of the line after the values
-    // The output texts of the values read, or false with the reason in why.
-    std::function<bool(const double *in, std::vector<std::string> &out, std::string &why)> convert;
+    // The output texts of the values read, joined by tabs into out (add_linear and the others),
+    // or false with the reason in why.
+    std::function<bool(const double *in, std::string &out, std::string &why)> convert;
 };
 // Runs job over every line of the files: blank and comment lines copied, each failing line written
 // as markers with its message on standard error, the run ended by a failed write. Gives the exit

@@ -72,7 +72,7 @@ int cmd_factors(int argc, char **argv) {
     job.fields = {{Reading::angle, swap ? Axis::latitude : Axis::longitude},
                   {Reading::angle, swap ? Axis::longitude : Axis::latitude}};
     job.outputs = 8;
-    job.convert = [&](const double *in, std::vector<std::string> &out, std::string &why) {
+    job.convert = [&](const double *in, std::string &out, std::string &why) {
         LP lp;
         lp.lam = in[swap ? 1 : 0];
         lp.phi = in[swap ? 0 : 1];
@@ -83,10 +83,8 @@ int cmd_factors(int argc, char **argv) {
             return false;
         }
         const double deg = 57.29577951308232;  // degrees per radian
-        out = {fmt_fixed(decimals, f.h),           fmt_fixed(decimals, f.k),
-               fmt_fixed(decimals, f.s),           fmt_fixed(decimals, f.omega * deg),
-               fmt_fixed(decimals, f.thetap * deg), fmt_fixed(decimals, f.conv * deg),
-               fmt_fixed(decimals, f.a),           fmt_fixed(decimals, f.b)};
+        const double values[] = {f.h, f.k, f.s, f.omega * deg, f.thetap * deg, f.conv * deg, f.a, f.b};
+        for (const double v : values) add_fixed(out, decimals, v);
         return true;
     };
     put("#h\tk\ts\tomega\tthetap\tconv\ta\tb\n");

@@ -81,7 +81,7 @@ int cmd_geodesic(int argc, char **argv) {
         job.fields = {lat, lon, {Reading::degrees, Axis::none}, {Reading::number, Axis::none}};
     }
     job.outputs = 3;
-    job.convert = [&](const double *in, std::vector<std::string> &out, std::string &why) {
+    job.convert = [&](const double *in, std::string &out, std::string &why) {
         if (fabs(in[0]) > 90 || (o.inverse && fabs(in[2]) > 90)) {
             why = "latitude beyond 90 degrees";
             return false;
@@ -97,9 +97,13 @@ int cmd_geodesic(int argc, char **argv) {
             return false;
         }
         if (!o.inverse) {
-            out = {fmt_degrees(o.format, r1, 'N', 'S'), fmt_degrees(o.format, r2, 'E', 'W'), fmt_degrees(o.format, r3, 0, 0)};
+            add_degrees(out, o.format, r1, 'N', 'S');
+            add_degrees(out, o.format, r2, 'E', 'W');
+            add_degrees(out, o.format, r3, 0, 0);
         } else {
-            out = {fmt_degrees(o.format, r1, 0, 0), fmt_degrees(o.format, r2, 0, 0), fmt_linear(o.format, r3)};
+            add_degrees(out, o.format, r1, 0, 0);
+            add_degrees(out, o.format, r2, 0, 0);
+            add_linear(out, o.format, r3);
         }
         return true;
     };

@@ -85,6 +85,7 @@ int dispatch(int argc, char **argv) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    cli::use_output_block();
     const int status = dispatch(argc, argv);
     return finish(argc > 1 ? argv[1] : nullptr, status);
 }

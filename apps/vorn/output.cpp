@@ -4,14 +4,106 @@
 #include <errno.h>
 #include <math.h>
 #include <stdarg.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 namespace cli {
 
 namespace {
 bool write_failed = false;
 int write_errno = 0;
+FILE *out_stream = stdout;
+// Standard output's buffer when it is not a terminal: fewer, larger writes.
+char stdout_block[1 << 16];
+
+const uint64_t pow10_table[18] = {1ull,
+                                  10ull,
+                                  100ull,
+                                  1000ull,
+                                  10000ull,
+                                  100000ull,
+                                  1000000ull,
+                                  10000000ull,
+                                  100000000ull,
+                                  1000000000ull,
+                                  10000000000ull,
+                                  100000000000ull,
+                                  1000000000000ull,
+                                  10000000000000ull,
+                                  100000000000000ull,
+                                  1000000000000000ull,
+                                  10000000000000000ull,
+                                  100000000000000000ull};
+
+// round(|v| * 10^decimals) to nearest, ties to even, computed exactly from v's binary digits, as
+// printf rounds; false when v is not finite or the result needs more than 64 bits.
+bool scaled_integer(double v, int decimals, uint64_t &q) {
+    uint64_t bits;
+    memcpy(&bits, &v, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    uint64_t m = bits & ((1ull << 52) - 1);
+    if (biased == 0x7ff) return false;
+    if (biased == 0 && m == 0) {
+        q = 0;
+        return true;
+    }
+    int e = biased - 1075;  // |v| = m * 2^e
+    if (biased) {
+        m |= 1ull << 52;
+    } else {
+        e = -1074;
+    }
+    if (e >= 0) return false;  // |v| >= 2^52: left to printf
+    const unsigned __int128 M = static_cast<unsigned __int128>(m) * pow10_table[decimals];  // < 2^110
+    const int s = -e;
+    if (s > 110) {  // M / 2^s < 1/2
+        q = 0;
+        return true;
+    }
+    const unsigned __int128 whole = M >> s;
+    const unsigned __int128 rem = M - (whole << s);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+    unsigned __int128 r = whole;
+    if (rem > half || (rem == half && (whole & 1))) ++r;
+    if (r >> 64) return false;
+    q = static_cast<uint64_t>(r);
+    return true;
+}
+
+const char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495"
+    "05152535455565758596061626364656667686970717273747576777879808182838485868788899091929394959697989"
+    "9";
+
+// Writes q / 10^decimals with its decimals at p (decimals 0 to 17); the end.
+char *put_scaled(char *p, uint64_t q, int decimals) {
+    char digits[24];
+    char *t = digits + sizeof digits;
+    while (q >= 100) {
+        const unsigned pair = static_cast<unsigned>(q % 100);
+        q /= 100;
+        t -= 2;
+        memcpy(t, digit_pairs + 2 * pair, 2);
+    }
+    if (q >= 10) {
+        t -= 2;
+        memcpy(t, digit_pairs + 2 * q, 2);
+    } else {
+        *--t = static_cast<char>('0' + q);
+    }
+    while (digits + sizeof digits - t < decimals + 1) *--t = '0';
+    const size_t whole = static_cast<size_t>(digits + sizeof digits - t) - static_cast<size_t>(decimals);
+    memcpy(p, t, whole);
+    p += whole;
+    if (decimals) {
+        *p++ = '.';
+        memcpy(p, t + whole, static_cast<size_t>(decimals));
+        p += decimals;
+    }
+    return p;
+}
 
 void note_write_failure() {
     if (write_failed) return;
@@ -44,8 +136,14 @@ size_t utf8_sequence(const unsigned char *s, size_t n, unsigned &cp) {
 }
 }  // namespace
 
+void use_output_block() {
+    if (out_stream == stdout && !isatty(fileno(stdout))) setvbuf(stdout, stdout_block, _IOFBF, sizeof stdout_block);
+}
+
+void set_output(FILE *fp) { out_stream = fp ? fp : stdout; }
+
 void put(const char *s, size_t n) {
-    if (n && fwrite(s, 1, n, stdout) != n) note_write_failure();
+    if (n && fwrite_unlocked(s, 1, n, out_stream) != n) note_write_failure();
 }
 
 void put(const std::string &s) { put(s.data(), s.size()); }
@@ -65,16 +163,16 @@ bool output_failed() { return write_failed; }
 
 bool finish_output(const char *who) {
     errno = 0;
-    const bool flushed = fflush(stdout) == 0;
+    const bool flushed = fflush(out_stream) == 0;
     if (!flushed) note_write_failure();
-    if (!write_failed && !ferror(stdout)) return true;
+    if (!write_failed && !ferror(out_stream)) return true;
     const int err = write_failed ? write_errno : 0;
     fprintf(stderr, "%s: cannot write to standard output%s%s\n", who, err ? ": " : "", err ? strerror(err) : "");
     return false;
 }
 
 void error(const char *command, const char *fmt, ...) {
-    if (fflush(stdout) != 0) note_write_failure();
+    if (fflush(out_stream) != 0) note_write_failure();
     fprintf(stderr, "vorn %s: ", command);
     va_list ap;
     va_start(ap, fmt);
@@ -146,26 +244,53 @@ void apply_format(const Format &f) {
     if (f.dms) set_rtodms(f.dms_decimals, f.dms_fixed);
 }
 
+char *put_fixed(char *p, int decimals, double v) {
+    uint64_t q;
+    if (decimals >= 0 && decimals <= 17 && scaled_integer(v, decimals, q)) {
+        if (q && signbit(v)) *p++ = '-';
+        return put_scaled(p, q, decimals);
+    }
+    char buf[fixed_text_size];
+    const int n = snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof buf) return p;
+    const char *from = buf;
+    if (buf[0] == '-' && strspn(buf + 1, "0.") == strlen(buf + 1)) ++from;
+    const size_t len = strlen(from);
+    memcpy(p, from, len);
+    return p + len;
+}
+
 std::string fmt_fixed(int decimals, double v) {
-    char buf[400];
-    snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    // A value that rounds to zero is written without a sign.
-    if (buf[0] == '-' && strspn(buf + 1, "0.") == strlen(buf + 1)) return buf + 1;
-    return buf;
+    char buf[fixed_text_size];
+    return std::string(buf, put_fixed(buf, decimals, v));
 }
 
 std::string fmt_linear(const Format &f, double v) { return fmt_fixed(f.decimals_linear, v); }
 
-std::string fmt_angle(const Format &f, double r, int pos, int neg) {
-    if (!f.dms) return fmt_fixed(f.decimals_angular, r * (180. / M_PI));
-    char buf[RTODMS_TEXT_SIZE];
-    rtodms(buf, r, pos, neg);
-    return buf;
+void add_fixed(std::string &out, int decimals, double v) {
+    char buf[fixed_text_size + 1];
+    char *p = buf;
+    if (!out.empty()) *p++ = '\t';
+    out.append(buf, put_fixed(p, decimals, v));
 }
 
-std::string fmt_degrees(const Format &f, double deg, int pos, int neg) {
-    if (f.dms) return fmt_angle(f, deg * (M_PI / 180.), pos, neg);
-    return fmt_fixed(f.decimals_angular, deg);
+void add_text(std::string &out, const char *text) {
+    if (!out.empty()) out += '\t';
+    out += text;
+}
+
+void add_linear(std::string &out, const Format &f, double v) { add_fixed(out, f.decimals_linear, v); }
+
+void add_angle(std::string &out, const Format &f, double r, int pos, int neg) {
+    if (!f.dms) return add_fixed(out, f.decimals_angular, r * (180. / M_PI));
+    char buf[RTODMS_TEXT_SIZE];
+    rtodms(buf, r, pos, neg);
+    add_text(out, buf);
+}
+
+void add_degrees(std::string &out, const Format &f, double deg, int pos, int neg) {
+    if (f.dms) return add_angle(out, f, deg * (M_PI / 180.), pos, neg);
+    add_fixed(out, f.decimals_angular, deg);
 }
 
 // The angle reader looks at 63 characters of a coordinate at most; longer ones do not read.

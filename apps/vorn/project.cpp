@@ -80,7 +80,7 @@ int cmd_project(int argc, char **argv) {
     job.fields = {{reading, lat_first ? Axis::latitude : Axis::longitude},
                   {reading, lat_first ? Axis::longitude : Axis::latitude}};
     job.outputs = 2;
-    job.convert = [&](const double *in, std::vector<std::string> &out, std::string &why) {
+    job.convert = [&](const double *in, std::string &out, std::string &why) {
         const int first = swap ? 1 : 0;
         double u, v;
         bool converted;
@@ -106,16 +106,15 @@ int cmd_project(int argc, char **argv) {
             return false;
         }
         if (!o.inverse && !geographic) {
-            out = {fmt_linear(o.format, u), fmt_linear(o.format, v)};
+            add_linear(out, o.format, u);
+            add_linear(out, o.format, v);
+        } else if (o.inverse && swap) {
+            add_angle(out, o.format, v, 'N', 'S');
+            add_angle(out, o.format, u, 'E', 'W');
         } else {
-            const std::string lon = fmt_angle(o.format, u, 'E', 'W');
-            const std::string lat = fmt_angle(o.format, v, 'N', 'S');
             // A forward geographic conversion writes lon lat whatever the input order.
-            if (o.inverse && swap) {
-                out = {lat, lon};
-            } else {
-                out = {lon, lat};
-            }
+            add_angle(out, o.format, u, 'E', 'W');
+            add_angle(out, o.format, v, 'N', 'S');
         }
         return true;
     };

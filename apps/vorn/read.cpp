@@ -4,13 +4,37 @@
 #include <math.h>
 #include <string.h>
 
+#include <charconv>
+
 namespace cli {
 
 namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void skip_blanks(const std::string &line, size_t &pos) {
     while (pos < line.size() && is_blank(line[pos])) ++pos;
+}
+
+// Most characters of an angle the library's angle reader looks at.
+constexpr size_t angle_text_max = 63;
+// Radians per degree, as the library's angle reader multiplies a plain number of degrees.
+constexpr double radians_per_degree = 0.017453292519943295;
+
+// A plain decimal number filling the whole word at s (up to a blank or the end): an optional
+// sign, digits with an optional point and exponent. Gives its value and the word's end, or null
+// when the word is anything else (hexadecimal, inf, nan, a degree mark, out of range), so that the
+// full readers decide. The value is strtod's: both round the decimal text correctly.
+const char *plain_number(const char *s, const char *end, double &v) {
+    const char *p = s;
+    if (p < end && *p == '+') ++p;
+    if (p == end || !(is_digit(*p) || *p == '.' || (*p == '-' && p == s))) return nullptr;
+    // Angle text (9d30'E) is common: leave it to the angle reader without a try.
+    for (const char *c = p; c < end && !is_blank(*c); ++c)
+        if (!is_digit(*c) && *c != '.' && *c != 'e' && *c != 'E' && *c != '-' && *c != '+') return nullptr;
+    const std::from_chars_result r = std::from_chars(p, end, v, std::chars_format::general);
+    if (r.ec != std::errc() || (r.ptr != end && !is_blank(*r.ptr)) || !isfinite(v)) return nullptr;
+    return r.ptr;
 }
 }  // namespace
 
@@ -19,6 +43,18 @@ bool read_angle(vornCtx ctx, const std::string &line, size_t &pos, double &r, in
     skip_blanks(line, pos);
     if (pos >= line.size()) return false;
     const char *start = line.c_str() + pos;
+    const char *line_end = line.c_str() + line.size();
+    // Plain degrees are most input: read without the angle reader, to the same radians (it
+    // multiplies the unsigned number and then applies the sign).
+    double deg;
+    if (const char *e = plain_number(start, line_end, deg)) {
+        if (static_cast<size_t>(e - start) <= angle_text_max) {
+            r = fabs(deg) * radians_per_degree;
+            if (signbit(deg)) r = -r;
+            pos += static_cast<size_t>(e - start);
+            return true;
+        }
+    }
     const char first = *start;
     // dmstor reads an empty field as 0; only a number or a sign starts an angle here.
     if (!((first >= '0' && first <= '9') || first == '.' || first == '+' || first == '-')) return false;
@@ -47,6 +83,10 @@ bool read_number(const std::string &line, size_t &pos, double &v) {
     skip_blanks(line, pos);
     if (pos >= line.size()) return false;
     const char *start = line.c_str() + pos;
+    if (const char *e = plain_number(start, line.c_str() + line.size(), v)) {
+        pos += static_cast<size_t>(e - start);
+        return true;
+    }
     char *end = nullptr;
     v = vorn_strtod(start, &end);
     if (end == start || !isfinite(v)) return false;

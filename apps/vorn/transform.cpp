@@ -114,7 +114,7 @@ int cmd_transform(int argc, char **argv) {
     }
     if (height) job.fields.push_back({Reading::number, Axis::none});
 
-    job.convert = [&](const double *in, std::vector<std::string> &out, std::string &why) {
+    job.convert = [&](const double *in, std::string &out, std::string &why) {
         double x = lat_first ? in[1] : in[0], y = lat_first ? in[0] : in[1], z = height ? in[2] : 0.0;
         const int code = vorn_transform(src.P, dst.P, 1, 1, &x, &y, height ? &z : nullptr);
         if (code || x == HUGE_VAL || !isfinite(x) || !isfinite(y) || (height && !isfinite(z))) {
@@ -123,13 +123,17 @@ int cmd_transform(int argc, char **argv) {
             why = err ? error_with_code(err) : "the point has no position in the destination system";
             return false;
         }
-        if (dst.geographic) {
-            const std::string lon = fmt_angle(o.format, x, 'E', 'W'), lat = fmt_angle(o.format, y, 'N', 'S');
-            out = swap ? std::vector<std::string>{lat, lon} : std::vector<std::string>{lon, lat};
+        if (dst.geographic && swap) {
+            add_angle(out, o.format, y, 'N', 'S');
+            add_angle(out, o.format, x, 'E', 'W');
+        } else if (dst.geographic) {
+            add_angle(out, o.format, x, 'E', 'W');
+            add_angle(out, o.format, y, 'N', 'S');
         } else {
-            out = {fmt_linear(o.format, x), fmt_linear(o.format, y)};
+            add_linear(out, o.format, x);
+            add_linear(out, o.format, y);
         }
-        if (height) out.push_back(fmt_linear(o.format, z));
+        if (height) add_linear(out, o.format, z);
         return true;
     };
     return run_points(cmd, src.ctx, args.operands(), job);

@@ -1,7 +1,10 @@
 // Angle text (degrees, minutes, seconds, radians, hemisphere letters) to radians.
 #include "core/vorn_internal.h"
 
+#include <stdint.h>
 #include <string.h>
+
+#include <charconv>
 
 namespace {
 // Radians per degree, minute and second.
@@ -15,6 +18,29 @@ bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 // Reads a number that never extends past a 'd' or 'D' (so hexadecimal or exponent forms cannot
 // swallow a degree mark).
 double read_number(char *s, char **end) {
+    // Digits with an optional point, followed by nothing that could continue them (an exponent,
+    // a hexadecimal prefix), are most angle text: converted at once to strtod's correctly rounded
+    // value (at most 63 digits, so never out of range).
+    char *p = s;
+    bool digits = false;
+    uint64_t whole = 0;
+    while (is_digit(static_cast<unsigned char>(*p))) whole = whole * 10 + static_cast<unsigned>(*p++ - '0'), digits = true;
+    const bool point = *p == '.';
+    if (point)
+        for (++p; is_digit(static_cast<unsigned char>(*p)); ++p) digits = true;
+    if (digits && *p != 'e' && *p != 'E' && *p != 'x' && *p != 'X') {
+        // Whole degrees and minutes of up to 15 digits are exact doubles.
+        if (!point && p - s <= 15) {
+            *end = p;
+            return static_cast<double>(whole);
+        }
+        double v;
+        const std::from_chars_result r = std::from_chars(s, p, v);
+        if (r.ec == std::errc() && r.ptr == p) {
+            *end = p;
+            return v;
+        }
+    }
     char *cut = s;
     while (*cut && *cut != 'd' && *cut != 'D') ++cut;
     const char saved = *cut;

@@ -1,8 +1,16 @@
-// The tool's own pieces: its command lines, how it splits definitions, how messages quote input.
+// The tool's own pieces: its command lines, how it splits definitions, how messages quote input,
+// how it reads numbers and angles and writes numbers.
 #include "cli.h"
 
 #include <gtest/gtest.h>
 
+#include <float.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <random>
 #include <string>
 #include <vector>
 
@@ -104,6 +112,156 @@ TEST(ToolMessages, QuotedInputIsEscapedAndBounded) {
     };
     for (const auto &c : cases) EXPECT_EQ(cli::escaped(c.in, c.limit), c.shown) << c.in.substr(0, 80);
     EXPECT_EQ(cli::shown_input(x64 + "z"), x64 + "...");
+}
+
+// printf's "%.*f" with the tool's one change: no sign on a value that rounds to zero.
+std::string printf_fixed(int decimals, double v) {
+    char buf[cli::fixed_text_size];
+    snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    if (buf[0] == '-' && strspn(buf + 1, "0.") == strlen(buf + 1)) return buf + 1;
+    return buf;
+}
+
+// The fixed-point writer gives printf's digits: exact decimal expansion of the binary value,
+// halfway cases to even, no sign on zero. The texts are Python's exact Decimal expansions.
+TEST(ToolNumbers, FixedPointTextIsPrintfs) {
+    const struct {
+        double v;
+        int decimals;
+        const char *text;
+    } cases[] = {
+        {0.125, 2, "0.12"},   // exact halfway: to even
+        {0.375, 2, "0.38"},
+        {2.5, 0, "2"},
+        {3.5, 0, "4"},
+        {0.5, 0, "0"},
+        {1.25, 1, "1.2"},
+        {1.35, 1, "1.4"},     // 1.350000000000000088...
+        {2.675, 2, "2.67"},   // 2.67499999999999982...
+        {0.045, 2, "0.04"},   // 0.04499999999999999833...
+        {1.0005, 3, "1.000"}, // 1.000499999999999989...
+        {-0.0005, 3, "-0.001"},  // -0.000500000000000000010...
+        {-0.0004, 3, "0.000"},
+        {-0.0, 3, "0.000"},
+        {-0.5, 0, "0"},
+        {0.1, 17, "0.10000000000000001"},
+        {1e-7, 9, "0.000000100"},
+        {5e-324, 17, "0.00000000000000000"},
+        {-5e-324, 0, "0"},
+        {4503599627370495.5, 0, "4503599627370496"},  // 2^52 - 1/2: halfway, to even
+        {4503599627370497.0, 3, "4503599627370497.000"},
+        {1e15, 3, "1000000000000000.000"},
+        {18446744073709.551, 6, "18446744073709.550781"},
+        {9007199254740993.0, 1, "9007199254740992.0"},
+        {1e300, 0, "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043704443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160"},
+        {6378137.0, 3, "6378137.000"},
+        {-12.3456789, 9, "-12.345678900"},
+        {HUGE_VAL, 3, "inf"},
+        {-HUGE_VAL, 3, "-inf"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(cli::fmt_fixed(c.decimals, c.v), c.text) << c.v << " with " << c.decimals;
+        EXPECT_EQ(cli::fmt_fixed(c.decimals, c.v), printf_fixed(c.decimals, c.v)) << c.v;
+    }
+    EXPECT_EQ(cli::fmt_fixed(3, NAN), printf_fixed(3, NAN));
+    EXPECT_EQ(cli::fmt_fixed(17, -DBL_MAX), printf_fixed(17, -DBL_MAX));
+    EXPECT_EQ(cli::fmt_fixed(17, DBL_MIN), printf_fixed(17, DBL_MIN));
+
+    // Sweeps: every decimals count over values of every magnitude, and exact halfway cases
+    // m / 2^(d+1) with m odd, against printf.
+    std::mt19937_64 rng(19);
+    for (int d = 0; d <= 17; ++d) {
+        for (int i = 0; i < 4000; ++i) {
+            const int exp = static_cast<int>(rng() % 140) - 70;
+            const double v = ldexp(static_cast<double>(rng() >> 11), exp - 53) * ((rng() & 1) ? -1 : 1);
+            ASSERT_EQ(cli::fmt_fixed(d, v), printf_fixed(d, v)) << v << " with " << d;
+            const double tie = ldexp(static_cast<double>((rng() >> 20) | 1), -(d + 1));
+            ASSERT_EQ(cli::fmt_fixed(d, tie), printf_fixed(d, tie)) << tie << " with " << d;
+        }
+    }
+}
+
+// Plain numbers take a shortcut past the general readers; the values must be theirs to the bit,
+// and whatever the shortcut does not take must still read (or fail) as before.
+TEST(ToolNumbers, ReadersGiveTheGeneralReadersValues) {
+    const std::string long_angle = "1." + std::string(60, '0') + "1";    // 63 characters: read
+    const std::string too_long = "1." + std::string(61, '0') + "1";      // 64: not read as an angle
+    const struct {
+        std::string word;
+        bool angle, number;  // read as an angle, as a number
+    } cases[] = {
+        {"9", true, true},          {"-9.5", true, true},        {"+9.5", true, true},
+        {"-0", true, true},         {".5", true, true},          {"5.", true, true},
+        {"1e2", true, true},        {"-1.5E-3", true, true},     {"48.137154", true, true},
+        {"0x10", true, true},      {"inf", false, false},       {"-nan", false, false},
+        {"1e400", false, false},    {"4e-320", true, true},      {"1e-400", true, true},
+        {"+-5", false, false},      {"--5", false, false},       {".", false, false},
+        {"9d30'E", true, false},    {"48d8'15\"N", true, false}, {"1e", true, false},
+        {"0.5r", true, false},      {long_angle, true, true},    {too_long, false, true},
+        {"12d5'30.25\"W", true, false}, {"9,5", false, false},
+    };
+    vornCtx ctx = vorn_ctx_alloc();
+    ASSERT_NE(ctx, nullptr);
+    for (const auto &c : cases) {
+        for (const std::string &tail : {std::string(), std::string(" rest"), std::string("\tx")}) {
+            const std::string line = "  " + c.word + tail;
+            size_t pos = 0;
+            double r = 0;
+            int code = 0;
+            const bool angle = cli::read_angle(ctx, line, pos, r, code, cli::Axis::any);
+            EXPECT_EQ(angle, c.angle) << line;
+            if (angle) {
+                char *end = nullptr;
+                const double want = dmstor_ctx(ctx, c.word.c_str(), &end);
+                EXPECT_EQ(memcmp(&r, &want, sizeof r), 0) << line << ": " << r << " vs " << want;
+                EXPECT_EQ(pos, 2 + c.word.size()) << line;
+            }
+            pos = 0;
+            double v = 0;
+            const bool number = cli::read_number(line, pos, v);
+            EXPECT_EQ(number, c.number) << line;
+            if (number) {
+                const double want = strtod(c.word.c_str(), nullptr);
+                EXPECT_EQ(memcmp(&v, &want, sizeof v), 0) << line << ": " << v << " vs " << want;
+            }
+        }
+    }
+    vorn_ctx_free(ctx);
+}
+
+// Angle text: degrees, minutes and seconds summed in that order from each part's correctly
+// rounded value, with the sign of the hemisphere.
+TEST(ToolNumbers, AngleTextSumsItsParts) {
+    const double per_unit[] = {0.017453292519943295, 0.0002908882086657216, 4.84813681109536e-06};
+    const struct {
+        const char *text;
+        const char *parts[3];
+        int sign;
+    } cases[] = {
+        {"9d0'39.018\"E", {"9", "0", "39.018"}, 1},
+        {"48d39'15.556\"N", {"48", "39", "15.556"}, 1},
+        {"12d5'30.25\"W", {"12", "5", "30.25"}, -1},
+        {"-0d30'", {"0", "30", "0"}, -1},
+        {"179d59'59.9999999\"S", {"179", "59", "59.9999999"}, -1},
+        {"123456789012345d", {"123456789012345", "0", "0"}, 1},
+        {"1234567890123456d", {"1234567890123456", "0", "0"}, 1},
+        {"0.5d1.25'", {"0.5", "1.25", "0"}, 1},
+        {"1e2d", {"1e2", "0", "0"}, 1},
+    };
+    vornCtx ctx = vorn_ctx_alloc();
+    ASSERT_NE(ctx, nullptr);
+    for (const auto &c : cases) {
+        double want = 0.0;
+        for (int i = 0; i < 3; ++i) want += strtod(c.parts[i], nullptr) * per_unit[i];
+        if (c.sign < 0) want = -want;
+        const std::string line = c.text;
+        size_t pos = 0;
+        double r = 0;
+        int code = 0;
+        ASSERT_TRUE(cli::read_angle(ctx, line, pos, r, code, cli::Axis::any)) << c.text;
+        EXPECT_EQ(memcmp(&r, &want, sizeof r), 0) << c.text << ": " << r << " vs " << want;
+    }
+    vorn_ctx_free(ctx);
 }
 
 }  // namespace
