@@ -31,7 +31,8 @@ bool next_line(LineReader &r, std::string &line) {
         const void *nl = memchr(b + r.scanned, '\n', held - r.scanned);
         if (nl) {
             const size_t n = static_cast<size_t>(static_cast<const char *>(nl) - b);
-            line.assign(b, n);
+            line.clear();
+            line.append(b, n);
             r.begin += n + 1;
             r.scanned = 0;
             return true;

@@ -37,6 +37,15 @@ const uint64_t pow10_table[18] = {1ull,
                                   10000000000000000ull,
                                   100000000000000000ull};
 
+// m * f as a 128-bit pair, by 32-bit limbs (no 128-bit type on every target).
+void multiply_wide(uint64_t m, uint64_t f, uint64_t &hi, uint64_t &lo) {
+    const uint64_t m0 = m & 0xffffffffu, m1 = m >> 32, f0 = f & 0xffffffffu, f1 = f >> 32;
+    const uint64_t p00 = m0 * f0, p01 = m0 * f1, p10 = m1 * f0, p11 = m1 * f1;
+    const uint64_t mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+    lo = (mid << 32) | (p00 & 0xffffffffu);
+    hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+}
+
 // round(|v| * 10^decimals) to nearest, ties to even, computed exactly from v's binary digits, as
 // printf rounds; false when v is not finite or the result needs more than 64 bits.
 bool scaled_integer(double v, int decimals, uint64_t &q) {
@@ -56,19 +65,35 @@ bool scaled_integer(double v, int decimals, uint64_t &q) {
         e = -1074;
     }
     if (e >= 0) return false;  // |v| >= 2^52: left to printf
-    const unsigned __int128 M = static_cast<unsigned __int128>(m) * pow10_table[decimals];  // < 2^110
     const int s = -e;
-    if (s > 110) {  // M / 2^s < 1/2
+    if (s > 110) {  // m * 10^decimals < 2^110, so |v| * 10^decimals < 1/2
         q = 0;
         return true;
     }
-    const unsigned __int128 whole = M >> s;
-    const unsigned __int128 rem = M - (whole << s);
-    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
-    unsigned __int128 r = whole;
-    if (rem > half || (rem == half && (whole & 1))) ++r;
-    if (r >> 64) return false;
-    q = static_cast<uint64_t>(r);
+    uint64_t hi, lo;
+    multiply_wide(m, pow10_table[decimals], hi, lo);
+    // t = the product shifted right by s - 1: the whole part and the halving bit below it;
+    // sticky: whether any bit below that is set.
+    const int k = s - 1;
+    uint64_t t;
+    bool sticky;
+    if (k == 0) {
+        if (hi) return false;
+        t = lo, sticky = false;
+    } else if (k < 64) {
+        if (hi >> k) return false;
+        t = (lo >> k) | (hi << (64 - k));
+        sticky = (lo & ((1ull << k) - 1)) != 0;
+    } else {
+        t = hi >> (k - 64);
+        sticky = lo != 0 || (k > 64 && (hi & ((1ull << (k - 64)) - 1)) != 0);
+    }
+    uint64_t whole = t >> 1;
+    if ((t & 1) && (sticky || (whole & 1))) {
+        if (whole == UINT64_MAX) return false;
+        ++whole;
+    }
+    q = whole;
     return true;
 }
 

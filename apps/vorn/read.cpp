@@ -29,9 +29,10 @@ const char *plain_number(const char *s, const char *end, double &v) {
     const char *p = s;
     if (p < end && *p == '+') ++p;
     if (p == end || !(is_digit(*p) || *p == '.' || (*p == '-' && p == s))) return nullptr;
-    // Angle text (9d30'E) is common: leave it to the angle reader without a try.
-    for (const char *c = p; c < end && !is_blank(*c); ++c)
-        if (!is_digit(*c) && *c != '.' && *c != 'e' && *c != 'E' && *c != '-' && *c != '+') return nullptr;
+    // Degrees of angle text (9d30'E) are common: leave those to the angle reader without a try.
+    const char *c = p + (*p == '-');
+    while (c < end && is_digit(*c)) ++c;
+    if (c < end && (*c == 'd' || *c == 'D')) return nullptr;
     const std::from_chars_result r = std::from_chars(p, end, v, std::chars_format::general);
     if (r.ec != std::errc() || (r.ptr != end && !is_blank(*r.ptr)) || !isfinite(v)) return nullptr;
     return r.ptr;
