@@ -84,10 +84,10 @@ merc=(+vorn=merc +ellps=WGS84)
 case_help() {
   run --help
   expect_rc 0
-  for c in project list info geodesic area transform factors approx grid; do
+  for c in project list info geodesic area transform factors approx grid draw; do
     grep -q "^  $c " out || fail "vorn --help does not list $c"
   done
-  for c in project list info geodesic area transform factors approx grid; do
+  for c in project list info geodesic area transform factors approx grid draw; do
     run "$c" --help
     expect_rc 0 "$c" --help
     head -n 1 out | grep -q "^Usage: vorn $c " || fail "vorn $c --help: $(head -n 1 out)"
@@ -739,6 +739,94 @@ case_factors_closed_forms() {
   stdin=<(echo '9 48') run factors -d 6 "${utm32[@]}"
   expect_rc 0
   [[ $(tail -n 1 out | cut -f 1,2) == $'0.999600\t0.999600' ]] || fail "utm central meridian: $(tail -n 1 out)"
+}
+
+# Maps of systems with seams and interruptions: well formed, graticule and land present, and no
+# segment longer than a tenth of the width (a line across the map is most of it).
+case_draw_maps() {
+  local have_xmllint=1
+  command -v xmllint >/dev/null || { [[ -n ${CI:-} ]] && fail "xmllint missing (libxml2-utils)"; have_xmllint=0; }
+  local n=0 spec
+  for spec in "+vorn=merc +ellps=WGS84|--lat-range -85,85" "+vorn=robin +R=6371000|" "+vorn=igh +R=6371000|" \
+    "+vorn=goode +R=6371000|" "+vorn=ortho +R=6371000 +lat_0=40 +lon_0=-100|" "+vorn=eqc +R=6371000 +lon_0=150|" \
+    "+vorn=lcc +ellps=WGS84 +lat_1=33 +lat_2=45 +lat_0=39 +lon_0=-96|" \
+    "+vorn=utm +zone=32 +ellps=WGS84|--lon-range 6,12 --lat-range 0,84" "+vorn=stere +lat_0=90 +R=1|--lat-range 0,90"; do
+    n=$((n + 1))
+    # shellcheck disable=SC2086
+    run draw ${spec%%|*} ${spec#*|} --tissot --land "$fix/land_small.txt" -o "map$n.svg"
+    expect_rc 0 draw "$spec"
+    [[ $have_xmllint -eq 0 ]] || xmllint --noout "map$n.svg" || fail "$spec: not well formed"
+    python3 "$src/tests/cli/draw_check.py" lines "map$n.svg" 0.1 || fail "$spec"
+  done
+  # The check sees a line across the map.
+  printf '%s\n' '<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">' \
+    '<path id="graticule" class="graticule" d="M1 1l1 1"/><path id="land" class="land" d="M5 5l90 0"/>' \
+    '<path id="edge" class="edge" d=""/></svg>' >across.svg
+  ! python3 "$src/tests/cli/draw_check.py" lines across.svg 0.1 2>/dev/null || fail "draw_check passes a line across"
+  # The default outline is found as the library finds its files; standard output takes the picture.
+  mkdir lib
+  cp "$fix/land_small.txt" lib/land_110m.txt
+  VORN_LIB=$work/lib run draw +vorn=moll +R=1 -o -
+  expect_rc 0
+  python3 "$src/tests/cli/draw_check.py" lines out 0.1 || fail "moll to standard output"
+  # Without land the path is there, empty.
+  run draw +vorn=moll +R=1 --no-land -o noland.svg
+  expect_rc 0
+  grep -q '<path id="land" class="land" [^>]*d=""/>' noland.svg || fail "--no-land: $(grep -o '<path id="land"[^>]*' noland.svg)"
+}
+
+# Tissot indicatrices measured on the picture: conformal maps give circles, equal-area maps equal
+# areas; the closed forms on the sphere: Mercator's radius grows as sec(lat), so the areas at 60 and
+# 0 degrees differ 4 times; the cylindrical equal-area's axes at 60 degrees are sec^2(60) = 4 apart.
+case_draw_tissot() {
+  local spec kind
+  for spec in "conformal|+vorn=merc +R=1|--lat-range -80,80 --tissot|--area-ratio 4" \
+    "conformal|+vorn=stere +lat_0=90 +R=1|--lat-range 0,90 --tissot|" \
+    "conformal|+vorn=lcc +ellps=WGS84 +lat_1=33 +lat_2=45 +lat_0=39 +lon_0=-96|--lat-range 0,80 --tissot=10|" \
+    "equal-area|+vorn=cea +R=1|--tissot|--axis-ratio 4" "equal-area|+vorn=moll +ellps=WGS84|--tissot=15|" \
+    "equal-area|+vorn=laea +R=1 +lat_0=90|--lat-range 0,90 --tissot|"; do
+    IFS='|' read -r kind def opts ratio <<<"$spec"
+    # shellcheck disable=SC2086
+    run draw $def $opts --no-land -o t.svg
+    expect_rc 0 draw "$spec"
+    # shellcheck disable=SC2086
+    python3 "$src/tests/cli/draw_check.py" tissot t.svg "$kind" $ratio || fail "$spec"
+  done
+  # The checks tell the two kinds apart.
+  run draw +vorn=merc +R=1 --lat-range -80,80 --tissot --no-land -o merc.svg
+  ! python3 "$src/tests/cli/draw_check.py" tissot merc.svg equal-area 2>/dev/null || fail "Mercator passes as equal-area"
+  run draw +vorn=cea +R=1 --tissot --no-land -o cea.svg
+  ! python3 "$src/tests/cli/draw_check.py" tissot cea.svg conformal 2>/dev/null || fail "cea passes as conformal"
+}
+
+# Bad command lines, definitions, land files and outputs: a message, a non-zero status, no file.
+case_draw_errors() {
+  local spec status text
+  printf 'ring 3\n0 0\n1 x\n' >bad_land.txt
+  mkdir target.svg
+  for spec in "2|option --lon-range wants|--lon-range 10 -o m.svg" "2|option --lat-range wants|--lat-range 50,10 -o m.svg" \
+    "2|option --lat-range wants|--lat-range -100,0 -o m.svg" "2|option --graticule wants|--graticule 0 -o m.svg" \
+    "2|the picture to write is required|" "2|exclude each other|--no-land --land x -o m.svg" \
+    "2|more than 3600 lines|--graticule 0.01 -o m.svg" \
+    "1|cannot open the land outline absent.txt|--land absent.txt -o m.svg" \
+    "1|bad_land.txt:3: expected \"lon lat\"|--land bad_land.txt -o m.svg" \
+    "1|cannot write no/such/dir/m.svg: No such file|--no-land -o no/such/dir/m.svg" \
+    "1|cannot write target.svg: Is a directory|--no-land -o target.svg"; do
+    IFS='|' read -r status text opts <<<"$spec"
+    # shellcheck disable=SC2086
+    run draw +vorn=robin +R=1 $opts
+    expect_rc "$status" draw "$opts"
+    expect_err "$text"
+  done
+  run draw +vorn=nosuch -o m.svg
+  expect_rc 3
+  run draw +vorn=geocent +ellps=WGS84 --no-land -o m.svg
+  expect_rc 3
+  expect_err 'geocentric'
+  run draw +vorn=ortho +R=1 +lat_0=90 --lat-range -80,-10 --no-land -o m.svg
+  expect_rc 1
+  expect_err 'nothing of the area can be drawn'
+  [[ -z $(ls | grep -E '^m\.svg|\.tmp') && -z $(ls target.svg) ]] || fail "files left behind: $(ls)"
 }
 
 case_approx_request() {

@@ -1,0 +1,955 @@
+// vorn draw: a map of a coordinate system as a standalone SVG picture: graticule, land outline,
+// the edge of the globe's image and Tissot indicatrices.
+#include "cli.h"
+
+#include "vorn4/resources.h"
+#include "vorn4/tools.h"
+
+#include <errno.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+namespace {
+const char *const cmd = "draw";
+const char *const land_resource = "land_110m.txt";
+
+constexpr double rad_per_deg = 0.017453292519943295;
+// Longitudes kept off lon_0 +/- 180 on a world map, so that each side of the seam stays on its own.
+constexpr double seam_inset = 1e-6;
+constexpr double margin_px = 10;
+constexpr double line_tolerance_px = 0.2;  // how far a drawn line may leave the true image
+constexpr double simplify_px = 0.15;       // points dropped where the line stays this straight
+constexpr double refined_fraction = 0.02;  // refined segments are at most this part of the width
+constexpr double kept_fraction = 0.05;     // simplified segments are at most this part of the width
+constexpr double jump_px = 1;              // an unresolved step this long after bisection is a jump
+constexpr int max_depth = 30;              // bisections of one sample step
+constexpr int boundary_steps = 30;         // bisections towards the last point with an image
+constexpr double scale_limit = 12;         // the map stops where the scale exceeds this many medians
+constexpr int ellipse_vertices = 36;
+constexpr double tissot_fraction = 0.12;   // indicatrix radius as a part of the grid step
+constexpr long max_lines = 3600;           // graticule lines per direction
+constexpr long max_land_points = 10000000;
+
+struct LL {
+    double lon, lat;  // degrees
+};
+struct Pt {
+    double x, y;  // picture pixels, y downwards
+};
+using Run = std::vector<Pt>;
+
+struct Region {
+    double lon_lo, lon_hi, lat_lo, lat_hi;  // degrees; lon_hi - lon_lo at most 360
+    bool seam;                              // the longitudes span the whole globe
+};
+
+struct Options {
+    std::string output;
+    std::string land;
+    bool no_land = false;
+    bool tissot = false;
+    double graticule = 0;  // 0: chosen from the region
+    double tissot_step = 0;
+    bool lon_given = false, lat_given = false;
+    double lon_a = 0, lon_b = 0, lat_c = 0, lat_d = 0;
+    int size = 1000;
+};
+
+// The picture: map units to pixels, and the tolerances of tracing in pixels.
+struct Map {
+    VORN P;
+    Region r;
+    double xmin, ymax, s;   // pixel = (x - xmin) s + margin, (ymax - y) s + margin
+    double width, height;   // pixels
+    double seg_max;         // longest refined segment, pixels
+    double step;            // sampling step along lines, degrees
+};
+
+void help() {
+    printf(
+        "Usage: vorn draw [options] DEFINITION... -o FILE.svg\n"
+        "\n"
+        "Draws a map in the coordinate system DEFINITION as a standalone SVG picture: the\n"
+        "graticule, the land outline, the map's edge (the image of the globe's boundary: the\n"
+        "meridians lon_0 +/- 180 and the poles, or the limits of the ranges below) and, with\n"
+        "--tissot, Tissot indicatrices. The map is scaled so that its longer side is 1000 pixels\n"
+        "(--size), north of the map up. Lines are split where the projection fails a point or its\n"
+        "image jumps (an interruption, the antimeridian), so no line runs across the map. Where the\n"
+        "image grows without bound (Mercator near the poles) the map stops where the scale reaches\n"
+        "12 times its median over the drawn area.\n"
+        "\n"
+        "Options:\n"
+        "  -o, --output FILE    the picture to write (required); '-' writes to standard output\n"
+        "      --graticule DEG  meridians and parallels every DEG degrees (default 15, finer when a\n"
+        "                       range spans fewer than 4 steps)\n"
+        "      --tissot[=DEG]   Tissot indicatrices every DEG degrees (default 30, finer for a small\n"
+        "                       range): the images of small circles of one common radius, stated in\n"
+        "                       the picture, from the scale factors and derivatives of the projection\n"
+        "      --lon-range A,B  draw longitudes A to B only (degrees from -180 to 180, or angle text;\n"
+        "                       A above B spans the antimeridian: 170,-170 covers 20 degrees); by\n"
+        "                       default the whole globe, lon_0 - 180 to lon_0 + 180\n"
+        "      --lat-range C,D  draw latitudes C to D only (from -90 to 90, C below D)\n"
+        "      --land FILE      the land outline to draw (default %s from the data directory)\n"
+        "      --no-land        draw no land outline\n"
+        "      --size PX        pixels of the picture's longer side, 100 to 20000 (default 1000)\n"
+        "  -h, --help           show this help\n"
+        "\n"
+        "The land outline is text: lines starting with '#' are comments; each ring is a line\n"
+        "\"ring K\" followed by K lines \"lon lat\" in decimal degrees, its last point equal to its\n"
+        "first. Each kind of line is a <path> with its id and class: graticule, land, edge; each\n"
+        "indicatrix a <path> of class tissot inside <g id=\"tissot\">. Points where the scale factors\n"
+        "fail get no indicatrix.\n"
+        "\n"
+        "The picture is written to a temporary file beside FILE and renamed to FILE when complete,\n"
+        "so a failed run leaves no partial file. Exit status: 0 when the picture was written; 1\n"
+        "when the land outline cannot be read, nothing of the area can be drawn or the picture\n"
+        "cannot be written; 2 for a bad command line; 3 when the definition does not initialise or\n"
+        "is geocentric.\n"
+        "\n"
+        "Examples:\n"
+        "  vorn draw +vorn=robin +ellps=WGS84 --tissot -o robin.svg\n"
+        "  vorn draw +vorn=utm +zone=32 +ellps=WGS84 --lon-range 6,12 --lat-range 0,84 -o utm32.svg\n",
+        land_resource);
+}
+
+// ---- command line
+
+// Reads "A,B" of angles (degrees or angle text) into a and b, in degrees.
+bool read_pair(const std::string &text, double &a, double &b) {
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos) return false;
+    const std::string part[2] = {trimmed(text.substr(0, comma)), trimmed(text.substr(comma + 1))};
+    double v[2];
+    for (int i = 0; i < 2; ++i) {
+        if (part[i].empty()) return false;
+        char *end = nullptr;
+        v[i] = dmstor(part[i].c_str(), &end) / rad_per_deg;
+        if (*end || !isfinite(v[i])) return false;
+    }
+    a = v[0];
+    b = v[1];
+    return true;
+}
+
+// Reads a positive number of degrees no larger than most.
+bool read_step(const std::string &text, double most, double &out) {
+    char *end = nullptr;
+    const double v = vorn_strtod(text.c_str(), &end);
+    if (text.empty() || *end || !(v > 0) || v > most) return false;
+    out = v;
+    return true;
+}
+
+bool read_command(Args &args, Options &o, int &status) {
+    bool have_output = false;
+    return read_options(args, help, [&](const std::string &opt) {
+        std::string v;
+        if (opt == "o" || opt == "output") {
+            have_output = args.value(o.output);
+            return true;
+        }
+        if (opt == "tissot") {
+            o.tissot = true;
+            if (args.optional_value(v) && !read_step(v, 90, o.tissot_step)) {
+                error(cmd, "option --tissot wants a step in degrees above 0 and at most 90, not '%s'",
+                      escaped(v).c_str());
+                args.fail();
+            }
+            return true;
+        }
+        if (opt == "graticule") {
+            if (args.value(v) && !read_step(v, 90, o.graticule)) {
+                error(cmd, "option --graticule wants a step in degrees above 0 and at most 90, not '%s'",
+                      escaped(v).c_str());
+                args.fail();
+            }
+            return true;
+        }
+        if (opt == "lon-range") {
+            if (!args.value(v)) return true;
+            o.lon_given = true;
+            if (!read_pair(v, o.lon_a, o.lon_b) || fabs(o.lon_a) > 180 || fabs(o.lon_b) > 180 || o.lon_a == o.lon_b) {
+                error(cmd, "option --lon-range wants two different longitudes A,B from -180 to 180, not '%s'",
+                      escaped(v).c_str());
+                args.fail();
+            }
+            return true;
+        }
+        if (opt == "lat-range") {
+            if (!args.value(v)) return true;
+            o.lat_given = true;
+            if (!read_pair(v, o.lat_c, o.lat_d) || o.lat_c < -90 || o.lat_d > 90 || !(o.lat_c < o.lat_d)) {
+                error(cmd, "option --lat-range wants latitudes C,D from -90 to 90 with C below D, not '%s'",
+                      escaped(v).c_str());
+                args.fail();
+            }
+            return true;
+        }
+        if (opt == "land") {
+            if (args.value(o.land) && o.land.empty()) {
+                error(cmd, "option --land wants a file name");
+                args.fail();
+            }
+            return true;
+        }
+        if (opt == "no-land") return o.no_land = true;
+        if (opt == "size") {
+            args.int_value(100, 20000, o.size);
+            return true;
+        }
+        return args.unknown();
+    }, status) && [&] {
+        if (!have_output) {
+            error(cmd, "the picture to write is required: -o FILE.svg (see vorn draw --help)");
+            return false;
+        }
+        if (o.no_land && !o.land.empty()) {
+            error(cmd, "--land and --no-land exclude each other");
+            return false;
+        }
+        if (!args.operands().empty()) {
+            error(cmd, "unexpected argument '%s' (see vorn draw --help)", shown_input(args.operands()[0]).c_str());
+            return false;
+        }
+        return true;
+    }();
+}
+
+// The central meridian of P in degrees, as its definition text states it (utm: from its zone).
+double central_meridian(VORN P) {
+    char *def = vorn_get_def(P, 0);
+    if (!def) return 0;
+    double lon0 = 0, zone = 0;
+    bool utm = false;
+    for (char *tok = strtok(def, " "); tok; tok = strtok(nullptr, " ")) {
+        if (*tok == '+') ++tok;
+        if (!strcmp(tok, "vorn=utm")) utm = true;
+        char *end = nullptr;
+        if (!strncmp(tok, "lon_0=", 6)) {
+            const double v = dmstor(tok + 6, &end) / rad_per_deg;
+            if (isfinite(v)) lon0 = v;
+        } else if (!strncmp(tok, "zone=", 5)) {
+            zone = strtol(tok + 5, &end, 10);
+        }
+    }
+    vorn_dalloc(def);
+    if (utm && zone >= 1 && zone <= 60) return 6 * zone - 183;
+    return lon0;
+}
+
+Region region_of(const Options &o, double lon0) {
+    Region r{};
+    if (o.lon_given) {
+        r.lon_lo = o.lon_a;
+        r.lon_hi = o.lon_b < o.lon_a ? o.lon_b + 360 : o.lon_b;
+    } else {
+        r.lon_lo = lon0 - 180;
+        r.lon_hi = lon0 + 180;
+    }
+    r.seam = r.lon_hi - r.lon_lo >= 360;
+    if (r.seam) {
+        r.lon_lo += seam_inset;
+        r.lon_hi -= seam_inset;
+    }
+    r.lat_lo = o.lat_given ? o.lat_c : -90;
+    r.lat_hi = o.lat_given ? o.lat_d : 90;
+    return r;
+}
+
+// The largest round step of at most `most` degrees that divides span into at least `parts`.
+double round_step(double span, double most, int parts) {
+    static const double steps[] = {30, 15, 10, 5, 2, 1, 0.5, 0.25, 0.1, 0.05, 0.02, 0.01, 0.005, 0.002, 0.001};
+    for (double s : steps)
+        if (s <= most && span / s >= parts) return s;
+    return steps[sizeof steps / sizeof *steps - 1];
+}
+
+// The multiples of step strictly inside (lo, hi), away from the ends by a hair.
+std::vector<double> multiples(double lo, double hi, double step) {
+    std::vector<double> v;
+    const double hair = step * 1e-9;
+    for (double k = ceil(lo / step); k * step < hi - hair; ++k)
+        if (k * step > lo + hair) v.push_back(k * step);
+    return v;
+}
+
+// ---- land outline
+
+// Reads the rings of a land outline file (through the context's file access) into rings; false
+// with the reason reported.
+bool read_land(vornCtx ctx, const Options &o, std::vector<std::vector<LL>> &rings) {
+    PAFile f = nullptr;
+    std::string shown;
+    if (o.land.empty()) {
+        f = vorn_open_lib(ctx, land_resource, "rb");
+        shown = land_resource;
+        if (!f) {
+            std::string dirs;
+            for (const std::string &d : data_dirs()) dirs += (dirs.empty() ? "" : ", ") + escaped(d);
+            error(cmd, "cannot find the land outline %s (searched %s); give --land FILE, or --no-land",
+                  land_resource, dirs.empty() ? "no data directory" : dirs.c_str());
+            vorn_ctx_set_errno(ctx, 0);
+            return false;
+        }
+    } else {
+        shown = escaped(o.land);
+        errno = 0;
+        f = vorn_ctx_fopen(ctx, o.land.c_str(), "rb");
+        if (!f) {
+            error(cmd, "cannot open the land outline %s: %s", shown.c_str(), strerror(errno ? errno : ENOENT));
+            return false;
+        }
+    }
+    char buf[512];
+    long lineno = 0;
+    long left = 0;  // points still due in the current ring
+    long total = 0;
+    std::string why;
+    while (why.empty() && vorn_ctx_fgets(ctx, buf, sizeof buf, f)) {
+        ++lineno;
+        size_t n = strlen(buf);
+        if (n && buf[n - 1] == '\n') {
+            buf[--n] = '\0';
+        } else if (n == sizeof buf - 1) {
+            why = "line longer than " + std::to_string(sizeof buf - 2) + " bytes";
+            break;
+        }
+        const std::string line = trimmed(std::string(buf, n));
+        if (line.empty() || line[0] == '#') continue;
+        if (left == 0) {
+            char *end = nullptr;
+            const long k = line.compare(0, 5, "ring ") == 0 ? strtol(line.c_str() + 5, &end, 10) : 0;
+            if (!end || *end || k < 2 || total + k > max_land_points) {
+                why = "expected \"ring K\" with K from 2 on, not '" + shown_input(line) + "'";
+                break;
+            }
+            rings.emplace_back();
+            rings.back().reserve(static_cast<size_t>(k));
+            left = k;
+            total += k;
+            continue;
+        }
+        size_t pos = 0;
+        LL p{};
+        if (!read_number(line, pos, p.lon) || !read_number(line, pos, p.lat) || pos < line.size() ||
+            fabs(p.lon) > 180 || fabs(p.lat) > 90) {
+            why = "expected \"lon lat\" in degrees, not '" + shown_input(line) + "'";
+            break;
+        }
+        rings.back().push_back(p);
+        --left;
+    }
+    vorn_ctx_fclose(ctx, f);
+    if (why.empty() && left) why = "the file ends " + std::to_string(left) + " points before its last ring does";
+    if (!why.empty()) {
+        error(cmd, "%s:%ld: %s", shown.c_str(), lineno, why.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Cuts a segment a-b (degrees, b within 180 degrees of longitude of a) to the region: the
+// parameters t0 <= t1 of the part inside; false when none is.
+bool clip_ll(LL a, LL b, const Region &r, double &t0, double &t1) {
+    const double d[2] = {b.lon - a.lon, b.lat - a.lat};
+    const double lo[2] = {r.lon_lo - a.lon, r.lat_lo - a.lat};
+    const double hi[2] = {r.lon_hi - a.lon, r.lat_hi - a.lat};
+    t0 = 0;
+    t1 = 1;
+    for (int i = 0; i < 2; ++i) {
+        if (d[i] == 0) {
+            if (lo[i] > 0 || hi[i] < 0) return false;
+            continue;
+        }
+        double u = lo[i] / d[i], v = hi[i] / d[i];
+        if (u > v) std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+    }
+    return t0 < t1;
+}
+
+// The parts of the rings inside the region, as lines in degrees: each segment is taken the short
+// way round, and pieces of it are shifted by whole turns into the region.
+std::vector<std::vector<LL>> land_lines(const std::vector<std::vector<LL>> &rings, const Region &r) {
+    std::vector<std::vector<LL>> lines;
+    const double centre = (r.lon_lo + r.lon_hi) / 2;
+    for (const std::vector<LL> &ring : rings) {
+        std::vector<LL> cur;
+        auto flush = [&] {
+            if (cur.size() > 1) lines.push_back(cur);
+            cur.clear();
+        };
+        for (size_t i = 1; i < ring.size(); ++i) {
+            double dl = ring[i].lon - ring[i - 1].lon;
+            dl -= 360 * floor(dl / 360 + 0.5);  // the short way: (-180, 180]
+            LL a = ring[i - 1];
+            a.lon -= 360 * floor((a.lon - centre) / 360 + 0.5);
+            const LL b{a.lon + dl, ring[i].lat};
+            for (int turn = -1; turn <= 1; ++turn) {
+                const LL as{a.lon + 360 * turn, a.lat}, bs{b.lon + 360 * turn, b.lat};
+                double t0, t1;
+                if (!clip_ll(as, bs, r, t0, t1)) continue;
+                const LL p{as.lon + t0 * (bs.lon - as.lon), as.lat + t0 * (bs.lat - as.lat)};
+                const LL q{as.lon + t1 * (bs.lon - as.lon), as.lat + t1 * (bs.lat - as.lat)};
+                if (cur.empty() || t0 > 0 || cur.back().lon != p.lon || cur.back().lat != p.lat) {
+                    flush();
+                    cur.push_back(p);
+                }
+                cur.push_back(q);
+                if (t1 < 1) flush();
+            }
+        }
+        flush();
+    }
+    return lines;
+}
+
+// ---- tracing lines through the projection
+
+// The map coordinates of p (degrees) through the object's forward; false where it fails.
+bool forward(VORN P, LL p, XY &q) {
+    q = vorn_fwd(LP{p.lon * rad_per_deg, p.lat * rad_per_deg}, P);
+    return isfinite(q.x) && isfinite(q.y);
+}
+
+bool project(const Map &m, LL p, Pt &q) {
+    XY xy;
+    if (!forward(m.P, p, xy)) return false;
+    q = Pt{(xy.x - m.xmin) * m.s + margin_px, (m.ymax - xy.y) * m.s + margin_px};
+    return isfinite(q.x) && isfinite(q.y);
+}
+
+LL mid(LL a, LL b) { return LL{(a.lon + b.lon) / 2, (a.lat + b.lat) / 2}; }
+double dist(Pt a, Pt b) { return hypot(b.x - a.x, b.y - a.y); }
+
+// Lines in pixels, cut where the projection fails or jumps.
+struct Tracer {
+    const Map &m;
+    std::vector<Run> runs;
+    Run run;
+    void put(Pt q) { run.push_back(q); }
+    void cut() {
+        if (run.size() > 1) runs.push_back(run);
+        run.clear();
+    }
+};
+
+// From a (with image qa) towards b (without one): the last point with an image, by bisection.
+LL last_valid(const Map &m, LL a, Pt &qa, LL b) {
+    for (int i = 0; i < boundary_steps; ++i) {
+        const LL c = mid(a, b);
+        Pt qc;
+        if (project(m, c, qc)) {
+            a = c;
+            qa = qc;
+        } else {
+            b = c;
+        }
+    }
+    return a;
+}
+
+// True when the three points lie beyond one side of the picture (with a margin of its size).
+bool outside_together(const Map &m, Pt a, Pt b, Pt c) {
+    const double mx = m.width, my = m.height;
+    return (a.x < -mx && b.x < -mx && c.x < -mx) || (a.y < -my && b.y < -my && c.y < -my) ||
+           (a.x > 2 * mx && b.x > 2 * mx && c.x > 2 * mx) || (a.y > 2 * my && b.y > 2 * my && c.y > 2 * my);
+}
+
+// Adds the image of the segment p0-p1 (images q0, q1; q0 already added): bisects where the image
+// bends or its chord is long, and cuts the line where a point fails or the image jumps.
+void refine(Tracer &t, LL p0, Pt q0, LL p1, Pt q1, int depth) {
+    const double len = dist(q0, q1);
+    if (len <= line_tolerance_px) {
+        t.put(q1);
+        return;
+    }
+    if (depth >= max_depth) {
+        if (len > jump_px) t.cut();  // still long after all bisections: a jump
+        t.put(q1);
+        return;
+    }
+    const LL pm = mid(p0, p1);
+    Pt qm;
+    if (!project(t.m, pm, qm)) {
+        Pt qa = q0;
+        const LL a = last_valid(t.m, p0, qa, pm);
+        refine(t, p0, q0, a, qa, depth + 1);
+        t.cut();
+        Pt qb = q1;
+        const LL b = last_valid(t.m, p1, qb, pm);
+        t.put(qb);
+        refine(t, b, qb, p1, q1, depth + 1);
+        return;
+    }
+    if (outside_together(t.m, q0, qm, q1)) {
+        t.put(q1);  // off the picture: the cut to the picture removes it
+        return;
+    }
+    const Pt chord_mid{(q0.x + q1.x) / 2, (q0.y + q1.y) / 2};
+    if (dist(qm, chord_mid) <= line_tolerance_px && len <= t.m.seg_max) {
+        t.put(q1);
+        return;
+    }
+    refine(t, p0, q0, pm, qm, depth + 1);
+    refine(t, pm, qm, p1, q1, depth + 1);
+}
+
+// Traces the line through the vertices (degrees), sampled at the map's step.
+void trace(Tracer &t, const std::vector<LL> &line) {
+    if (line.empty()) return;
+    LL pa = line[0];
+    Pt qa{};
+    bool va = project(t.m, pa, qa);
+    if (va) t.put(qa);
+    for (size_t i = 1; i < line.size(); ++i) {
+        const LL from = line[i - 1], to = line[i];
+        const double len = hypot(to.lon - from.lon, to.lat - from.lat);
+        const int n = std::max(1, static_cast<int>(ceil(len / t.m.step)));
+        for (int k = 1; k <= n; ++k) {
+            const double f = static_cast<double>(k) / n;
+            const LL pb = k == n ? to : LL{from.lon + f * (to.lon - from.lon), from.lat + f * (to.lat - from.lat)};
+            Pt qb{};
+            const bool vb = project(t.m, pb, qb);
+            if (va && vb) {
+                refine(t, pa, qa, pb, qb, 0);
+            } else if (va) {
+                Pt ql = qa;
+                const LL l = last_valid(t.m, pa, ql, pb);
+                refine(t, pa, qa, l, ql, 0);
+                t.cut();
+            } else if (vb) {
+                Pt qf = qb;
+                const LL f0 = last_valid(t.m, pb, qf, pa);
+                t.put(qf);
+                refine(t, f0, qf, pb, qb, 0);
+            }
+            pa = pb;
+            qa = qb;
+            va = vb;
+        }
+    }
+    t.cut();
+}
+
+// Cuts a segment to the picture: parameters t0 <= t1 of the part inside; false when none is.
+bool clip_px(Pt a, Pt b, double w, double h, double &t0, double &t1) {
+    const double d[2] = {b.x - a.x, b.y - a.y};
+    const double lo[2] = {-a.x, -a.y};
+    const double hi[2] = {w - a.x, h - a.y};
+    t0 = 0;
+    t1 = 1;
+    for (int i = 0; i < 2; ++i) {
+        if (d[i] == 0) {
+            if (lo[i] > 0 || hi[i] < 0) return false;
+            continue;
+        }
+        double u = lo[i] / d[i], v = hi[i] / d[i];
+        if (u > v) std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+    }
+    return t0 <= t1;
+}
+
+// The parts of the runs inside the picture.
+std::vector<Run> clipped(const std::vector<Run> &runs, double w, double h) {
+    std::vector<Run> out;
+    for (const Run &r : runs) {
+        Run cur;
+        for (size_t i = 1; i < r.size(); ++i) {
+            double t0, t1;
+            const Pt a = r[i - 1], b = r[i];
+            if (!clip_px(a, b, w, h, t0, t1)) {
+                if (cur.size() > 1) out.push_back(cur);
+                cur.clear();
+                continue;
+            }
+            const Pt p{a.x + t0 * (b.x - a.x), a.y + t0 * (b.y - a.y)};
+            const Pt q{a.x + t1 * (b.x - a.x), a.y + t1 * (b.y - a.y)};
+            if (t0 > 0 || cur.empty()) {
+                if (cur.size() > 1) out.push_back(cur);
+                cur.assign(1, p);
+            }
+            cur.push_back(q);
+            if (t1 < 1) {
+                if (cur.size() > 1) out.push_back(cur);
+                cur.clear();
+            }
+        }
+        if (cur.size() > 1) out.push_back(cur);
+    }
+    return out;
+}
+
+// Distance of p from the line through a and b (pixels).
+double off_line(Pt p, Pt a, Pt b) {
+    const double len = dist(a, b);
+    if (len == 0) return dist(p, a);
+    return fabs((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / len;
+}
+
+// r with the points dropped that lie within tol of a chord no longer than max_len.
+Run simplified(const Run &r, double tol, double max_len) {
+    Run out(1, r[0]);
+    size_t anchor = 0;
+    while (anchor + 1 < r.size()) {
+        size_t j = anchor + 1;
+        while (j + 1 < r.size() && j + 1 - anchor <= 256 && dist(r[anchor], r[j + 1]) <= max_len) {
+            bool straight = true;
+            for (size_t k = anchor + 1; k <= j && straight; ++k) straight = off_line(r[k], r[anchor], r[j + 1]) <= tol;
+            if (!straight) break;
+            ++j;
+        }
+        out.push_back(r[j]);
+        anchor = j;
+    }
+    return out;
+}
+
+// Whether the two sides of lon_0 +/- 180 part in the image (a cut of the map) rather than meet
+// (a polar azimuthal's meridian).
+bool seam_is_edge(const Map &m) {
+    for (int j = 0; j <= 90; ++j) {
+        const double lat = m.r.lat_lo + (m.r.lat_hi - m.r.lat_lo) * j / 90;
+        Pt a, b;
+        const bool va = project(m, LL{m.r.lon_lo, lat}, a), vb = project(m, LL{m.r.lon_hi, lat}, b);
+        if (va != vb || (va && dist(a, b) > jump_px)) return true;
+    }
+    return false;
+}
+
+// ---- SVG text
+
+// v tenths of a pixel as a decimal number.
+void put_tenths(std::string &s, long v) {
+    if (v < 0) {
+        s += '-';
+        v = -v;
+    }
+    s += std::to_string(v / 10);
+    if (v % 10) {
+        s += '.';
+        s += static_cast<char>('0' + v % 10);
+    }
+}
+
+// The run as path data: an absolute move, then relative lines in tenths of a pixel; nothing when
+// it rounds to one point.
+void put_run(std::string &d, const Run &run, bool closed) {
+    long x = lround(run[0].x * 10), y = lround(run[0].y * 10);
+    std::string s = "M";
+    put_tenths(s, x);
+    s += ' ';
+    put_tenths(s, y);
+    s += 'l';
+    bool moved = false;
+    for (size_t i = 1; i < run.size(); ++i) {
+        const long nx = lround(run[i].x * 10), ny = lround(run[i].y * 10);
+        if (nx == x && ny == y) continue;
+        if (moved) s += ' ';
+        put_tenths(s, nx - x);
+        s += ' ';
+        put_tenths(s, ny - y);
+        x = nx;
+        y = ny;
+        moved = true;
+    }
+    if (!moved) return;
+    if (closed) s += 'z';
+    d += s;
+}
+
+std::string xml_text(const std::string &s) {
+    std::string out;
+    for (char c : escaped(s)) {
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c == '<') {
+            out += "&lt;";
+        } else if (c == '>') {
+            out += "&gt;";
+        } else if (c == '"') {
+            out += "&quot;";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string path_element(const char *name, const char *style, const std::vector<Run> &runs, double max_len) {
+    std::string d;
+    for (const Run &r : runs) put_run(d, simplified(r, simplify_px, max_len), false);
+    return std::string("<path id=\"") + name + "\" class=\"" + name + "\" " + style + " d=\"" + d + "\"/>\n";
+}
+
+// ---- the picture
+
+// The box of the region's image in map units, from a grid of samples whose scale stays within
+// scale_limit medians; false when no sample has an image.
+bool map_box(VORN P, const Region &r, double box[4]) {
+    const int nl = 180, np = 90;
+    struct Sample {
+        XY q;
+        double a;  // largest scale, NaN where the factors fail
+    };
+    std::vector<Sample> samples;
+    std::vector<double> scales;
+    for (int i = 0; i <= nl; ++i)
+        for (int j = 0; j <= np; ++j) {
+            const LL p{r.lon_lo + (r.lon_hi - r.lon_lo) * i / nl, r.lat_lo + (r.lat_hi - r.lat_lo) * j / np};
+            XY q;
+            if (!forward(P, p, q)) continue;
+            FACTORS f{};
+            const bool ok = !vorn_factors(LP{p.lon * rad_per_deg, p.lat * rad_per_deg}, P, 0, &f) && isfinite(f.a);
+            samples.push_back(Sample{q, ok ? f.a : NAN});
+            if (ok) scales.push_back(f.a);
+        }
+    vorn_ctx_set_errno(vorn_get_ctx(P), 0);
+    if (samples.empty()) return false;
+    double limit = INFINITY;
+    if (!scales.empty()) {
+        std::nth_element(scales.begin(), scales.begin() + static_cast<long>(scales.size() / 2), scales.end());
+        limit = scale_limit * scales[scales.size() / 2];
+    }
+    box[0] = box[1] = INFINITY;
+    box[2] = box[3] = -INFINITY;
+    for (const Sample &s : samples) {
+        if (s.a > limit) continue;
+        box[0] = std::min(box[0], s.q.x);
+        box[1] = std::min(box[1], s.q.y);
+        box[2] = std::max(box[2], s.q.x);
+        box[3] = std::max(box[3], s.q.y);
+    }
+    return box[0] <= box[2];
+}
+
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Tissot indicatrices at the grid points of the region: <path> elements, and the common radius of
+// their circles on the globe in degrees (0 when none could be drawn).
+std::string tissot_paths(const Map &m, double step, double &radius_deg) {
+    double a = 0, es = 0;
+    vorn_get_spheroid_defn(m.P, &a, &es);
+    struct Ellipse {
+        Pt c;
+        double j[4];  // image of the tangent plane's east and north unit vectors, per unit scale
+    };
+    std::vector<Ellipse> found;
+    std::vector<double> gains, scales;
+    const double h = 1e-5;  // radians: the step that measures the map units of the unit earth
+    for (double lat : multiples(m.r.lat_lo, m.r.lat_hi, step))
+        for (double lon : multiples(m.r.lon_lo, m.r.lon_hi, step)) {
+            Pt c;
+            if (!project(m, LL{lon, lat}, c) || c.x < 0 || c.y < 0 || c.x > m.width || c.y > m.height) continue;
+            const LP lp{lon * rad_per_deg, lat * rad_per_deg};
+            FACTORS f{};
+            if (vorn_factors(lp, m.P, 0, &f) || !isfinite(f.a) || !isfinite(f.b)) continue;
+            const double sp = sin(lp.phi), cp = cos(lp.phi);
+            const double n = sqrt(1 - es * sp * sp);
+            const double east = n / cp, north = n * n * n / (1 - es);  // 1/(N cos phi) and 1/M
+            Ellipse e{c, {f.der.x_l * east, -f.der.x_p * north, -f.der.y_l * east, f.der.y_p * north}};
+            if (!(isfinite(e.j[0]) && isfinite(e.j[1]) && isfinite(e.j[2]) && isfinite(e.j[3]))) continue;
+            // Map units per unit-earth unit: the image of a step along the meridian against dy/dphi.
+            XY up, down;
+            const double dphi = hypot(f.der.x_p, f.der.y_p);
+            if (dphi > 0 && forward(m.P, LL{lon, lat + h / rad_per_deg}, up) &&
+                forward(m.P, LL{lon, lat - h / rad_per_deg}, down))
+                gains.push_back(hypot(up.x - down.x, up.y - down.y) / (2 * h) / dphi);
+            scales.push_back(f.a);
+            found.push_back(e);
+        }
+    vorn_ctx_set_errno(vorn_get_ctx(m.P), 0);
+    radius_deg = 0;
+    if (found.empty() || gains.empty()) return std::string();
+    // One radius for all: a round number near tissot_fraction of the step at the median scale.
+    double r = tissot_fraction * step / median(scales);
+    const double p10 = pow(10, floor(log10(r)) - 1);
+    r = floor(r / p10) * p10;
+    radius_deg = r;
+    const double k = r * rad_per_deg * median(gains) * m.s;  // pixels per unit scale
+    std::string out;
+    for (const Ellipse &e : found) {
+        Run ring;
+        for (int i = 0; i < ellipse_vertices; ++i) {
+            const double t = 6.283185307179586 * i / ellipse_vertices;
+            const double u = cos(t), v = sin(t);
+            ring.push_back(Pt{e.c.x + k * (e.j[0] * u + e.j[1] * v), e.c.y - k * (e.j[2] * u + e.j[3] * v)});
+        }
+        std::string d;
+        put_run(d, ring, true);
+        if (!d.empty()) out += "<path class=\"tissot\" d=\"" + d + "\"/>\n";
+    }
+    return out;
+}
+
+// Writes text to path through a temporary file beside it, renamed when complete ('-': standard
+// output); false with the reason reported.
+bool write_picture(const std::string &path, const std::string &text) {
+    if (path == "-") {
+        put(text);
+        return true;
+    }
+    std::string tmpl = path + ".tmpXXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        error(cmd, "cannot write %s: %s", escaped(path).c_str(), strerror(errno));
+        return false;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    int err = fchmod(fd, 0666 & ~mask) ? errno : 0;
+    for (size_t done = 0; !err && done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (close(fd) && !err) err = errno;
+    if (!err && rename(name.data(), path.c_str())) err = errno;
+    if (err) {
+        unlink(name.data());
+        error(cmd, "cannot write %s: %s", escaped(path).c_str(), strerror(err));
+        return false;
+    }
+    return true;
+}
+
+int draw(const Options &o, const Args &args, VORN P, vornCtx ctx) {
+    if (vorn_is_geocent(P)) {
+        error(cmd, "a geocentric system has no map to draw");
+        return EXIT_DEFINITION;
+    }
+    Map m{};
+    m.P = P;
+    m.r = region_of(o, central_meridian(P));
+    const double lon_span = m.r.lon_hi - m.r.lon_lo, lat_span = m.r.lat_hi - m.r.lat_lo;
+    const double lon_step = o.graticule > 0 ? o.graticule : round_step(lon_span, 15, 4);
+    const double lat_step = o.graticule > 0 ? o.graticule : round_step(lat_span, 15, 4);
+    if (lon_span / lon_step > max_lines || lat_span / lat_step > max_lines) {
+        error(cmd, "--graticule %g draws more than %ld lines across the area; take a larger step", o.graticule,
+              max_lines);
+        return EXIT_USAGE;
+    }
+    const double tissot_step =
+        o.tissot_step > 0 ? o.tissot_step : round_step(std::min(lon_span, lat_span), 30, 3);
+    if (o.tissot && (lon_span / tissot_step > max_lines || lat_span / tissot_step > max_lines)) {
+        error(cmd, "--tissot=%g draws more than %ld indicatrices across the area; take a larger step",
+              tissot_step, max_lines);
+        return EXIT_USAGE;
+    }
+
+    std::vector<std::vector<LL>> rings;
+    if (!o.no_land && !read_land(ctx, o, rings)) return EXIT_POINTS;
+
+    double box[4];
+    if (!map_box(P, m.r, box)) {
+        error(cmd, "nothing of the area can be drawn: the projection fails at every point of it");
+        return EXIT_POINTS;
+    }
+    double w = box[2] - box[0], h = box[3] - box[1];
+    if (!(w > 0) && !(h > 0)) {
+        error(cmd, "nothing of the area can be drawn: its image is a single point");
+        return EXIT_POINTS;
+    }
+    // A line-like image still gets a picture of some height (or width).
+    if (!(w > 0)) w = h / 100, box[0] -= w / 2;
+    if (!(h > 0)) h = w / 100, box[1] -= h / 2;
+    m.s = (o.size - 2 * margin_px) / std::max(w, h);
+    m.xmin = box[0];
+    m.ymax = box[1] + h;
+    m.width = ceil(w * m.s + 2 * margin_px);
+    m.height = ceil(h * m.s + 2 * margin_px);
+    m.seg_max = std::max(2.0, refined_fraction * m.width);
+    m.step = std::min(0.5, std::max(lon_span, lat_span) / 256);
+    const double kept_max = std::max(4.0, kept_fraction * m.width);
+
+    Tracer grat{m, {}, {}};
+    for (double lon : multiples(m.r.lon_lo, m.r.lon_hi, lon_step))
+        trace(grat, {LL{lon, m.r.lat_lo}, LL{lon, m.r.lat_hi}});
+    for (double lat : multiples(m.r.lat_lo, m.r.lat_hi, lat_step))
+        trace(grat, {LL{m.r.lon_lo, lat}, LL{m.r.lon_hi, lat}});
+
+    Tracer land{m, {}, {}};
+    for (const std::vector<LL> &line : land_lines(rings, m.r)) trace(land, line);
+
+    Tracer edge{m, {}, {}};
+    if (!m.r.seam || seam_is_edge(m)) {
+        trace(edge, {LL{m.r.lon_lo, m.r.lat_lo}, LL{m.r.lon_lo, m.r.lat_hi}});
+        trace(edge, {LL{m.r.lon_hi, m.r.lat_lo}, LL{m.r.lon_hi, m.r.lat_hi}});
+    } else if (fabs(remainder(m.r.lon_hi + seam_inset, lon_step)) < 1e-9) {
+        trace(grat, {LL{m.r.lon_hi, m.r.lat_lo}, LL{m.r.lon_hi, m.r.lat_hi}});
+    }
+    trace(edge, {LL{m.r.lon_lo, m.r.lat_lo}, LL{m.r.lon_hi, m.r.lat_lo}});
+    trace(edge, {LL{m.r.lon_lo, m.r.lat_hi}, LL{m.r.lon_hi, m.r.lat_hi}});
+    vorn_ctx_set_errno(ctx, 0);
+
+    const std::string def = xml_text(join_definition(args.definition()));
+    const std::string wide = std::to_string(static_cast<long>(m.width));
+    const std::string high = std::to_string(static_cast<long>(m.height));
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + wide + "\" height=\"" + high +
+                      "\" viewBox=\"0 0 " + wide + " " + high + "\">\n"
+                      "<title>" + def + "</title>\n"
+                      "<desc>vorn draw " + def + "</desc>\n"
+                      "<rect width=\"" + wide + "\" height=\"" + high + "\" fill=\"#fff\"/>\n"
+                      "<g fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
+    svg += path_element("graticule", "stroke=\"#aab\" stroke-width=\"0.6\"", clipped(grat.runs, m.width, m.height),
+                        kept_max);
+    svg += path_element("land", "stroke=\"#264\" stroke-width=\"0.9\"", clipped(land.runs, m.width, m.height),
+                        kept_max);
+    svg += path_element("edge", "stroke=\"#000\" stroke-width=\"1.2\"", clipped(edge.runs, m.width, m.height),
+                        kept_max);
+    svg += "</g>\n";
+    if (o.tissot) {
+        double radius = 0;
+        const std::string paths = tissot_paths(m, tissot_step, radius);
+        char head[512];
+        snprintf(head, sizeof head,
+                 "<!-- Tissot indicatrices every %g degrees: images of circles of radius %g degrees of arc on the "
+                 "globe, all at one scale -->\n"
+                 "<g id=\"tissot\" class=\"tissot\" data-step-degrees=\"%g\" data-radius-degrees=\"%g\" "
+                 "fill=\"#d43\" fill-opacity=\"0.35\" stroke=\"#a21\" stroke-width=\"0.6\">\n",
+                 tissot_step, radius, tissot_step, radius);
+        svg += head + paths + "</g>\n";
+    }
+    svg += "</svg>\n";
+    return write_picture(o.output, svg) ? EXIT_OK : EXIT_POINTS;
+}
+}  // namespace
+
+int cmd_draw(int argc, char **argv) {
+    Args args(cmd, argc, argv);
+    Options o;
+    int status = EXIT_OK;
+    if (!read_command(args, o, status)) return status;
+    vornCtx ctx = nullptr;
+    VORN P = nullptr;
+    if (!open_command_definition(args, ctx, P, status)) return status;
+    status = draw(o, args, P, ctx);
+    vorn_free(P);
+    vorn_ctx_free(ctx);
+    return status;
+}
+
+}  // namespace cli

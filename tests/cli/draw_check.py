@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Checks a picture of `vorn draw` on its own numbers.
+
+  draw_check.py lines FILE FRACTION
+      the file is a standalone SVG (width, height, viewBox), holds non-empty graticule and land
+      paths and an edge path, and no segment of any path is longer than FRACTION of the width
+  draw_check.py tissot FILE conformal|equal-area [--area-ratio R] [--axis-ratio R]
+      each indicatrix is a circle (conformal) or all have one area (equal-area), to the rounding
+      of the coordinates; optionally the largest over the smallest area, or the largest ratio of
+      an ellipse's axes, is R within 3 percent
+"""
+import math
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+SVG = "{http://www.w3.org/2000/svg}"
+
+
+def fail(msg):
+    print("draw_check: " + msg, file=sys.stderr)
+    sys.exit(1)
+
+
+def subpaths(d):
+    """The absolute vertices of each subpath of path data made of M/m, L/l and z commands."""
+    out, cur, x, y, cmd = [], None, 0.0, 0.0, None
+    tokens = re.findall(r"[MmLlZz]|-?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?", d)
+    if re.sub(r"[MmLlZz]|-?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?|[\s,]", "", d):
+        fail("path data with commands other than M, L, z: %.60s" % d)
+    i = 0
+    while i < len(tokens):
+        t = tokens[i]
+        if t in "Zz":
+            if cur:
+                cur.append(cur[0])
+            cmd = None
+            i += 1
+            continue
+        if t in "MmLl":
+            cmd = t
+            i += 1
+            continue
+        if cmd is None or i + 1 >= len(tokens):
+            fail("malformed path data near token %d" % i)
+        a, b = float(tokens[i]), float(tokens[i + 1])
+        i += 2
+        rel = cmd in "ml"
+        x, y = (x + a, y + b) if rel else (a, b)
+        if cmd in "Mm":
+            cur = [(x, y)]
+            out.append(cur)
+            cmd = "l" if rel else "L"
+        else:
+            cur.append((x, y))
+    return out
+
+
+def load(path):
+    try:
+        root = ET.parse(path).getroot()
+    except ET.ParseError as e:
+        fail("%s is not well formed: %s" % (path, e))
+    if root.tag != SVG + "svg":
+        fail("root element is %s, not svg" % root.tag)
+    try:
+        w, h = float(root.get("width")), float(root.get("height"))
+        box = [float(v) for v in root.get("viewBox").split()]
+    except (TypeError, ValueError):
+        fail("svg lacks width, height or viewBox")
+    if box != [0, 0, w, h]:
+        fail("viewBox %s does not match %gx%g" % (box, w, h))
+    return root, w
+
+
+def check_lines(path, fraction):
+    root, width = load(path)
+    paths = {p.get("id"): p for p in root.iter(SVG + "path") if p.get("id")}
+    for name in ("graticule", "land", "edge"):
+        if name not in paths or paths[name].get("class") != name:
+            fail("no path with id and class %s" % name)
+    for name in ("graticule", "land"):
+        if not subpaths(paths[name].get("d")):
+            fail("the %s path is empty" % name)
+    longest, where = 0.0, ""
+    for p in root.iter(SVG + "path"):
+        for sp in subpaths(p.get("d")):
+            for (x0, y0), (x1, y1) in zip(sp, sp[1:]):
+                seg = math.hypot(x1 - x0, y1 - y0)
+                if seg > longest:
+                    longest, where = seg, "%s from %g,%g to %g,%g" % (p.get("id") or p.get("class"), x0, y0, x1, y1)
+    if longest > fraction * width:
+        fail("a segment of %g px (%s) is longer than %g of the width %g" % (longest, where, fraction, width))
+
+
+def check_tissot(path, kind, area_ratio, axis_ratio):
+    root, _ = load(path)
+    groups = [g for g in root.iter(SVG + "g") if g.get("id") == "tissot"]
+    if len(groups) != 1 or not float(groups[0].get("data-radius-degrees", "0")) > 0:
+        fail("no tissot group with its radius")
+    ellipses = []
+    for p in groups[0].iter(SVG + "path"):
+        (ring,) = subpaths(p.get("d"))
+        pts = ring[:-1]  # closed: the last vertex repeats the first
+        cx = sum(x for x, _ in pts) / len(pts)
+        cy = sum(y for _, y in pts) / len(pts)
+        radii = [math.hypot(x - cx, y - cy) for x, y in pts]
+        area = 0.5 * abs(sum(x0 * y1 - x1 * y0 for (x0, y0), (x1, y1) in zip(ring, ring[1:])))
+        ellipses.append((max(radii), min(radii), area))
+    if len(ellipses) < 3:
+        fail("only %d indicatrices" % len(ellipses))
+    # Coordinates are rounded to 0.05 px: that much of the smallest radius is the allowance.
+    for big, small, area in ellipses:
+        if kind == "conformal" and big - small > 0.15 + 0.01 * big:
+            fail("an indicatrix of radii %g to %g is no circle" % (small, big))
+    areas = [e[2] for e in ellipses]
+    spread = max(areas) / min(areas)
+    if kind == "equal-area":
+        allowance = max(0.25 * (e[0] + e[1]) / (e[0] * e[1]) for e in ellipses) + 0.01
+        if spread > 1 + allowance:
+            fail("areas from %g to %g px^2 differ by more than %g" % (min(areas), max(areas), allowance))
+    if area_ratio is not None and abs(spread / area_ratio - 1) > 0.03:
+        fail("largest over smallest area is %g, not %g" % (spread, area_ratio))
+    if axis_ratio is not None:
+        worst = max(e[0] / e[1] for e in ellipses)
+        if abs(worst / axis_ratio - 1) > 0.03:
+            fail("largest ratio of axes is %g, not %g" % (worst, axis_ratio))
+
+
+def main(argv):
+    if len(argv) >= 4 and argv[1] == "lines":
+        check_lines(argv[2], float(argv[3]))
+    elif len(argv) >= 4 and argv[1] == "tissot" and argv[3] in ("conformal", "equal-area"):
+        opts = dict(zip(argv[4::2], argv[5::2]))
+        check_tissot(argv[2], argv[3], float(opts["--area-ratio"]) if "--area-ratio" in opts else None,
+                     float(opts["--axis-ratio"]) if "--axis-ratio" in opts else None)
+    else:
+        fail(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
