@@ -36,7 +36,7 @@ constexpr int max_depth = 30;              // bisections of one sample step
 constexpr int boundary_steps = 30;         // bisections towards the last point with an image
 constexpr double scale_limit = 12;         // the map stops where the scale exceeds this many medians
 constexpr int ellipse_vertices = 36;
-constexpr double tissot_fraction = 0.12;   // indicatrix radius as a part of the grid step
+constexpr double tissot_fraction = 0.1;    // indicatrix radius as a part of the grid step
 constexpr long max_lines = 3600;           // graticule lines per direction
 constexpr long max_land_points = 10000000;
 
@@ -73,6 +73,7 @@ struct Map {
     double width, height;   // pixels
     double seg_max;         // longest refined segment, pixels
     double step;            // sampling step along lines, degrees
+    bool three_d;           // convert through vorn_fwd3d (a system without a plane forward)
 };
 
 void help() {
@@ -417,15 +418,36 @@ std::vector<std::vector<LL>> land_lines(const std::vector<std::vector<LL>> &ring
 
 // ---- tracing lines through the projection
 
-// The map coordinates of p (degrees) through the object's forward; false where it fails.
-bool forward(VORN P, LL p, XY &q) {
-    q = vorn_fwd(LP{p.lon * rad_per_deg, p.lat * rad_per_deg}, P);
+// The map coordinates of p (degrees) through the object's forward (on the ellipsoid's surface for
+// a system with a three-dimensional forward only); false where it fails.
+bool forward(const Map &m, LL p, XY &q) {
+    const LP lp{p.lon * rad_per_deg, p.lat * rad_per_deg};
+    if (m.three_d) {
+        const XYZ r = vorn_fwd3d(LPZ{lp.lam, lp.phi, 0}, m.P);
+        q = XY{r.x, r.y};
+    } else {
+        q = vorn_fwd(lp, m.P);
+    }
     return isfinite(q.x) && isfinite(q.y);
+}
+
+// Whether P converts points of the region only through its three-dimensional forward.
+bool needs_three_d(Map m) {
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 4; ++j) {
+            const LL p{m.r.lon_lo + (m.r.lon_hi - m.r.lon_lo) * i / 4, m.r.lat_lo + (m.r.lat_hi - m.r.lat_lo) * j / 4};
+            XY q;
+            m.three_d = false;
+            if (forward(m, p, q)) return false;
+            m.three_d = true;
+            if (forward(m, p, q)) return true;
+        }
+    return false;
 }
 
 bool project(const Map &m, LL p, Pt &q) {
     XY xy;
-    if (!forward(m.P, p, xy)) return false;
+    if (!forward(m, p, xy)) return false;
     q = Pt{(xy.x - m.xmin) * m.s + margin_px, (m.ymax - xy.y) * m.s + margin_px};
     return isfinite(q.x) && isfinite(q.y);
 }
@@ -699,7 +721,9 @@ std::string path_element(const char *name, const char *style, const std::vector<
 
 // The box of the region's image in map units, from a grid of samples whose scale stays within
 // scale_limit medians; false when no sample has an image.
-bool map_box(VORN P, const Region &r, double box[4]) {
+bool map_box(const Map &m, double box[4]) {
+    const VORN P = m.P;
+    const Region &r = m.r;
     const int nl = 180, np = 90;
     struct Sample {
         XY q;
@@ -711,7 +735,7 @@ bool map_box(VORN P, const Region &r, double box[4]) {
         for (int j = 0; j <= np; ++j) {
             const LL p{r.lon_lo + (r.lon_hi - r.lon_lo) * i / nl, r.lat_lo + (r.lat_hi - r.lat_lo) * j / np};
             XY q;
-            if (!forward(P, p, q)) continue;
+            if (!forward(m, p, q)) continue;
             FACTORS f{};
             const bool ok = !vorn_factors(LP{p.lon * rad_per_deg, p.lat * rad_per_deg}, P, 0, &f) && isfinite(f.a);
             samples.push_back(Sample{q, ok ? f.a : NAN});
@@ -741,18 +765,32 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// Map units per unit-earth unit at p from the image of steps of h radians along the meridian and
+// the parallel against the derivatives there; false where a step has no image or no length.
+bool gains_at(const Map &m, LL p, const DERIVS &d, double g[2]) {
+    const double h = 1e-5, hd = h / rad_per_deg;
+    XY q[4];
+    if (!forward(m, LL{p.lon, p.lat + hd}, q[0]) || !forward(m, LL{p.lon, p.lat - hd}, q[1]) ||
+        !forward(m, LL{p.lon + hd, p.lat}, q[2]) || !forward(m, LL{p.lon - hd, p.lat}, q[3]))
+        return false;
+    g[0] = hypot(q[0].x - q[1].x, q[0].y - q[1].y) / (2 * h) / hypot(d.x_p, d.y_p);
+    g[1] = hypot(q[2].x - q[3].x, q[2].y - q[3].y) / (2 * h) / hypot(d.x_l, d.y_l);
+    return isfinite(g[0]) && isfinite(g[1]) && g[0] > 0 && g[1] > 0;
+}
+
 // Tissot indicatrices at the grid points of the region: <path> elements, and the common radius of
-// their circles on the globe in degrees (0 when none could be drawn).
+// their circles on the globe in degrees (0 when none could be drawn). A point whose derivatives
+// disagree with the image of the forward itself (a seam between the samples) is skipped.
 std::string tissot_paths(const Map &m, double step, double &radius_deg) {
     double a = 0, es = 0;
     vorn_get_spheroid_defn(m.P, &a, &es);
     struct Ellipse {
         Pt c;
-        double j[4];  // image of the tangent plane's east and north unit vectors, per unit scale
+        double j[4];  // images of the tangent plane's east and north unit vectors (unit earth)
+        double g[2];  // map units per unit-earth unit along the meridian and the parallel
     };
     std::vector<Ellipse> found;
-    std::vector<double> gains, scales;
-    const double h = 1e-5;  // radians: the step that measures the map units of the unit earth
+    std::vector<double> gains;
     for (double lat : multiples(m.r.lat_lo, m.r.lat_hi, step))
         for (double lon : multiples(m.r.lon_lo, m.r.lon_hi, step)) {
             Pt c;
@@ -763,28 +801,26 @@ std::string tissot_paths(const Map &m, double step, double &radius_deg) {
             const double sp = sin(lp.phi), cp = cos(lp.phi);
             const double n = sqrt(1 - es * sp * sp);
             const double east = n / cp, north = n * n * n / (1 - es);  // 1/(N cos phi) and 1/M
-            Ellipse e{c, {f.der.x_l * east, -f.der.x_p * north, -f.der.y_l * east, f.der.y_p * north}};
-            if (!(isfinite(e.j[0]) && isfinite(e.j[1]) && isfinite(e.j[2]) && isfinite(e.j[3]))) continue;
-            // Map units per unit-earth unit: the image of a step along the meridian against dy/dphi.
-            XY up, down;
-            const double dphi = hypot(f.der.x_p, f.der.y_p);
-            if (dphi > 0 && forward(m.P, LL{lon, lat + h / rad_per_deg}, up) &&
-                forward(m.P, LL{lon, lat - h / rad_per_deg}, down))
-                gains.push_back(hypot(up.x - down.x, up.y - down.y) / (2 * h) / dphi);
-            scales.push_back(f.a);
+            Ellipse e{c, {f.der.x_l * east, -f.der.x_p * north, -f.der.y_l * east, f.der.y_p * north}, {0, 0}};
+            if (!(isfinite(e.j[0]) && isfinite(e.j[1]) && isfinite(e.j[2]) && isfinite(e.j[3])) ||
+                !gains_at(m, LL{lon, lat}, f.der, e.g))
+                continue;
+            gains.push_back(e.g[0]);
             found.push_back(e);
         }
     vorn_ctx_set_errno(vorn_get_ctx(m.P), 0);
     radius_deg = 0;
-    if (found.empty() || gains.empty()) return std::string();
-    // One radius for all: a round number near tissot_fraction of the step at the median scale.
-    double r = tissot_fraction * step / median(scales);
+    if (found.empty()) return std::string();
+    const double gain = median(gains);
+    // One radius for all: a round number near tissot_fraction of the step.
+    double r = tissot_fraction * step;
     const double p10 = pow(10, floor(log10(r)) - 1);
-    r = floor(r / p10) * p10;
+    r = floor(r / p10 + 1e-9) * p10;
     radius_deg = r;
-    const double k = r * rad_per_deg * median(gains) * m.s;  // pixels per unit scale
+    const double k = r * rad_per_deg * gain * m.s;  // pixels per unit-earth unit
     std::string out;
     for (const Ellipse &e : found) {
+        if (fabs(e.g[0] / gain - 1) > 1e-3 || fabs(e.g[1] / gain - 1) > 1e-3) continue;
         Run ring;
         for (int i = 0; i < ellipse_vertices; ++i) {
             const double t = 6.283185307179586 * i / ellipse_vertices;
@@ -863,7 +899,8 @@ int draw(const Options &o, const Args &args, VORN P, vornCtx ctx) {
     if (!o.no_land && !read_land(ctx, o, rings)) return EXIT_POINTS;
 
     double box[4];
-    if (!map_box(P, m.r, box)) {
+    m.three_d = needs_three_d(m);
+    if (!map_box(m, box)) {
         error(cmd, "nothing of the area can be drawn: the projection fails at every point of it");
         return EXIT_POINTS;
     }

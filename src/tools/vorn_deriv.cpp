@@ -8,6 +8,7 @@ extern "C" VORN_API int vorn_deriv(LP lp, double h, VORN P, DERIVS *der) {
     const double lam[4] = {lp.lam + h, lp.lam + h, lp.lam - h, lp.lam - h};
     const double phi[4] = {lp.phi + h, lp.phi - h, lp.phi - h, lp.phi + h};
     XY r[4];
+    if (!P->fwd) return 1;  // a system with a three-dimensional forward only
     for (int i = 0; i < 4; ++i) {
         if (i < 2 && fabs(phi[i]) > M_HALFPI) return 1;
         r[i] = P->fwd(LP{lam[i], phi[i]}, P);

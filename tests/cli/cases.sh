@@ -750,7 +750,8 @@ case_draw_maps() {
   for spec in "+vorn=merc +ellps=WGS84|--lat-range -85,85" "+vorn=robin +R=6371000|" "+vorn=igh +R=6371000|" \
     "+vorn=goode +R=6371000|" "+vorn=ortho +R=6371000 +lat_0=40 +lon_0=-100|" "+vorn=eqc +R=6371000 +lon_0=150|" \
     "+vorn=lcc +ellps=WGS84 +lat_1=33 +lat_2=45 +lat_0=39 +lon_0=-96|" \
-    "+vorn=utm +zone=32 +ellps=WGS84|--lon-range 6,12 --lat-range 0,84" "+vorn=stere +lat_0=90 +R=1|--lat-range 0,90"; do
+    "+vorn=utm +zone=32 +ellps=WGS84|--lon-range 6,12 --lat-range 0,84" "+vorn=stere +lat_0=90 +R=1|--lat-range 0,90" \
+    "+vorn=sch +ellps=WGS84 +plat_0=30 +plon_0=-120 +phdg_0=45|--lon-range -140,-100 --lat-range 10,50"; do
     n=$((n + 1))
     # shellcheck disable=SC2086
     run draw ${spec%%|*} ${spec#*|} --tissot --land "$fix/land_small.txt" -o "map$n.svg"
@@ -758,6 +759,10 @@ case_draw_maps() {
     [[ $have_xmllint -eq 0 ]] || xmllint --noout "map$n.svg" || fail "$spec: not well formed"
     python3 "$src/tests/cli/draw_check.py" lines "map$n.svg" 0.1 || fail "$spec"
   done
+  # sch converts only in three dimensions: no derivatives (and no indicatrices), no crash.
+  stdin=<(echo '-120 30') run factors +vorn=sch +ellps=WGS84 +plat_0=30 +plon_0=-120 +phdg_0=45
+  expect_rc 1
+  expect_err 'cannot be differentiated'
   # The check sees a line across the map.
   printf '%s\n' '<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">' \
     '<path id="graticule" class="graticule" d="M1 1l1 1"/><path id="land" class="land" d="M5 5l90 0"/>' \
