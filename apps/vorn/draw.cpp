@@ -98,7 +98,8 @@ void help() {
         "                       the picture, from the scale factors and derivatives of the projection\n"
         "      --lon-range A,B  draw longitudes A to B only (degrees from -180 to 180, or angle text;\n"
         "                       A above B spans the antimeridian: 170,-170 covers 20 degrees); by\n"
-        "                       default the whole globe, lon_0 - 180 to lon_0 + 180\n"
+        "                       default (and for A,B 360 degrees apart) the whole globe, lon_0 - 180\n"
+        "                       to lon_0 + 180\n"
         "      --lat-range C,D  draw latitudes C to D only (from -90 to 90, C below D)\n"
         "      --land FILE      the land outline to draw (default %s from the data directory)\n"
         "      --no-land        draw no land outline\n"
@@ -250,10 +251,9 @@ double central_meridian(VORN P) {
 
 Region region_of(const Options &o, double lon0) {
     Region r{};
-    if (o.lon_given) {
-        r.lon_lo = o.lon_a;
-        r.lon_hi = o.lon_b < o.lon_a ? o.lon_b + 360 : o.lon_b;
-    } else {
+    r.lon_lo = o.lon_a;
+    r.lon_hi = o.lon_b < o.lon_a ? o.lon_b + 360 : o.lon_b;
+    if (!o.lon_given || r.lon_hi - r.lon_lo >= 360) {
         r.lon_lo = lon0 - 180;
         r.lon_hi = lon0 + 180;
     }
@@ -888,7 +888,7 @@ int draw(const Options &o, const Args &args, VORN P, vornCtx ctx) {
         return EXIT_USAGE;
     }
     const double tissot_step =
-        o.tissot_step > 0 ? o.tissot_step : round_step(std::min(lon_span, lat_span), 30, 3);
+        o.tissot_step > 0 ? o.tissot_step : round_step(std::min(lon_span, lat_span), 30, 2);
     if (o.tissot && (lon_span / tissot_step > max_lines || lat_span / tissot_step > max_lines)) {
         error(cmd, "--tissot=%g draws more than %ld indicatrices across the area; take a larger step",
               tissot_step, max_lines);
