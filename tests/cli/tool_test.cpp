@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -262,6 +263,40 @@ TEST(ToolNumbers, AngleTextSumsItsParts) {
         EXPECT_EQ(memcmp(&r, &want, sizeof r), 0) << c.text << ": " << r << " vs " << want;
     }
     vorn_ctx_free(ctx);
+}
+
+// Lines come out whole across the reader's 64 KiB blocks: lines crossing a block's end, one longer
+// than a block, empty ones, carriage returns and NUL bytes kept, the last without a newline.
+TEST(ToolLines, LinesCrossBlocksWhole) {
+    Strings lines;
+    for (int i = 0; i < 9000; ++i) lines.push_back(std::to_string(i * 7919 % 100003) + " " + std::string(i % 13, 'x'));
+    lines.insert(lines.begin() + 4000, std::string(150000, 'y'));
+    lines.insert(lines.begin() + 10, "");
+    lines.insert(lines.begin() + 11, "crlf\r");
+    lines.insert(lines.begin() + 12, std::string("nul\0byte", 8));
+    lines.push_back("last without newline");
+    std::string text;
+    for (const std::string &l : lines) text += l + "\n";
+    text.pop_back();
+    char path[] = "/tmp/tool_test_linesXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+    Strings got;
+    long last = 0;
+    const bool ok = cli::for_each_line("test", {path, path}, [&](const char *, long lineno, std::string &line) {
+        got.push_back(line);
+        last = lineno;
+        return true;
+    });
+    unlink(path);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(last, static_cast<long>(lines.size()));  // numbered per file
+    Strings want = lines;
+    want.insert(want.end(), lines.begin(), lines.end());
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "line " << i;
 }
 
 }  // namespace
