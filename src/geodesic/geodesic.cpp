@@ -97,7 +97,7 @@ double polyval(int N, const double p[], double x) {
 
 // Angle in degrees reduced to [-180, 180).
 double AngNormalize(double x) {
-    x = std::fmod(x, 360.0);
+    if (!(std::fabs(x) < 360)) x = std::fmod(x, 360.0);   // fmod would give x itself
     return x < -180 ? x + 360 : (x < 180 ? x : x - 360);
 }
 
@@ -121,7 +121,7 @@ double AngDiff(double x, double y, double *e) {
 
 // Sine and cosine of x degrees, exact at multiples of 90 degrees.
 void sincosdx(double x, double *sinx, double *cosx) {
-    double r = std::fmod(x, 360.0);
+    double r = std::fabs(x) < 360 ? x : std::fmod(x, 360.0);
     // A NaN (or infinite x) has no quadrant; converting it to int would be undefined.
     int q = std::isnan(r) ? 0 : int(std::floor(r / 90 + 0.5));
     r -= 90 * q;
@@ -165,17 +165,22 @@ void norm2(double *sinx, double *cosx) {
     *cosx /= r;
 }
 
-// Clenshaw sum of sum c[i] sin(2i x), i = 1..n (sinp) or sum c[i] cos((2i+1) x), i = 0..n-1.
-double SinCosSeries(boolx sinp, double sinx, double cosx, const double c[], int n) {
+// Clenshaw sum of sum c[i] sin(2i x), i = 1..n (sinp) or sum c[i] cos((2i+1) x), i = 0..n-1;
+// the order is a compile-time constant so the loop unrolls.
+template <int n>
+inline double SinCosSeriesN(boolx sinp, double sinx, double cosx, const double c[]) {
     c += (n + sinp);                            // one past the last coefficient
     double ar = 2 * (cosx - sinx) * (cosx + sinx);  // 2 cos(2x)
     double y0 = (n & 1) ? *--c : 0, y1 = 0;
-    n /= 2;
-    while (n--) {
+    for (int k = n / 2; k > 0; --k) {
         y1 = ar * y0 - y1 + *--c;
         y0 = ar * y1 - y0 + *--c;
     }
     return sinp ? 2 * sinx * cosx * y0 : cosx * (y0 - y1);
+}
+
+inline double SinCosSeries(boolx sinp, double sinx, double cosx, const double c[], int n) {
+    return n == 6 ? SinCosSeriesN<6>(sinp, sinx, cosx, c) : SinCosSeriesN<5>(sinp, sinx, cosx, c);
 }
 
 // epsilon of the geodesic series from k2 = ep2 cos^2(alpha0).
@@ -188,16 +193,17 @@ double A1m1f(double eps) {
     return (t + eps) / (1 - eps);
 }
 
-// Fill c[1..l..6] from a table of (polynomial in eps2, divisor) rows, each times eps^l.
-void fillseries(const double coeff[], double eps, double c[]) {
-    double eps2 = sq(eps), d = eps;
-    int o = 0;
-    for (int l = 1; l <= 6; ++l) {
-        int m = (6 - l) / 2;
-        c[l] = d * polyval(m, coeff + o, eps2) / coeff[o + m + 1];
-        o += m + 2;
-        d *= eps;
-    }
+// Fill c[1..l..6] from a table of (polynomial in eps2, divisor) rows, each times eps^l: Horner
+// with the table's fixed degrees 2, 2, 1, 1, 0, 0 written out (rows start at 0, 4, 8, 11, 14, 16).
+inline void fillseries(const double k[], double eps, double c[]) {
+    double eps2 = sq(eps);
+    double d2 = eps * eps, d3 = d2 * eps, d4 = d3 * eps, d5 = d4 * eps, d6 = d5 * eps;
+    c[1] = eps * ((k[0] * eps2 + k[1]) * eps2 + k[2]) / k[3];
+    c[2] = d2 * ((k[4] * eps2 + k[5]) * eps2 + k[6]) / k[7];
+    c[3] = d3 * (k[8] * eps2 + k[9]) / k[10];
+    c[4] = d4 * (k[11] * eps2 + k[12]) / k[13];
+    c[5] = d5 * k[14] / k[15];
+    c[6] = d6 * k[16] / k[17];
 }
 
 // Coefficients C1[l] of the distance series in epsilon.
@@ -329,30 +335,34 @@ void C4coeff(geod_geodesic *g) {
 }
 
 // A3 of the longitude integral at epsilon.
-double A3f(const geod_geodesic *g, double eps) { return polyval(nA3 - 1, g->A3x, eps); }
+inline double A3f(const geod_geodesic *g, double eps) {
+    const double *x = g->A3x;
+    return ((((x[0] * eps + x[1]) * eps + x[2]) * eps + x[3]) * eps + x[4]) * eps + x[5];
+}
 
 // Coefficients C3[1..5] of the longitude series at epsilon.
-void C3f(const geod_geodesic *g, double eps, double c[]) {
-    double mult = 1;
-    int o = 0;
-    for (int l = 1; l < nC3; ++l) {
-        int m = nC3 - l - 1;
-        mult *= eps;
-        c[l] = mult * polyval(m, g->C3x + o, eps);
-        o += m + 1;
-    }
+// c[l] = eps^l times the polynomial of degree 5 - l held at C3x[0, 5, 9, 12, 14].
+inline void C3f(const geod_geodesic *g, double eps, double c[]) {
+    const double *x = g->C3x;
+    double m2 = eps * eps, m3 = m2 * eps, m4 = m3 * eps, m5 = m4 * eps;
+    c[1] = eps * ((((x[0] * eps + x[1]) * eps + x[2]) * eps + x[3]) * eps + x[4]);
+    c[2] = m2 * (((x[5] * eps + x[6]) * eps + x[7]) * eps + x[8]);
+    c[3] = m3 * ((x[9] * eps + x[10]) * eps + x[11]);
+    c[4] = m4 * (x[12] * eps + x[13]);
+    c[5] = m5 * x[14];
 }
 
 // Coefficients C4[0..5] of the area series at epsilon.
-void C4f(const geod_geodesic *g, double eps, double c[]) {
-    double mult = 1;
-    int o = 0;
-    for (int l = 0; l < nC4; ++l) {
-        int m = nC4 - l - 1;
-        c[l] = mult * polyval(m, g->C4x + o, eps);
-        o += m + 1;
-        mult *= eps;
-    }
+// c[l] = eps^l times the polynomial of degree 5 - l held at C4x[0, 6, 11, 15, 18, 20].
+inline void C4f(const geod_geodesic *g, double eps, double c[]) {
+    const double *x = g->C4x;
+    double m2 = eps * eps, m3 = m2 * eps, m4 = m3 * eps, m5 = m4 * eps;
+    c[0] = ((((x[0] * eps + x[1]) * eps + x[2]) * eps + x[3]) * eps + x[4]) * eps + x[5];
+    c[1] = eps * ((((x[6] * eps + x[7]) * eps + x[8]) * eps + x[9]) * eps + x[10]);
+    c[2] = m2 * (((x[11] * eps + x[12]) * eps + x[13]) * eps + x[14]);
+    c[3] = m3 * ((x[15] * eps + x[16]) * eps + x[17]);
+    c[4] = m4 * (x[18] * eps + x[19]);
+    c[5] = m5 * x[20];
 }
 
 // Line set-up shared by every constructor; azi1 normalised, (salp1, calp1) its sine and cosine.
@@ -585,12 +595,12 @@ double InverseStart(const geod_geodesic *g, double sbet1, double cbet1, double d
     return sig12;
 }
 
-// Longitude difference (radians) reached with trial azimuth alpha1, minus the wanted one,
-// with its derivative in alpha1 when diffp; canonical position assumed.
-double Lambda12(const geod_geodesic *g, double sbet1, double cbet1, double dn1, double sbet2, double cbet2,
-                double dn2, double salp1, double calp1, double slam12, double clam12, double *psalp2,
-                double *pcalp2, double *psig12, double *pssig1, double *pcsig1, double *pssig2, double *pcsig2,
-                double *peps, double *pdomg12, boolx diffp, double *pdlam12, double Ca[]) {
+// Longitude difference (radians) reached with trial azimuth alpha1, minus the wanted one;
+// canonical position assumed.
+inline double Lambda12(const geod_geodesic *g, double sbet1, double cbet1, double sbet2, double cbet2,
+                       double salp1, double calp1, double slam12, double clam12, double *psalp2,
+                       double *pcalp2, double *psig12, double *pssig1, double *pcsig1, double *pssig2,
+                       double *pcsig2, double *peps, double *pdomg12, double Ca[]) {
     if (sbet1 == 0 && calp1 == 0) calp1 = -tiny;   // break the degeneracy of equatorial lines
 
     double salp0 = salp1 * cbet1;
@@ -627,18 +637,6 @@ double Lambda12(const geod_geodesic *g, double sbet1, double cbet1, double dn1, 
     double domg12 = -g->f * A3f(g, eps) * salp0 * (sig12 + B312);
     double lam12 = eta + domg12;
 
-    if (diffp) {
-        double dlam12;
-        if (calp2 == 0) {
-            dlam12 = -2 * g->f1 * dn1 / sbet1;
-        } else {
-            Lengths(g, eps, sig12, ssig1, csig1, dn1, ssig2, csig2, dn2, cbet1, cbet2, nullptr, &dlam12, nullptr,
-                    nullptr, nullptr, Ca);
-            dlam12 *= g->f1 / (calp2 * cbet2);
-        }
-        *pdlam12 = dlam12;
-    }
-
     *psalp2 = salp2;
     *pcalp2 = calp2;
     *psig12 = sig12;
@@ -649,6 +647,18 @@ double Lambda12(const geod_geodesic *g, double sbet1, double cbet1, double dn1, 
     *peps = eps;
     *pdomg12 = domg12;
     return lam12;
+}
+
+// Derivative of Lambda12 in alpha1 at the point it last gave; only asked for when Newton's
+// method takes another step.
+inline double Lambda12Slope(const geod_geodesic *g, double sbet1, double cbet1, double dn1, double cbet2,
+                            double dn2, double calp2, double sig12, double ssig1, double csig1, double ssig2,
+                            double csig2, double eps, double Ca[]) {
+    if (calp2 == 0) return -2 * g->f1 * dn1 / sbet1;
+    double dlam12;
+    Lengths(g, eps, sig12, ssig1, csig1, dn1, ssig2, csig2, dn2, cbet1, cbet2, nullptr, &dlam12, nullptr, nullptr,
+            nullptr, Ca);
+    return dlam12 * (g->f1 / (calp2 * cbet2));
 }
 
 // Inverse problem solver: a12 (degrees), the sines and cosines of both azimuths and the
@@ -780,12 +790,13 @@ double geod_geninverse_int(const geod_geodesic *g, double lat1, double lon1, dou
             double salp1a = tiny, calp1a = 1, salp1b = tiny, calp1b = -1;
             boolx tripn = 0, tripb = 0;
             for (int numit = 0; numit < maxit2; ++numit) {
-                double dv = 0;
-                double v = Lambda12(g, sbet1, cbet1, dn1, sbet2, cbet2, dn2, salp1, calp1, slam12, clam12, &salp2,
-                                    &calp2, &sig12, &ssig1, &csig1, &ssig2, &csig2, &eps, &domg12,
-                                    numit < maxit1, &dv, Ca);
+                double v = Lambda12(g, sbet1, cbet1, sbet2, cbet2, salp1, calp1, slam12, clam12, &salp2, &calp2,
+                                    &sig12, &ssig1, &csig1, &ssig2, &csig2, &eps, &domg12, Ca);
                 // Written so that a NaN v also ends the iteration.
                 if (tripb || !(std::fabs(v) >= (tripn ? 8 : 1) * tol0)) break;
+                double dv = numit < maxit1 ? Lambda12Slope(g, sbet1, cbet1, dn1, cbet2, dn2, calp2, sig12, ssig1,
+                                                           csig1, ssig2, csig2, eps, Ca)
+                                           : 0;
                 if (v > 0 && (numit > maxit1 || calp1 / salp1 > calp1b / salp1b)) {
                     salp1b = salp1;
                     calp1b = calp1;
