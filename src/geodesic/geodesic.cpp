@@ -60,7 +60,12 @@ static_assert(nA1 == 6 && nA2 == 6 && nC3x == (nC3 * (nC3 - 1)) / 2 && nC4x == (
               "order-6 series");
 
 inline double sq(double x) { return x * x; }
-inline double hypotx(double x, double y) { return std::hypot(x, y); }
+// sqrt(x^2 + y^2): the plain form wherever the squares neither overflow nor lose bits to
+// underflow (every sine-cosine pair here), libm's hypot beyond; both are within an ulp.
+inline double hypotx(double x, double y) {
+    double r2 = x * x + y * y;
+    return r2 > 0x1p-900 && r2 < 0x1p900 ? std::sqrt(r2) : std::hypot(x, y);
+}
 inline double cbrtx(double x) { return std::cbrt(x); }
 inline double copysignx(double x, double y) { return std::copysign(x, y); }
 
@@ -159,7 +164,7 @@ double atan2dx(double y, double x) {
 }
 
 // Scale (s, c) to unit length.
-void norm2(double *sinx, double *cosx) {
+inline void norm2(double *sinx, double *cosx) {
     double r = hypotx(*sinx, *cosx);
     *sinx /= r;
     *cosx /= r;
