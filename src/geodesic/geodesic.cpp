@@ -541,7 +541,20 @@ double InverseStart(const geod_geodesic *g, double sbet1, double cbet1, double d
         norm2(&salp2, &calp2);
         sig12 = std::atan2(ssig12, csig12);
     } else if (std::fabs(g->n) > 0.1 || csig12 >= 0 || ssig12 >= 6 * std::fabs(g->n) * pi * sq(cbet1)) {
-        // the spherical estimate is good enough
+        // The spherical estimate took omega12 = lambda12; the longitude integral's leading term,
+        // f sin(alpha0) sigma12, is taken out by one fixed-point step on omega12, so that Newton's
+        // method starts closer to the root by about a factor f (a step fewer on most lines).
+        // The step turns (slam12, clam12), which keep lambda12 exact near 180 degrees.
+        double domg = !shortline && ssig12 > 0 ? g->f * (salp1 / ssig12) * cbet1 * std::atan2(ssig12, csig12) : 0;
+        double sd = std::sin(domg), cd = std::cos(domg);
+        double nsomg12 = slam12 * cd + clam12 * sd;
+        if (domg != 0 && nsomg12 > 0) {   // past 180 degrees the spherical start stays
+            somg12 = nsomg12;
+            comg12 = clam12 * cd - slam12 * sd;
+            salp1 = cbet2 * somg12;
+            calp1 = comg12 >= 0 ? sbet12 + cbet2 * sbet1 * sq(somg12) / (1 + comg12)
+                                : sbet12a - cbet2 * sbet1 * sq(somg12) / (1 - comg12);
+        }
     } else {
         // Nearly antipodal: scale onto the astroid problem.
         double x, y, lamscale, betscale;
