@@ -125,10 +125,25 @@ double AngDiff(double x, double y, double *e) {
 }
 
 // Sine and cosine of x degrees, exact at multiples of 90 degrees.
-void sincosdx(double x, double *sinx, double *cosx) {
+inline void sincosdx(double x, double *sinx, double *cosx) {
+    if (std::fabs(x) < 44) {   // quadrant 0 for certain: no reduction on the way to sin and cos
+        double r = x * degree;
+        *sinx = std::sin(r);
+        *cosx = std::cos(r);
+        return;
+    }
     double r = std::fabs(x) < 360 ? x : std::fmod(x, 360.0);
+    // The quadrant is floor(r / 90 + 0.5) as rounded; a product by 1/90 gives the same floor
+    // unless it lands within 1e-9 of an integer, and saves a division on the way to sin and cos.
     // A NaN (or infinite x) has no quadrant; converting it to int would be undefined.
-    int q = std::isnan(r) ? 0 : int(std::floor(r / 90 + 0.5));
+    int q = 0;
+    if (!std::isnan(r)) {
+        double t = r * (1 / 90.0) + 0.5;   // |t| < 4.5
+        q = int(t);
+        q -= t < q;
+        double frac = t - q;
+        if (!(frac > 1e-9 && frac < 1 - 1e-9)) q = int(std::floor(r / 90 + 0.5));
+    }
     r -= 90 * q;
     r *= degree;
     double s = std::sin(r), c = std::cos(r);
@@ -1095,7 +1110,6 @@ VORN_API double geod_genposition(const geod_geodesicline *l, unsigned flags, dou
 
     ssig2 = l->ssig1 * csig12 + l->csig1 * ssig12;
     csig2 = l->csig1 * csig12 - l->ssig1 * ssig12;
-    dn2 = std::sqrt(1 + l->k2 * sq(ssig2));
     if (outmask & (GEOD_DISTANCE | GEOD_REDUCEDLENGTH | GEOD_GEODESICSCALE)) {
         if (arcmode || std::fabs(l->f) > 0.01) B12 = SinCosSeries(1, ssig2, csig2, l->C1a, nC1);
         AB1 = (1 + l->A1m1) * (B12 - l->B11);
@@ -1126,6 +1140,7 @@ VORN_API double geod_genposition(const geod_geodesicline *l, unsigned flags, dou
     if (outmask & GEOD_AZIMUTH) azi2 = atan2dx(salp2, calp2);
 
     if (outmask & (GEOD_REDUCEDLENGTH | GEOD_GEODESICSCALE)) {
+        dn2 = std::sqrt(1 + l->k2 * sq(ssig2));
         double B22 = SinCosSeries(1, ssig2, csig2, l->C2a, nC2);
         double AB2 = (1 + l->A2m1) * (B22 - l->B21);
         double J12 = (l->A1m1 - l->A2m1) * sig12 + (AB1 - AB2);
