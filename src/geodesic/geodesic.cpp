@@ -147,12 +147,13 @@ inline void sincosdx(double x, double *sinx, double *cosx) {
     r -= 90 * q;
     r *= degree;
     double s = std::sin(r), c = std::cos(r);
-    switch (unsigned(q) & 3U) {
-    case 0U: *sinx = s; *cosx = c; break;
-    case 1U: *sinx = c; *cosx = 0 - s; break;
-    case 2U: *sinx = 0 - s; *cosx = 0 - c; break;
-    default: *sinx = 0 - c; *cosx = s; break;
-    }
+    // Quadrants 0..3 give (s, c), (c, -s), (-s, -c), (-c, s), negated as 0 - v so that no -0
+    // appears; chosen by selects rather than a jump, since the quadrant is rarely predictable.
+    bool odd = (q & 1) != 0;
+    double a = odd ? c : s, b = odd ? s : c;
+    double na = 0 - a, nb = 0 - b;
+    *sinx = (q & 2) ? na : a;
+    *cosx = ((q + 1) & 2) ? nb : b;
 }
 
 // atan2(y, x) in degrees, exact at multiples of 45 degrees; result in [-180, 180].
@@ -192,6 +193,7 @@ inline double SinCosSeriesN(boolx sinp, double sinx, double cosx, const double c
     c += (n + sinp);                            // one past the last coefficient
     double ar = 2 * (cosx - sinx) * (cosx + sinx);  // 2 cos(2x)
     double y0 = (n & 1) ? *--c : 0, y1 = 0;
+#pragma GCC unroll 4
     for (int k = n / 2; k > 0; --k) {
         y1 = ar * y0 - y1 + *--c;
         y0 = ar * y1 - y0 + *--c;
