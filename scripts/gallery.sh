@@ -5,6 +5,7 @@
 #   scripts/gallery.sh --vorn PATH     uses that vorn instead of building one
 #   scripts/gallery.sh --out DIR       writes DIR/ID.svg for each id and DIR/index.html
 #   scripts/gallery.sh -j N            draws N maps at a time (default VORN_JOBS, else the core count)
+#   scripts/gallery.sh --readme-maps   redraws the README's maps in docs/maps/ instead
 # Each id is drawn with the definition of its first row in the every-projection walk's table
 # (tests/all_projections/*.inc); the row's grid gives the view: a world when the grid covers the
 # globe, else the grid's region (regional and satellite systems), unless the table below says better.
@@ -15,19 +16,21 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
-  sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
 vorn=""
 out="$root/docs/gallery"
 jobs=${VORN_JOBS:-$(nproc)}
+readme_maps=0
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --vorn) [[ $# -ge 2 ]] || usage; vorn=$2; shift 2 ;;
     --out) [[ $# -ge 2 ]] || usage; out=$2; shift 2 ;;
     -j) [[ $# -ge 2 ]] || usage; jobs=$2; shift 2 ;;
     -j*) jobs=${1#-j}; shift ;;
+    --readme-maps) readme_maps=1; shift ;;
     -h|--help) usage ;;
     *) echo "gallery.sh: unknown argument '$1'" >&2; usage ;;
   esac
@@ -41,6 +44,18 @@ if [[ -z $vorn ]]; then
   vorn=$build/vorn
 fi
 [[ -x $vorn ]] || { echo "gallery.sh: no vorn tool at '$vorn'" >&2; exit 2; }
+
+if [[ $readme_maps -eq 1 ]]; then
+  # A world map, an interrupted one and a conic over its country.
+  maps=$root/docs/maps
+  mkdir -p "$maps"
+  land=$root/data/land_110m.txt
+  "$vorn" draw +vorn=robin +R=6371000 --tissot --land "$land" -o "$maps/robin.svg"
+  "$vorn" draw +vorn=igh +R=6371000 --tissot --land "$land" -o "$maps/igh.svg"
+  "$vorn" draw +vorn=lcc +ellps=WGS84 +lat_1=33 +lat_2=45 +lat_0=39 +lon_0=-96 --tissot --land "$land" \
+    --lon-range=-130,-60 --lat-range=15,60 -o "$maps/lcc.svg"
+  exit 0
+fi
 mkdir -p "$out"
 
 exec python3 - "$vorn" "$out" "$root" "$jobs" <<'PY'
@@ -53,6 +68,20 @@ land = os.path.join(root, "data", "land_110m.txt")
 #   "world": the whole globe; the tool leaves out what the projection cannot show.
 #   (lon_min, lon_max, lat_min, lat_max): a region, degrees.
 VIEWS = {
+    "aeqd": "world",                     # the whole globe is a disk round the centre
+    "cass": (-60.0, 60.0, -80.0, 80.0),  # the walk keeps to a 2 degree strip, where its inverse is exact
+    "geos": "world",                     # the disk the satellite sees
+    "nsper": "world",                    # the disk seen from the height
+    "ortho": "world",                    # the hemisphere
+    "tmerc": (-21.0, 39.0, -80.0, 80.0), # the walk keeps to 4 degrees of its meridian; this shows the shape
+    "tpers": "world",                    # what the tilted view sees
+}
+
+# Ids that are no map of the plane. They are drawn all the same; when the tool declines, the page
+# says why instead of counting a failure.
+NO_MAP = {
+    "geocent": "geocentric coordinates are x, y, z in metres, not a map of the plane",
+    "sch": "a frame of three coordinates (along-track, cross-track, height) with no forward of two",
 }
 
 ROW = re.compile(r'^\{"([a-z0-9_]+)", "([^"]*)", ([-0-9.e]+), ([-0-9.e]+), ([-0-9.e]+), ([-0-9.e]+), '
@@ -78,8 +107,11 @@ def table_rows():
 
 def registered():
     """(id, description) of every registered projection, from `vorn list projections`."""
-    text = subprocess.run([vorn, "list", "projections"], check=True, stdout=subprocess.PIPE,
-                          text=True).stdout
+    try:
+        text = subprocess.run([vorn, "list", "projections"], check=True, stdout=subprocess.PIPE,
+                              text=True).stdout
+    except (OSError, subprocess.CalledProcessError) as err:
+        sys.exit(f"gallery.sh: {vorn} list projections: {err}")
     ids = []
     for line in text.splitlines():
         m = re.match(r"^([a-z0-9_]+)\s+(.*)$", line)
@@ -99,14 +131,14 @@ def view_of(pid, row):
     view = VIEWS.get(pid)
     if view is None:
         if lon_h >= 170 and lat_h >= 80:
-            view = "world" if lat_h >= 90 else (-180.0, 180.0, lat_c - lat_h, lat_c + lat_h)
+            view = "world" if lat_h >= 89 else (-180.0, 180.0, lat_c - lat_h, lat_c + lat_h)
         else:
             view = (max(lon_c - lon_h, -180.0), min(lon_c + lon_h, 180.0),
                     max(lat_c - lat_h, -90.0), min(lat_c + lat_h, 90.0))
     if view == "world":
         return [], "world"
     lon_a, lon_b, lat_a, lat_b = view
-    opts = ["--lon-range", f"{fmt(lon_a)},{fmt(lon_b)}", "--lat-range", f"{fmt(lat_a)},{fmt(lat_b)}"]
+    opts = [f"--lon-range={fmt(lon_a)},{fmt(lon_b)}", f"--lat-range={fmt(lat_a)},{fmt(lat_b)}"]
     if (lon_a, lon_b) == (-180.0, 180.0):
         return opts, f"latitudes {fmt(lat_a)} to {fmt(lat_b)}"
     return opts, f"longitudes {fmt(lon_a)} to {fmt(lon_b)}, latitudes {fmt(lat_a)} to {fmt(lat_b)}"
@@ -156,20 +188,25 @@ def main():
         caption = (f'<figcaption><a href="#{pid}"><b>{pid}</b></a> {e(name)}<br><span class="d">{e(rest)}</span>'
                    f'<br><span class="p">{e(", ".join(m["props"]))}</span><br><code>{e(m["def"])}</code>'
                    f'<br><span class="v">{e(m["caption"])}</span></figcaption>')
-        if m["error"]:
+        if m["error"] and pid in NO_MAP:
+            items.append(f'<figure id="{pid}" class="nomap"><p class="note">No map: {e(NO_MAP[pid])} '
+                         f'({e(m["error"])})</p>{caption}</figure>')
+        elif m["error"]:
             print(f"gallery.sh: {pid}: {m['error']}", file=sys.stderr)
             items.append(f'<figure id="{pid}" class="failed"><p class="error">{e(m["error"])}</p>{caption}</figure>')
         else:
             items.append(f'<figure id="{pid}"><a href="{pid}.svg"><img src="{pid}.svg" alt="{pid}" '
                          f'data-id="{pid}"></a>{caption}</figure>')
 
-    failed = sum(1 for m in maps if m["error"])
-    page = PAGE.format(count=len(maps), failed=failed, items="\n".join(items))
+    failed = sum(1 for m in maps if m["error"] and m["id"] not in NO_MAP)
+    no_map = sum(1 for m in maps if m["error"] and m["id"] in NO_MAP)
+    page = PAGE.format(count=len(maps), failed=failed, no_map=no_map, items="\n".join(items))
     tmp = os.path.join(out, ".index.html.tmp")
     with open(tmp, "w", encoding="utf-8") as f:
         f.write(page)
     os.replace(tmp, os.path.join(out, "index.html"))
-    print(f"gallery.sh: {len(maps) - failed} of {len(maps)} maps in {out} ({time.monotonic() - start:.1f} s)")
+    print(f"gallery.sh: {len(maps) - failed - no_map} of {len(maps)} maps in {out}, {no_map} no map, {failed} failed "
+          f"({time.monotonic() - start:.1f} s)")
     return 1 if failed else 0
 
 
@@ -182,12 +219,13 @@ PAGE = """<!DOCTYPE html>
 body {{ font-family: sans-serif; margin: 1em 2em; }}
 .maps {{ display: grid; grid-template-columns: repeat(auto-fill, minmax(340px, 1fr)); gap: 1.2em; }}
 figure {{ margin: 0; }}
-img {{ width: 100%; height: auto; border: 1px solid #ccc; }}
+img {{ width: 100%; height: 260px; object-fit: contain; border: 1px solid #ccc; }}
 figcaption {{ font-size: 0.85em; }}
 .d, .v {{ color: #555; }}
 .p {{ font-style: italic; }}
 code {{ font-size: 0.9em; overflow-wrap: anywhere; }}
 .failed .error {{ color: #b00; border: 1px solid #b00; padding: 0.5em; }}
+.nomap .note {{ color: #555; border: 1px dashed #999; padding: 0.5em; }}
 </style>
 </head>
 <body>
@@ -197,7 +235,7 @@ code {{ font-size: 0.9em; overflow-wrap: anywhere; }}
 indicatrices of a map at one common scale. Systems made for a region or a satellite's view show that
 region. Properties are those the library's tests check for each projection: conformal (indicatrices
 are circles), equal-area (indicatrices of equal area), equidistant (true scale along the meridians).
-{failed} of {count} failed to draw.</p>
+{no_map} of {count} are no map of the plane; {failed} failed to draw.</p>
 <p id="render-status">maps not checked yet</p>
 <div class="maps">
 {items}
