@@ -640,16 +640,39 @@ Run simplified(const Run &r, double tol, double max_len) {
     return out;
 }
 
-// Whether the two sides of lon_0 +/- 180 part in the image (a cut of the map) rather than meet
-// (a polar azimuthal's meridian).
-bool seam_is_edge(const Map &m) {
-    for (int j = 0; j <= 90; ++j) {
-        const double lat = m.r.lat_lo + (m.r.lat_hi - m.r.lat_lo) * j / 90;
-        Pt a, b;
-        const bool va = project(m, LL{m.r.lon_lo, lat}, a), vb = project(m, LL{m.r.lon_hi, lat}, b);
-        if (va != vb || (va && dist(a, b) > jump_px)) return true;
+// Whether the two sides of lon_0 +/- 180 part in the image at lat (degrees): their images lie
+// apart, or only one exists.
+bool seam_apart(const Map &m, double lat) {
+    Pt a, b;
+    const bool va = project(m, LL{m.r.lon_lo, lat}, a), vb = project(m, LL{m.r.lon_hi, lat}, b);
+    return va != vb || (va && dist(a, b) > jump_px);
+}
+
+// The latitude intervals (degrees) where the sides of lon_0 +/- 180 part: a cut of the map, drawn
+// as its edge; elsewhere they meet (a polar azimuthal's meridian). Ends found by bisection.
+std::vector<std::pair<double, double>> seam_cuts(const Map &m) {
+    std::vector<std::pair<double, double>> cuts;
+    const double lo = m.r.lat_lo, hi = m.r.lat_hi;
+    const int n = std::max(2, static_cast<int>(ceil((hi - lo) / m.step)));
+    double prev = lo, start = lo;
+    bool apart = seam_apart(m, lo);
+    for (int i = 1; i <= n; ++i) {
+        const double lat = i == n ? hi : lo + (hi - lo) * i / n;
+        const bool now = seam_apart(m, lat);
+        if (now != apart) {
+            double a = prev, b = lat;
+            for (int k = 0; k < boundary_steps; ++k) {
+                const double c = (a + b) / 2;
+                (seam_apart(m, c) == apart ? a : b) = c;
+            }
+            if (apart) cuts.emplace_back(start, a);
+            start = b;
+            apart = now;
+        }
+        prev = lat;
     }
-    return false;
+    if (apart) cuts.emplace_back(start, hi);
+    return cuts;
 }
 
 // ---- SVG text
@@ -931,11 +954,20 @@ int draw(const Options &o, const Args &args, VORN P, vornCtx ctx) {
     for (const std::vector<LL> &line : land_lines(rings, m.r)) trace(land, line);
 
     Tracer edge{m, {}, {}};
-    if (!m.r.seam || seam_is_edge(m)) {
+    if (!m.r.seam) {
         trace(edge, {LL{m.r.lon_lo, m.r.lat_lo}, LL{m.r.lon_lo, m.r.lat_hi}});
         trace(edge, {LL{m.r.lon_hi, m.r.lat_lo}, LL{m.r.lon_hi, m.r.lat_hi}});
-    } else if (fabs(remainder(m.r.lon_hi + seam_inset, lon_step)) < 1e-9) {
-        trace(grat, {LL{m.r.lon_hi, m.r.lat_lo}, LL{m.r.lon_hi, m.r.lat_hi}});
+    } else {
+        // The seam where its sides part; where they meet, the meridian of the graticule it is.
+        const bool on_graticule = fabs(remainder(m.r.lon_hi + seam_inset, lon_step)) < 1e-9;
+        double from = m.r.lat_lo;
+        for (const auto &cut : seam_cuts(m)) {
+            trace(edge, {LL{m.r.lon_lo, cut.first}, LL{m.r.lon_lo, cut.second}});
+            trace(edge, {LL{m.r.lon_hi, cut.first}, LL{m.r.lon_hi, cut.second}});
+            if (on_graticule && cut.first > from) trace(grat, {LL{m.r.lon_hi, from}, LL{m.r.lon_hi, cut.first}});
+            from = cut.second;
+        }
+        if (on_graticule && from < m.r.lat_hi) trace(grat, {LL{m.r.lon_hi, from}, LL{m.r.lon_hi, m.r.lat_hi}});
     }
     trace(edge, {LL{m.r.lon_lo, m.r.lat_lo}, LL{m.r.lon_hi, m.r.lat_lo}});
     trace(edge, {LL{m.r.lon_lo, m.r.lat_hi}, LL{m.r.lon_hi, m.r.lat_hi}});

@@ -768,7 +768,11 @@ case_draw_maps() {
     '<path id="graticule" class="graticule" d="M1 1l1 1"/><path id="land" class="land" d="M5 5l90 0"/>' \
     '<path id="edge" class="edge" d=""/></svg>' >across.svg
   ! python3 "$src/tests/cli/draw_check.py" lines across.svg 0.1 2>/dev/null || fail "draw_check passes a line across"
-  # The default outline is found as the library finds its files; standard output takes the picture.
+  # The default outline is found as the library finds its files: the tree's data/ from the build
+  # tree, VORN_LIB first; standard output takes the picture.
+  run draw +vorn=robin +R=1 -o default.svg
+  expect_rc 0
+  python3 "$src/tests/cli/draw_check.py" lines default.svg 0.1 || fail "robin with the default outline"
   mkdir lib
   cp "$fix/land_small.txt" lib/land_110m.txt
   VORN_LIB=$work/lib run draw +vorn=moll +R=1 -o -
