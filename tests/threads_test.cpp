@@ -12,7 +12,13 @@
 #include "vorn4/vorn4.h"
 #include "core/vorn_internal.h"
 
+#include "support/grid_writer.h"
 #include "support/objects.h"
+#include "support/tempdir.h"
+
+#ifdef VORN_HAVE_HOSTBRIDGE
+#include "vorn4/hostbridge.h"
+#endif
 
 namespace {
 
@@ -115,5 +121,164 @@ TEST(Threads, GeodesicsAgree) {
     for (auto &t : threads) t.join();
     EXPECT_EQ(differing.load(), 0);
 }
+
+// Every thread starts the part under test at once, so first uses really overlap.
+class StartLine {
+public:
+    explicit StartLine(int parties) : waiting_(parties) {}
+    void arrive_and_wait() {
+        --waiting_;
+        while (waiting_.load() > 0) std::this_thread::yield();
+    }
+
+private:
+    std::atomic<int> waiting_;
+};
+
+// The first loads of one grid file, through vorn_transform on objects naming it in +nadgrids, from
+// several threads at once: one descriptor and one set of cells, and every thread's shifts equal a
+// later single-threaded run and the field written into the grid.
+TEST(Threads, FirstGridLoadsThroughTransformsAgree) {
+    constexpr double SEC = 4.84813681109536e-06, D2R = 0.017453292519943295;
+    // Bilinear in the offsets from the south-west node, which bilinear interpolation reproduces;
+    // only the float32 cells depart from it.
+    auto east = [](double lon, double lat) { return 1.5 + 0.8 * (lon + 100) - 1.2 * (lat - 40); };
+    auto north = [](double lon, double lat) { return -0.75 + 0.5 * (lon + 100) + 0.9 * (lat - 40); };
+    const vorn_test::ShiftGrid g = vorn_test::make_shift_grid(-100, 40, 0.5, 0.25, 9, 9, east, north);
+    vorn_test::TempDir dir;
+    const struct {
+        const char *format;
+        std::string file;
+    } cases[] = {
+        {"ntv2", dir.write("shared.gsb", vorn_test::ntv2_bytes({{"MAIN", "NONE", g}}, false))},
+        {"ctable2", dir.write("shared.ct2", vorn_test::ctable2_bytes(g, "shared grid"))},
+    };
+    std::vector<double> lon0, lat0;
+    for (int i = 0; i < 60; ++i) {
+        lon0.push_back((-99.9 + 0.06 * i) * D2R);
+        lat0.push_back((40.1 + 0.029 * i) * D2R);
+    }
+    // Forward and back through the grid on a context and objects of the caller's.
+    auto run = [&](const std::string &file, std::vector<double> &x, std::vector<double> &y, std::vector<double> &bx,
+                   std::vector<double> &by) {
+        vorn_test::Context ctx(vorn_ctx_alloc());
+        const std::string nad = "+vorn=latlong +ellps=clrk66 +nadgrids=" + file;
+        vorn_test::Object from(vorn_init_plus_ctx(ctx.get(), nad.c_str()));
+        vorn_test::Object to(vorn_init_plus_ctx(ctx.get(), "+vorn=latlong +datum=WGS84"));
+        if (!from || !to) return -1;
+        x = lon0, y = lat0;
+        const long n = static_cast<long>(x.size());
+        const int forward = vorn_transform(from.get(), to.get(), n, 1, x.data(), y.data(), nullptr);
+        bx = x, by = y;
+        const int back = vorn_transform(to.get(), from.get(), n, 1, bx.data(), by.data(), nullptr);
+        return forward != 0 ? forward : back;
+    };
+    for (const auto &c : cases) {
+        vorn_deallocate_grids();
+        std::vector<std::vector<double>> x(kThreads), y(kThreads), bx(kThreads), by(kThreads);
+        std::vector<int> code(kThreads, -1);
+        StartLine start(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                start.arrive_and_wait();
+                code[t] = run(c.file, x[t], y[t], bx[t], by[t]);
+            });
+        for (auto &t : threads) t.join();
+        int count = 0;
+        VORN_GRIDINFO **list = vorn_gridlist_from_nadgrids(nullptr, c.file.c_str(), &count);
+        EXPECT_EQ(count, 1) << c.format << ": one descriptor, whichever thread read the file";
+        vorn_dealloc(list);
+
+        vorn_deallocate_grids();
+        std::vector<double> wx, wy, wbx, wby;
+        ASSERT_EQ(run(c.file, wx, wy, wbx, wby), 0) << c.format;
+        for (int t = 0; t < kThreads; ++t) {
+            EXPECT_EQ(code[t], 0) << c.format << " thread " << t;
+            EXPECT_TRUE(x[t] == wx && y[t] == wy && bx[t] == wbx && by[t] == wby) << c.format << " thread " << t;
+        }
+        for (size_t i = 0; i < lon0.size(); ++i) {
+            const double lon = lon0[i] / D2R, lat = lat0[i] / D2R;
+            EXPECT_NEAR(wx[i], lon0[i] + east(lon, lat) * SEC, 5e-12) << c.format << " " << i;
+            EXPECT_NEAR(wy[i], lat0[i] + north(lon, lat) * SEC, 5e-12) << c.format << " " << i;
+            EXPECT_NEAR(wbx[i], lon0[i], 1e-12) << c.format << " " << i;
+            EXPECT_NEAR(wby[i], lat0[i], 1e-12) << c.format << " " << i;
+        }
+    }
+    vorn_deallocate_grids();
+}
+
+#ifdef VORN_HAVE_HOSTBRIDGE
+// Writable copies of tokens, as InitVorn4Control takes them.
+int init_handle(std::vector<std::string> tokens) {
+    std::vector<char *> argv;
+    for (std::string &t : tokens) argv.push_back(&t[0]);
+    return InitVorn4Control(0, static_cast<int>(argv.size()), argv.data());
+}
+
+// The host bridge's handle table from several threads: each creates handles, projects through them,
+// fails points on them and releases them (by ClearVorn4Control or zone selection) while another
+// thread fails definitions. Results equal an object's of one thread, a handle's failure code stays
+// on that handle, and afterwards the table is empty with the failed definitions' code in the default
+// context.
+TEST(Threads, HostBridgeHandlesAcrossThreads) {
+    for (int i = 0; i < VORN4_HANDLE_SLOTS; ++i) ClearVorn4Control(i);
+    const std::vector<std::string> utm = {"+vorn=utm", "+zone=32", "+ellps=WGS84"};
+    std::vector<LP> points;
+    for (int i = 0; i < 50; ++i) points.push_back(LP{(6 + 0.1 * i) * DEG_TO_RAD, (-60 + 2.6 * i) * DEG_TO_RAD});
+    std::vector<XY> want;
+    {
+        vorn_test::Context ctx(vorn_ctx_alloc());
+        vorn_test::Object P(vorn_init_plus_ctx(ctx.get(), "+vorn=utm +zone=32 +ellps=WGS84"));
+        ASSERT_NE(P, nullptr);
+        for (const LP &lp : points) want.push_back(vorn_fwd(lp, P.get()));
+    }
+    std::atomic<int> wrong{0}, bad_handles{0}, lost_codes{0};
+    std::atomic<bool> stop{false};
+    StartLine start(kThreads + 1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            for (int round = 0; round < 30; ++round) {
+                const int h = init_handle(utm);
+                VORN P = setVorn4Ptr(h);
+                if (!P) {
+                    ++bad_handles;
+                    continue;
+                }
+                for (size_t i = 0; i < points.size(); ++i) {
+                    double north = 0, east = 0;
+                    LatLonToNorthEast(h, points[i].phi, points[i].lam, &north, &east);
+                    if (east != want[i].x || north != want[i].y) ++wrong;
+                    // Degrees where radians belong: the code stays on this handle until its next point.
+                    LatLonToNorthEast(h, 48.0, 9.0, &north, &east);
+                    if (north != HUGE_VAL || vorn_ctx_get_errno(P->ctx) != VORN_ERR_LATLON_LIMITS) ++lost_codes;
+                }
+                if ((round + t) % 2)
+                    ClearVorn4Control(h);
+                else if (Initialize(h, 0, 0, nullptr) != 0)
+                    ++wrong;
+            }
+        });
+    std::thread failing([&] {
+        start.arrive_and_wait();
+        while (!stop) {
+            const int h = init_handle({"+vorn=no_such_projection"});
+            if (h < 1 || h >= VORN4_HANDLE_SLOTS) ++bad_handles;
+        }
+    });
+    for (auto &t : threads) t.join();
+    stop = true;
+    failing.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(bad_handles.load(), 0);
+    EXPECT_EQ(lost_codes.load(), 0);
+    int left = 0;
+    for (int i = 0; i < VORN4_HANDLE_SLOTS; ++i) left += setVorn4Ptr(i) != nullptr;
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(vorn_ctx_get_errno(vorn_get_default_ctx()), VORN_ERR_UNKNOWN_ID);
+}
+#endif
 
 }  // namespace

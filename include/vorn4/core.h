@@ -123,11 +123,12 @@ typedef union {
 typedef void (*vorn_logger_fn)(void *app_data, int level, const char *msg);
 
 /* Contexts. */
-/* Threads: the calls without a context argument (vorn_init, vorn_init_plus, dmstor, the host bridge)
- * work on the one process-wide default context, and objects made by them convert on it, writing its
- * error slot. Threads that work at the same time each take a context of their own (vorn_ctx_alloc)
- * and build their objects with vorn_init_ctx or vorn_init_plus_ctx; an object is used by one thread
- * at a time. The library's caches are shared safely under the lock hooks. */
+/* Threads: the calls without a context argument (vorn_init, vorn_init_plus, dmstor) work on the
+ * one process-wide default context, and objects made by them convert on it, writing its error slot
+ * (the host bridge gives each object it makes a context of its own). Threads that work at the same
+ * time each take a context of their own (vorn_ctx_alloc) and build their objects with vorn_init_ctx
+ * or vorn_init_plus_ctx; an object is used by one thread at a time. The library's caches are shared
+ * safely under the lock hooks. */
 VORN_API vornCtx vorn_get_default_ctx(void);               /* process default, initialised on first use */
 VORN_API vornCtx vorn_ctx_alloc(void);                     /* the default's settings, no error; null on failure */
 VORN_API void vorn_ctx_free(vornCtx ctx);                  /* release a context of vorn_ctx_alloc; null or the default is ignored */

@@ -1,7 +1,11 @@
 /* libvorn4 host bridge: numbered coordinate-system handles for the host application and zone
  * selection from a zone shapefile. Handles are indices 1 to 1023 of one process-wide table; 0 means
  * no object. Latitudes and longitudes are radians for projection and the shapefile's own unit for
- * zone selection. One thread at a time. */
+ * zone selection. Threads may create, use and release handles at the same time: the table is kept
+ * under the lock hooks, and each object InitVorn4Control builds converts on a context of its own
+ * (vorn_get_ctx gives it), so a failed point's code stays with its handle (and in vorn_errno). One
+ * handle is used by one thread at a time and is not released while another thread projects through
+ * it. A failed definition's code is also left in the default context. */
 #ifndef VORN4_HOSTBRIDGE_H
 #define VORN4_HOSTBRIDGE_H
 
@@ -34,7 +38,8 @@ VORN_API int Initialize(int cl_ptr, double lat, double lon, char *pathName);
 
 /* The object of a handle, null for a handle outside 0 to 1023 or an empty slot. */
 VORN_API VORN setVorn4Ptr(int cl_ptr);
-/* Stores ptr in the first free slot of 1 to 1023 and gives its index; 1024 (nothing stored) when full. */
+/* Stores ptr in the first free slot of 1 to 1023 and gives its index; 1024 (nothing stored) when full.
+ * The object keeps its context, which stays the caller's. */
 VORN_API int saveVorn4Ptr(VORN ptr);
 #endif
 

@@ -14,52 +14,121 @@ int vorn4Initialized = 0;
 std::vector<ShpPerim> vornPerims;
 
 namespace {
+// The context each object built by InitVorn4Control owns, beside its slot, so that threads
+// converting through different handles never share an error slot; null for objects stored by
+// saveVorn4Ptr, whose contexts are their callers'. Read and written under the lock.
+vornCtx handle_ctx[VORN4_HANDLE_SLOTS];
+
 inline bool handle_in_table(int cl_ptr) { return cl_ptr >= 0 && cl_ptr < VORN4_HANDLE_SLOTS; }
 
-void clear_table() {
-    for (int i = 0; i < VORN4_HANDLE_SLOTS; ++i) vorn4List[i] = nullptr;
+// Slots are written under the lock and read without it (every projected point looks one up), so
+// both sides are atomic: a reader sees an empty slot or a fully built object.
+inline VORN slot_load(int i) { return __atomic_load_n(&vorn4List[i], __ATOMIC_ACQUIRE); }
+inline void slot_store(int i, VORN P) { __atomic_store_n(&vorn4List[i], P, __ATOMIC_RELEASE); }
+
+// Empties every slot; under the lock.
+void clear_table_locked() {
+    for (int i = 0; i < VORN4_HANDLE_SLOTS; ++i) {
+        slot_store(i, nullptr);
+        handle_ctx[i] = nullptr;
+    }
 }
 
-// First use of the table: a clear while anything is stored would lose objects, so every path that
-// stores sets the flag first.
-void table_first_use() {
+// First use of the table, under the lock: a clear while anything is stored would lose objects, so
+// every path that stores sets the flag first.
+void table_first_use_locked() {
     if (!vorn4Initialized) {
-        clear_table();
+        clear_table_locked();
         vorn4Initialized = 1;
     }
 }
 
-// Takes the object out of its slot before releasing it, so the slot never names a freed object.
+// What a slot held: its object and the context the bridge made for it (null when none).
+struct Held {
+    VORN P;
+    vornCtx ctx;
+};
+
+// Takes the object out of its slot, under the lock, so the slot never names a freed object.
+Held take_handle_locked(int cl_ptr) {
+    Held h = {nullptr, nullptr};
+    if (!handle_in_table(cl_ptr) || !slot_load(cl_ptr)) return h;
+    h.P = slot_load(cl_ptr);
+    h.ctx = handle_ctx[cl_ptr];
+    slot_store(cl_ptr, nullptr);
+    handle_ctx[cl_ptr] = nullptr;
+    return h;
+}
+
+// Releases what take_handle_locked gave, outside the lock: the object first, then its context.
+void release_held(Held h) {
+    vorn_free(h.P);
+    vorn_ctx_free(h.ctx);
+}
+
 void release_handle(int cl_ptr) {
-    if (!handle_in_table(cl_ptr)) return;
-    VORN P = vorn4List[cl_ptr];
-    if (!P) return;
-    vorn4List[cl_ptr] = nullptr;
-    vorn_free(P);
+    vorn_acquire_lock();
+    const Held h = take_handle_locked(cl_ptr);
+    vorn_release_lock();
+    release_held(h);
+}
+
+// Stores P (owning ctx, or null) in the first free slot of 1 to 1023 and gives its index; 1024 and
+// nothing stored when the table is full.
+int store_handle(VORN P, vornCtx ctx) {
+    vorn_acquire_lock();
+    table_first_use_locked();
+    int slot = VORN4_HANDLE_SLOTS;
+    for (int i = 1; i < VORN4_HANDLE_SLOTS; ++i) {
+        if (!slot_load(i)) {
+            handle_ctx[i] = P ? ctx : nullptr;
+            slot_store(i, P);
+            slot = i;
+            break;
+        }
+    }
+    vorn_release_lock();
+    return slot;
+}
+
+// A code for the default context, where callers of the bridge look for a failed definition's code;
+// under the lock, since threads creating handles at the same time may all fail.
+void report_on_default(int code) {
+    vornCtx def = vorn_get_default_ctx();
+    vorn_acquire_lock();
+    vorn_ctx_set_errno(def, code);
+    vorn_release_lock();
 }
 }  // namespace
 
-VORN_API VORN setVorn4Ptr(int cl_ptr) { return handle_in_table(cl_ptr) ? vorn4List[cl_ptr] : nullptr; }
+VORN_API VORN setVorn4Ptr(int cl_ptr) { return handle_in_table(cl_ptr) ? slot_load(cl_ptr) : nullptr; }
 
-VORN_API int saveVorn4Ptr(VORN ptr) {
-    table_first_use();
-    for (int i = 1; i < VORN4_HANDLE_SLOTS; ++i) {
-        if (!vorn4List[i]) {
-            vorn4List[i] = ptr;
-            return i;
-        }
-    }
-    return VORN4_HANDLE_SLOTS;
-}
+VORN_API int saveVorn4Ptr(VORN ptr) { return store_handle(ptr, nullptr); }
 
 extern "C" VORN_API int InitVorn4Control(int cl_ptr, int stringCount, char **array) {
-    table_first_use();
-    release_handle(cl_ptr);
-    // A missing vector or token is a failed definition with its code, reported by vorn_init.
-    VORN P = vorn_init(stringCount, array);
-    const int slot = saveVorn4Ptr(P);
+    vorn_acquire_lock();
+    table_first_use_locked();
+    const Held old = take_handle_locked(cl_ptr);
+    vorn_release_lock();
+    release_held(old);
+    // Each object gets a context of its own; a failed definition's code goes to the default context
+    // as well, where callers of the bridge read it.
+    vornCtx ctx = vorn_ctx_alloc();
+    VORN P = nullptr;
+    if (!ctx) {
+        report_on_default(ENOMEM);
+    } else {
+        // A missing vector or token is a failed definition with its code, reported by vorn_init_ctx.
+        P = vorn_init_ctx(ctx, stringCount, array);
+        if (!P) {
+            report_on_default(vorn_ctx_get_errno(ctx));
+            vorn_ctx_free(ctx);
+            ctx = nullptr;
+        }
+    }
+    const int slot = store_handle(P, ctx);
     // Nothing else holds the object, so with the table full it is released rather than lost.
-    if (slot == VORN4_HANDLE_SLOTS) vorn_free(P);
+    if (slot == VORN4_HANDLE_SLOTS) release_held(Held{P, ctx});
     return slot;
 }
 
@@ -210,8 +279,11 @@ int select_zone(double lat, double lon, char *pathName) {
 }  // namespace
 
 extern "C" VORN_API int Initialize(int cl_ptr, double lat, double lon, char *pathName) {
-    if (!vorn4Initialized) clear_table();
-    release_handle(cl_ptr);
+    vorn_acquire_lock();
+    if (!vorn4Initialized) clear_table_locked();
+    const Held old = take_handle_locked(cl_ptr);
+    vorn_release_lock();
+    release_held(old);
     try {
         return select_zone(lat, lon, pathName);
     } catch (...) {
