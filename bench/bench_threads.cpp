@@ -1,9 +1,13 @@
 // Scaling across threads: N threads, each with its own context and UTM object, convert arrays of
 // 10^5 points forward and back. Throughput should grow as N (at least 0.85 N): nothing shared is
-// written on the per-point path. The straight-line floor is the same loop on one thread.
+// written on the per-point path. The floor is the order-6 series' straight-line kernels over the same
+// points, N threads at a time, which shows how far the machine itself scales.
 #include "vorn4/vorn4.h"
 
 #include <benchmark/benchmark.h>
+
+#include "projection_rows.h"
+#include "projections/transverse_mercator.h"
 
 #include <cstdint>
 #include <vector>
@@ -41,5 +45,26 @@ void BM_UtmRoundTripPerThread(benchmark::State &state) {
     vorn_ctx_free(ctx);
 }
 BENCHMARK(BM_UtmRoundTripPerThread)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_FloorRoundTripPerThread(benchmark::State &state) {
+    vornCtx ctx = vorn_ctx_alloc();
+    VORN P = vorn_init_plus_ctx(ctx, "+vorn=utm +zone=32 +ellps=WGS84");
+    // The kernels take longitudes from the central meridian on the unit earth, as the object's own
+    // functions do.
+    std::vector<LP> in = points();
+    for (LP &q : in) q.lam -= P->lam0;
+    std::vector<XY> xy(kPoints);
+    std::vector<LP> out(kPoints);
+    for (auto _ : state) {
+        vorn_bench::transverse_mercator::etmerc_fwd(P, in.data(), xy.data(), kPoints);
+        vorn_bench::transverse_mercator::etmerc_inv(P, xy.data(), out.data(), kPoints);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+    vorn_free(P);
+    vorn_ctx_free(ctx);
+}
+BENCHMARK(BM_FloorRoundTripPerThread)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

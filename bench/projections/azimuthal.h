@@ -42,6 +42,7 @@ void laea_fwd(VORN P, const LP *in, XY *out, size_t n) {
     }
 }
 
+// Its inverse: the authalic latitude's series, then one Newton step on q.
 void laea_inv(VORN P, const XY *in, LP *out, size_t n) {
     const LaeaConsts c = laea_consts(P);
     for (size_t i = 0; i < n; ++i) {
@@ -53,7 +54,15 @@ void laea_inv(VORN P, const XY *in, LP *out, size_t n) {
         y = rho * c.cosb1 * cce - y * c.sinb1 * sse;
         const double beta = asin(ab), b2 = beta + beta;
         out[i].lam = atan2(x, y);
-        out[i].phi = beta + c.apa[0] * sin(b2) + c.apa[1] * sin(b2 + b2) + c.apa[2] * sin(b2 + b2 + b2);
+        double phi = beta + c.apa[0] * sin(b2) + c.apa[1] * sin(b2 + b2) + c.apa[2] * sin(b2 + b2 + b2);
+        // One Newton step on q(phi) takes the series' 2e-10 to rounding, away from the poles.
+        const double s = sin(phi), cp = cos(phi);
+        if (cp > 1e-6) {
+            const double es = c.e * s, w = 1. - es * es;
+            const double q = c.one_es * (s / w - (.5 / c.e) * log((1. - es) / (1. + es)));
+            phi -= (q - ab * c.qp) * w * w / (2. * c.one_es * cp);
+        }
+        out[i].phi = phi;
     }
 }
 
