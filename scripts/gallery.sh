@@ -71,6 +71,9 @@ VIEWS = {
     "aeqd": "world",                     # the whole globe is a disk round the centre
     "cass": (-60.0, 60.0, -80.0, 80.0),  # the walk keeps to a 2 degree strip, where its inverse is exact
     "geos": "world",                     # the disk the satellite sees
+    "misrsom": (100.0, 150.0, 10.0, 69.0),  # the along-track coordinate starts again where the
+                                         # walk's grid is centred (the equator crossing): the
+                                         # northern half of the swath
     "nsper": "world",                    # the disk seen from the height
     "ortho": "world",                    # the hemisphere
     "tmerc": (-21.0, 39.0, -80.0, 80.0), # the walk keeps to 4 degrees of its meridian; this shows the shape
@@ -195,7 +198,8 @@ def main():
             print(f"gallery.sh: {pid}: {m['error']}", file=sys.stderr)
             items.append(f'<figure id="{pid}" class="failed"><p class="error">{e(m["error"])}</p>{caption}</figure>')
         else:
-            items.append(f'<figure id="{pid}"><a href="{pid}.svg"><img src="{pid}.svg" alt="{pid}" '
+            items.append(f'<figure id="{pid}" data-properties="{" ".join(m["props"])}"><a href="{pid}.svg">'
+                         f'<img src="{pid}.svg" alt="{pid}" '
                          f'data-id="{pid}"></a>{caption}</figure>')
 
     failed = sum(1 for m in maps if m["error"] and m["id"] not in NO_MAP)

@@ -1,6 +1,7 @@
-// The gallery page (scripts/gallery.sh): one map per registered projection, each well-formed XML,
-// each rendered by a real headless browser (Debian's chromium), and a failed map reported on the
-// page and in the script's exit status. The page's screenshot stays in the build dir.
+// The gallery page (scripts/gallery.sh): one map per registered projection, each well-formed XML
+// with no line across it and indicatrices true to its property, each rendered by a real headless
+// browser (Debian's chromium), and a failed map reported on the page and in the script's exit
+// status. The page's screenshot stays in the build dir.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -146,6 +147,36 @@ TEST(Gallery, EveryIdDrawsAMapThatRendersInTheBrowser) {
         const std::string id = fs::path(svg).stem().string();
         EXPECT_NE(page.find("<img src=\"" + id + ".svg\""), std::string::npos) << id;
     }
+
+    // Each map holds graticule, land and edge with no line across it (no segment over a tenth of
+    // the width), and its indicatrices show its property: the drawing tests' checker, on the
+    // SVG's own numbers, run for every map in one interpreter.
+    const char *driver =
+        "import importlib.util, sys\n"
+        "spec = importlib.util.spec_from_file_location('draw_check', sys.argv[1])\n"
+        "dc = importlib.util.module_from_spec(spec)\n"
+        "spec.loader.exec_module(dc)\n"
+        "bad = 0\n"
+        "for i in range(2, len(sys.argv), 3):\n"
+        "    try:\n"
+        "        dc.main(['draw_check.py'] + sys.argv[i:i + 3])\n"
+        "    except SystemExit as e:\n"
+        "        if e.code:\n"
+        "            bad += 1\n"
+        "            print('  in', *sys.argv[i:i + 3], file=sys.stderr)\n"
+        "sys.exit(1 if bad else 0)\n";
+    std::vector<std::string> checks = {"python3", "-c", driver, VORN_SOURCE_DIR "/tests/cli/draw_check.py"};
+    const std::regex figure("<figure id=\"([a-z0-9_]+)\" data-properties=\"([^\"]*)\"");
+    size_t checked = 0;
+    for (std::sregex_iterator it(page.begin(), page.end(), figure), end; it != end; ++it, ++checked) {
+        const std::string properties = (*it)[2].str(), svg = kGallery + "/" + (*it)[1].str() + ".svg";
+        checks.insert(checks.end(), {"lines", svg, "0.1"});
+        for (const char *property : {"conformal", "equal-area"})
+            if (properties.find(property) != std::string::npos) checks.insert(checks.end(), {"tissot", svg, property});
+    }
+    EXPECT_EQ(checked, svgs.size());
+    const Outcome drawn_right = run(checks);
+    EXPECT_EQ(drawn_right.status, 0) << drawn_right.output;
 
     std::string missing;
     const std::string xmllint = find_program({"xmllint"});
