@@ -39,7 +39,10 @@ done
 
 if [[ -z $vorn ]]; then
   build=${VORN_BUILD_DIR:-$root/build}
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # A build dir that is already configured keeps its settings.
+  if [[ ! -f $build/CMakeCache.txt ]]; then
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
   cmake --build "$build" -j "$jobs" --target vorn >/dev/null
   vorn=$build/vorn
 fi

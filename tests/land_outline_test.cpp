@@ -1,13 +1,18 @@
 // The land outline that `vorn draw` reads (data/land_110m.txt, made by scripts/land_outline.py):
 // its header names the source and its terms and counts the rings and points, and every ring is a
-// closed run of at least four points on the globe.
+// closed run of at least four points on the globe; the script decodes TopoJSON's quantized,
+// delta-encoded arcs and refuses a faulty topology.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "support/tempdir.h"
 
 namespace {
 
@@ -109,6 +114,63 @@ TEST(LandOutline, CheckFindsEachFault) {
         } else {
             EXPECT_EQ(o.error.rfind(r.error, 0), 0u) << "got '" << o.error << "' for\n" << r.text;
         }
+    }
+}
+
+// Runs scripts/land_outline.py on a TopoJSON file; gives its exit status and its messages.
+int make_outline(const std::string &json, const std::string &out, std::string &messages) {
+    const std::string cmd = "python3 '" VORN_SOURCE_DIR "/scripts/land_outline.py' --package '" + json + "' -o '" +
+                            out + "' 2>&1";
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) messages += buf;
+    const int st = pclose(p);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// The decoding of quantized, delta-encoded arcs: a square of two arcs, the second taken reversed
+// (~1) and joined without repeating the shared corners, and a closed arc of its own in a
+// MultiPolygon; positions are q * scale + translate.
+TEST(LandOutline, ScriptDecodesTopoJson) {
+    vorn_test::TempDir dir;
+    const std::string arcs = "\"arcs\":[[[0,0],[4,0],[0,4]],[[0,0],[0,4],[4,0]],[[8,8],[2,0],[0,2],[-2,-2]]]";
+    const std::string transform = "\"transform\":{\"scale\":[0.5,0.25],\"translate\":[-10,20]}";
+    auto topology = [&](const std::string &geometries) {
+        return "{\"type\":\"Topology\"," + transform + "," + arcs +
+               ",\"objects\":{\"land\":{\"type\":\"GeometryCollection\",\"geometries\":[" + geometries + "]}}}";
+    };
+    std::string messages;
+    ASSERT_EQ(make_outline(dir.write("land.json", topology("{\"type\":\"Polygon\",\"arcs\":[[0,-2]]},"
+                                                          "{\"type\":\"MultiPolygon\",\"arcs\":[[[2]]]}")),
+                           dir.file("land.txt"), messages),
+              0)
+        << messages;
+    std::ifstream f(dir.file("land.txt"));
+    std::stringstream text;
+    text << f.rdbuf();
+    EXPECT_EQ(check_outline(text.str()).error, "");
+    const std::string body = text.str().substr(text.str().find("\nring ") + 1);
+    EXPECT_EQ(body,
+              "ring 5\n-10.0000 20.0000\n-8.0000 20.0000\n-8.0000 21.0000\n-10.0000 21.0000\n-10.0000 20.0000\n"
+              "ring 4\n-6.0000 22.0000\n-5.0000 22.0000\n-5.0000 22.5000\n-6.0000 22.0000\n");
+    EXPECT_NE(text.str().find("\n# rings 2 points 9\n"), std::string::npos) << text.str();
+
+    // Faulty topologies stop the script with a message and leave no file.
+    const struct {
+        const char *geometry;
+        const char *message;
+    } bad[] = {
+        {"{\"type\":\"Polygon\",\"arcs\":[[0,3]]}", "arc index 3 out of range"},
+        {"{\"type\":\"Polygon\",\"arcs\":[[0]]}", "polygon 0 ring 0 is not closed"},
+        {"{\"type\":\"LineString\",\"arcs\":[0]}", "unexpected geometry type LineString"},
+    };
+    for (const auto &b : bad) {
+        messages.clear();
+        const std::string out = dir.file("bad.txt");
+        EXPECT_EQ(make_outline(dir.write("bad.json", topology(b.geometry)), out, messages), 1) << b.geometry;
+        EXPECT_NE(messages.find(b.message), std::string::npos) << messages;
+        EXPECT_FALSE(std::ifstream(out).good()) << b.geometry;
     }
 }
 
