@@ -38,6 +38,7 @@ constexpr double scale_limit = 12;         // the map stops where the scale exce
 constexpr int ellipse_vertices = 36;
 constexpr double tissot_fraction = 0.1;    // indicatrix radius as a part of the grid step
 constexpr long max_lines = 3600;           // graticule lines per direction
+constexpr long max_indicatrices = 20000;
 constexpr long max_land_points = 10000000;
 
 struct LL {
@@ -81,27 +82,30 @@ void help() {
         "Usage: vorn draw [options] DEFINITION... -o FILE.svg\n"
         "\n"
         "Draws a map in the coordinate system DEFINITION as a standalone SVG picture: the\n"
-        "graticule, the land outline, the map's edge (the image of the globe's boundary: the\n"
-        "meridians lon_0 +/- 180 and the poles, or the limits of the ranges below) and, with\n"
-        "--tissot, Tissot indicatrices. The map is scaled so that its longer side is 1000 pixels\n"
-        "(--size), north of the map up. Lines are split where the projection fails a point or its\n"
-        "image jumps (an interruption, the antimeridian), so no line runs across the map. Where the\n"
-        "image grows without bound (Mercator near the poles) the map stops where the scale reaches\n"
-        "12 times its median over the drawn area.\n"
+        "graticule, the land outline, the map's edge and, with --tissot, Tissot indicatrices.\n"
+        "The edge is the image of the globe's boundary: the meridians lon_0 +/- 180 where their\n"
+        "two sides part in the map (a polar azimuthal's meridian is no edge) and the poles, or\n"
+        "the limits of the ranges below. The map is scaled so that its longer side is 1000\n"
+        "pixels (--size), north of the map up. Lines are split where the projection fails a point\n"
+        "or its image jumps (an interruption, the antimeridian), so no line runs across the map.\n"
+        "Where the image grows without bound (Mercator near the poles) the map stops where the\n"
+        "scale reaches 12 times its median over the drawn area.\n"
         "\n"
         "Options:\n"
         "  -o, --output FILE    the picture to write (required); '-' writes to standard output\n"
         "      --graticule DEG  meridians and parallels every DEG degrees (default 15, finer when a\n"
         "                       range spans fewer than 4 steps)\n"
         "      --tissot[=DEG]   Tissot indicatrices every DEG degrees (default 30, finer for a small\n"
-        "                       range): the images of small circles of one common radius, stated in\n"
-        "                       the picture, from the scale factors and derivatives of the projection\n"
+        "                       range): the images of circles of one radius on the globe, a tenth of\n"
+        "                       the step (stated in the picture), from the scale factors and the\n"
+        "                       derivatives of the projection\n"
         "      --lon-range A,B  draw longitudes A to B only (degrees from -180 to 180, or angle text;\n"
         "                       A above B spans the antimeridian: 170,-170 covers 20 degrees); by\n"
         "                       default (and for A,B 360 degrees apart) the whole globe, lon_0 - 180\n"
         "                       to lon_0 + 180\n"
         "      --lat-range C,D  draw latitudes C to D only (from -90 to 90, C below D)\n"
-        "      --land FILE      the land outline to draw (default %s from the data directory)\n"
+        "      --land FILE      the land outline to draw (default %s, found as the library\n"
+        "                       finds its data files: VORN_LIB, then the data directory)\n"
         "      --no-land        draw no land outline\n"
         "      --size PX        pixels of the picture's longer side, 100 to 20000 (default 1000)\n"
         "  -h, --help           show this help\n"
@@ -110,7 +114,8 @@ void help() {
         "\"ring K\" followed by K lines \"lon lat\" in decimal degrees, its last point equal to its\n"
         "first. Each kind of line is a <path> with its id and class: graticule, land, edge; each\n"
         "indicatrix a <path> of class tissot inside <g id=\"tissot\">. Points where the scale factors\n"
-        "fail get no indicatrix.\n"
+        "fail, or disagree with the image of the projection (a seam between their samples), get no\n"
+        "indicatrix.\n"
         "\n"
         "The picture is written to a temporary file beside FILE and renamed to FILE when complete,\n"
         "so a failed run leaves no partial file. Exit status: 0 when the picture was written; 1\n"
@@ -152,6 +157,7 @@ bool read_step(const std::string &text, double most, double &out) {
     return true;
 }
 
+// Reads the options of the command line into o; false with the exit status when it ends there.
 bool read_command(Args &args, Options &o, int &status) {
     bool have_output = false;
     return read_options(args, help, [&](const std::string &opt) {
@@ -249,6 +255,7 @@ double central_meridian(VORN P) {
     return lon0;
 }
 
+// The area to draw (degrees): the ranges given, else the globe round lon0.
 Region region_of(const Options &o, double lon0) {
     Region r{};
     r.lon_lo = o.lon_a;
@@ -445,6 +452,7 @@ bool needs_three_d(Map m) {
     return false;
 }
 
+// The picture position of p (degrees); false where the projection fails.
 bool project(const Map &m, LL p, Pt &q) {
     XY xy;
     if (!forward(m, p, xy)) return false;
@@ -716,6 +724,7 @@ void put_run(std::string &d, const Run &run, bool closed) {
     d += s;
 }
 
+// s as XML character data, with control characters and invalid UTF-8 escaped.
 std::string xml_text(const std::string &s) {
     std::string out;
     for (char c : escaped(s)) {
@@ -734,6 +743,7 @@ std::string xml_text(const std::string &s) {
     return out;
 }
 
+// A <path> of the simplified runs, with id and class name.
 std::string path_element(const char *name, const char *style, const std::vector<Run> &runs, double max_len) {
     std::string d;
     for (const Run &r : runs) put_run(d, simplified(r, simplify_px, max_len), false);
@@ -741,6 +751,12 @@ std::string path_element(const char *name, const char *style, const std::vector<
 }
 
 // ---- the picture
+
+// The median of v (not empty).
+double median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
 
 // The box of the region's image in map units, from a grid of samples whose scale stays within
 // scale_limit medians; false when no sample has an image.
@@ -767,10 +783,7 @@ bool map_box(const Map &m, double box[4]) {
     vorn_ctx_set_errno(vorn_get_ctx(P), 0);
     if (samples.empty()) return false;
     double limit = INFINITY;
-    if (!scales.empty()) {
-        std::nth_element(scales.begin(), scales.begin() + static_cast<long>(scales.size() / 2), scales.end());
-        limit = scale_limit * scales[scales.size() / 2];
-    }
+    if (!scales.empty()) limit = scale_limit * median(scales);
     box[0] = box[1] = INFINITY;
     box[2] = box[3] = -INFINITY;
     for (const Sample &s : samples) {
@@ -781,11 +794,6 @@ bool map_box(const Map &m, double box[4]) {
         box[3] = std::max(box[3], s.q.y);
     }
     return box[0] <= box[2];
-}
-
-double median(std::vector<double> v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-    return v[v.size() / 2];
 }
 
 // Map units per unit-earth unit at p from the image of steps of h radians along the meridian and
@@ -894,6 +902,7 @@ bool write_picture(const std::string &path, const std::string &text) {
     return true;
 }
 
+// Draws the map of P as the options ask and writes it; gives the exit status.
 int draw(const Options &o, const Args &args, VORN P, vornCtx ctx) {
     if (vorn_is_geocent(P)) {
         error(cmd, "a geocentric system has no map to draw");
@@ -906,15 +915,15 @@ int draw(const Options &o, const Args &args, VORN P, vornCtx ctx) {
     const double lon_step = o.graticule > 0 ? o.graticule : round_step(lon_span, 15, 4);
     const double lat_step = o.graticule > 0 ? o.graticule : round_step(lat_span, 15, 4);
     if (lon_span / lon_step > max_lines || lat_span / lat_step > max_lines) {
-        error(cmd, "--graticule %g draws more than %ld lines across the area; take a larger step", o.graticule,
-              max_lines);
+        error(cmd, "a graticule every %g degrees draws more than %ld lines across the area; take a larger step "
+              "(--graticule DEG)", std::min(lon_step, lat_step), max_lines);
         return EXIT_USAGE;
     }
     const double tissot_step =
         o.tissot_step > 0 ? o.tissot_step : round_step(std::min(lon_span, lat_span), 30, 2);
-    if (o.tissot && (lon_span / tissot_step > max_lines || lat_span / tissot_step > max_lines)) {
-        error(cmd, "--tissot=%g draws more than %ld indicatrices across the area; take a larger step",
-              tissot_step, max_lines);
+    if (o.tissot && (lon_span / tissot_step) * (lat_span / tissot_step) > max_indicatrices) {
+        error(cmd, "indicatrices every %g degrees are more than %ld over the area; take a larger step "
+              "(--tissot=DEG)", tissot_step, max_indicatrices);
         return EXIT_USAGE;
     }
 
@@ -993,6 +1002,8 @@ int draw(const Options &o, const Args &args, VORN P, vornCtx ctx) {
     if (o.tissot) {
         double radius = 0;
         const std::string paths = tissot_paths(m, tissot_step, radius);
+        if (paths.empty())
+            error(cmd, "note: no Tissot indicatrix drawn: the scale factors fail at every grid point in the picture");
         char head[512];
         snprintf(head, sizeof head,
                  "<!-- Tissot indicatrices every %g degrees: images of circles of radius %g degrees of arc on the "

@@ -759,6 +759,8 @@ case_draw_maps() {
     [[ $have_xmllint -eq 0 ]] || xmllint --noout "map$n.svg" || fail "$spec: not well formed"
     python3 "$src/tests/cli/draw_check.py" lines "map$n.svg" 0.1 || fail "$spec"
   done
+  # The polar stereographic's meridian lon_0 + 180 is no edge: the equator alone is.
+  [[ $(grep -o '<path id="edge"[^>]*' map9.svg | grep -o M | wc -l) -eq 1 ]] || fail "stere: edge $(grep -o '<path id="edge"[^>]*' map9.svg | head -c 300)"
   # sch converts only in three dimensions: no derivatives (and no indicatrices), no crash.
   stdin=<(echo '-120 30') run factors +vorn=sch +ellps=WGS84 +plat_0=30 +plon_0=-120 +phdg_0=45
   expect_rc 1
@@ -816,7 +818,7 @@ case_draw_errors() {
   for spec in "2|option --lon-range wants|--lon-range 10 -o m.svg" "2|option --lat-range wants|--lat-range 50,10 -o m.svg" \
     "2|option --lat-range wants|--lat-range -100,0 -o m.svg" "2|option --graticule wants|--graticule 0 -o m.svg" \
     "2|the picture to write is required|" "2|exclude each other|--no-land --land x -o m.svg" \
-    "2|more than 3600 lines|--graticule 0.01 -o m.svg" \
+    "2|more than 3600 lines across|--graticule 0.01 -o m.svg" "2|are more than 20000 over|--tissot=1 -o m.svg" \
     "1|cannot open the land outline absent.txt|--land absent.txt -o m.svg" \
     "1|bad_land.txt:3: expected \"lon lat\"|--land bad_land.txt -o m.svg" \
     "1|cannot write no/such/dir/m.svg: No such file|--no-land -o no/such/dir/m.svg" \
