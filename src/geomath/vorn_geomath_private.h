@@ -2,8 +2,6 @@
 #ifndef VORN_GEOMATH_PRIVATE_H
 #define VORN_GEOMATH_PRIVATE_H
 
-#include "core/vorn_internal.h"
-
 // Coefficient counts of the meridian arc series (vorn_enfn) and the authalic series (vorn_authset),
 // so that private records hold them by value.
 #define VORN_EN_SIZE 5
@@ -21,21 +19,6 @@ inline double vorn_mlfn_inline(double phi, double sphi, double cphi, const doubl
     cphi *= sphi;
     sphi *= sphi;
     return en[0] * phi - cphi * (en[1] + sphi * (en[2] + sphi * (en[3] + sphi * en[4])));
-}
-
-// vorn_tsfn's tan(pi/4 - phi/2) ((1 + e sin phi) / (1 - e sin phi))^(e/2), inlined the same way.
-inline double vorn_tsfn_inline(double phi, double sinphi, double e) {
-    sinphi *= e;
-    return tan(0.5 * (M_HALFPI - phi)) / pow((1.0 - sinphi) / (1.0 + sinphi), 0.5 * e);
-}
-
-// vorn_qsfn's authalic q of sin(phi), inlined the same way (2 sin(phi) when e < 1e-7).
-inline double vorn_qsfn_inline(double sinphi, double e, double one_es) {
-    if (e >= 1.0e-7) {
-        const double con = e * sinphi;
-        return one_es * (sinphi / (1.0 - con * con) - (0.5 / e) * log((1.0 - con) / (1.0 + con)));
-    }
-    return sinphi + sinphi;
 }
 
 #endif

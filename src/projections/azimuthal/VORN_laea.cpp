@@ -30,7 +30,7 @@ XY e_forward(LP lp, VORN P) {
     const double sinphi = sin(lp.phi);
     // The south aspect takes q of the reflected latitude, so that its own pole gives q = 0 exactly
     // (qp + q(-1) is an ulp off, and its square root 1e-8).
-    double q = vorn_qsfn_inline(Q->mode == S_POLE ? -sinphi : sinphi, P->e, P->one_es);
+    double q = vorn_qsfn(Q->mode == S_POLE ? -sinphi : sinphi, P->e, P->one_es);
     double sinb = 0.0, cosb = 0.0, b = 0.0;
     if (Q->mode == OBLIQ || Q->mode == EQUIT) {
         sinb = q / Q->qp;
@@ -101,7 +101,7 @@ double latitude_of_authalic(double ab, VORN P, const vorn_opaque *Q) {
     const double s = sin(phi), c = cos(phi);
     if (c > 1e-6) {
         const double w = 1. - P->es * s * s;
-        phi -= (vorn_qsfn_inline(s, P->e, P->one_es) - ab * Q->qp) * w * w / (2. * P->one_es * c);
+        phi -= (vorn_qsfn(s, P->e, P->one_es) - ab * Q->qp) * w * w / (2. * P->one_es * c);
     }
     return phi;
 }

@@ -2,7 +2,6 @@
 // Universal Polar Stereographic.
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
-#include "geomath/vorn_geomath_private.h"
 
 namespace {
 constexpr double EPS10 = 1.e-10;
@@ -65,7 +64,7 @@ XY e_forward(LP lp, VORN P) {
     case N_POLE:
         // The opposite pole would go to a finite but meaningless 1e16.
         if (fabs(lp.phi + M_HALFPI) < TOL) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
-        xy.x = Q->akm1 * vorn_tsfn_inline(lp.phi, sinphi, P->e);
+        xy.x = Q->akm1 * vorn_tsfn(lp.phi, sinphi, P->e);
         xy.y = -xy.x * coslam;
         break;
     }

@@ -2,7 +2,6 @@
 #include "vorn4/geomath.h"
 #include "vorn4/tools.h"
 #include "core/vorn_internal.h"
-#include "geomath/vorn_geomath_private.h"
 #include "projections/conic/vorn_conic_common.h"
 
 namespace {
@@ -18,7 +17,7 @@ bool radius(LP lp, VORN P, double *rho) {
         if (lp.phi * Q->n <= 0.) return false;
         *rho = 0.;
     } else if (Q->ellips) {
-        *rho = Q->c * pow(vorn_tsfn_inline(lp.phi, sin(lp.phi), P->e), Q->n);
+        *rho = Q->c * pow(vorn_tsfn(lp.phi, sin(lp.phi), P->e), Q->n);
     } else {
         *rho = Q->c * pow(tan(M_FORTPI + .5 * lp.phi), -Q->n);
     }
