@@ -683,6 +683,90 @@ std::vector<std::pair<double, double>> seam_cuts(const Map &m) {
     return cuts;
 }
 
+// Where the projection stops converting inside the region (an orthographic's horizon): the
+// boundary between grid nodes with and without an image, by marching squares, each crossing
+// bisected to the last point with one; runs of those points, cut where they lie far apart.
+std::vector<Run> limb(const Map &m, double max_gap) {
+    const double lon_span = m.r.lon_hi - m.r.lon_lo, lat_span = m.r.lat_hi - m.r.lat_lo;
+    const int ni = std::max(64, static_cast<int>(ceil(lon_span))), nj = std::max(64, static_cast<int>(ceil(lat_span)));
+    auto node = [&](int i, int j) {
+        return LL{m.r.lon_lo + lon_span * i / ni, m.r.lat_lo + lat_span * j / nj};
+    };
+    std::vector<char> valid(static_cast<size_t>(ni + 1) * (nj + 1));
+    bool any_valid = false, any_failed = false;
+    for (int j = 0; j <= nj; ++j)
+        for (int i = 0; i <= ni; ++i) {
+            Pt q;
+            const bool v = project(m, node(i, j), q);
+            valid[static_cast<size_t>(j) * (ni + 1) + i] = v;
+            (v ? any_valid : any_failed) = true;
+        }
+    std::vector<Run> runs;
+    if (!any_valid || !any_failed) return runs;
+    auto ok = [&](int i, int j) { return valid[static_cast<size_t>(j) * (ni + 1) + i] != 0; };
+    // Edges: 2 k for (i, j)-(i+1, j), 2 k + 1 for (i, j)-(i, j+1), k = j (ni + 1) + i.
+    auto edge_id = [&](int i, int j, bool up) { return 2 * (static_cast<long>(j) * (ni + 1) + i) + (up ? 1 : 0); };
+    std::vector<Pt> crossing(static_cast<size_t>(2) * (ni + 1) * (nj + 1));
+    auto cross = [&](int i, int j, bool up) {
+        const int i2 = up ? i : i + 1, j2 = up ? j + 1 : j;
+        const bool first = ok(i, j);
+        LL a = first ? node(i, j) : node(i2, j2), b = first ? node(i2, j2) : node(i, j);
+        Pt qa;
+        project(m, a, qa);
+        last_valid(m, a, qa, b);
+        crossing[static_cast<size_t>(edge_id(i, j, up))] = qa;
+        return edge_id(i, j, up);
+    };
+    std::vector<std::vector<long>> links(crossing.size());
+    for (int j = 0; j < nj; ++j)
+        for (int i = 0; i < ni; ++i) {
+            const bool c[4] = {ok(i, j), ok(i + 1, j), ok(i + 1, j + 1), ok(i, j + 1)};
+            // The cell's sides in order bottom, right, top, left, with a crossing where the ends differ.
+            long e[4];
+            int n = 0;
+            if (c[0] != c[1]) e[n++] = cross(i, j, false);
+            if (c[1] != c[2]) e[n++] = cross(i + 1, j, true);
+            if (c[3] != c[2]) e[n++] = cross(i, j + 1, false);
+            if (c[0] != c[3]) e[n++] = cross(i, j, true);
+            if (n == 2 || n == 4) {
+                // Four crossings (a saddle): pair each with its neighbour round the cell; which
+                // pairing is right does not matter at this grid's fineness.
+                for (int k = 0; k < n; k += 2) {
+                    links[static_cast<size_t>(e[k])].push_back(e[k + 1]);
+                    links[static_cast<size_t>(e[k + 1])].push_back(e[k]);
+                }
+            }
+        }
+    // Chains of linked crossings, from their open ends first, then the closed loops.
+    std::vector<char> used(crossing.size());
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t s = 0; s < links.size(); ++s) {
+            if (used[s] || links[s].empty() || (pass == 0 && links[s].size() != 1)) continue;
+            Run run;
+            long at = static_cast<long>(s), from = -1;
+            while (at >= 0 && !used[static_cast<size_t>(at)]) {
+                used[static_cast<size_t>(at)] = 1;
+                const Pt q = crossing[static_cast<size_t>(at)];
+                if (!run.empty() && dist(run.back(), q) > max_gap) {
+                    if (run.size() > 1) runs.push_back(run);
+                    run.clear();
+                }
+                run.push_back(q);
+                long next = -1;
+                for (long l : links[static_cast<size_t>(at)])
+                    if (l != from && !used[static_cast<size_t>(l)]) next = l;
+                if (next < 0 && pass == 1 && links[static_cast<size_t>(at)].size() == 2 && run.size() > 2) {
+                    const Pt first = crossing[s];
+                    if (dist(run.back(), first) <= max_gap) run.push_back(first);  // the loop closes
+                }
+                from = at;
+                at = next;
+            }
+            if (run.size() > 1) runs.push_back(run);
+        }
+    return runs;
+}
+
 // ---- SVG text
 
 // v tenths of a pixel as a decimal number.
@@ -980,6 +1064,7 @@ int draw(const Options &o, const Args &args, VORN P, vornCtx ctx) {
     }
     trace(edge, {LL{m.r.lon_lo, m.r.lat_lo}, LL{m.r.lon_hi, m.r.lat_lo}});
     trace(edge, {LL{m.r.lon_lo, m.r.lat_hi}, LL{m.r.lon_hi, m.r.lat_hi}});
+    for (Run &r : limb(m, m.seg_max)) edge.runs.push_back(r);
     vorn_ctx_set_errno(ctx, 0);
 
     const std::string def = xml_text(join_definition(args.definition()));

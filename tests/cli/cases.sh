@@ -759,6 +759,8 @@ case_draw_maps() {
     [[ $have_xmllint -eq 0 ]] || xmllint --noout "map$n.svg" || fail "$spec: not well formed"
     python3 "$src/tests/cli/draw_check.py" lines "map$n.svg" 0.1 || fail "$spec"
   done
+  # The orthographic's edge is its horizon, the circle the picture holds (10 px margin).
+  python3 "$src/tests/cli/draw_check.py" disk map5.svg 10 || fail "ortho: the edge is not the horizon"
   # The polar stereographic's meridian lon_0 + 180 is no edge: the equator alone is.
   [[ $(grep -o '<path id="edge"[^>]*' map9.svg | grep -o M | wc -l) -eq 1 ]] || fail "stere: edge $(grep -o '<path id="edge"[^>]*' map9.svg | head -c 300)"
   # sch converts only in three dimensions: no derivatives (and no indicatrices), no crash.

@@ -4,6 +4,9 @@
   draw_check.py lines FILE FRACTION
       the file is a standalone SVG (width, height, viewBox), holds non-empty graticule and land
       paths and an edge path, and no segment of any path is longer than FRACTION of the width
+  draw_check.py disk FILE MARGIN
+      the edge path is the circle inscribed in the picture within MARGIN pixels of its border (a
+      hemisphere's horizon), to 1 px, and goes all the way round
   draw_check.py tissot FILE conformal|equal-area [--area-ratio R] [--axis-ratio R]
       each indicatrix is a circle (conformal) or all have one area (equal-area), to the rounding
       of the coordinates; optionally the largest over the smallest area, or the largest ratio of
@@ -93,6 +96,23 @@ def check_lines(path, fraction):
         fail("a segment of %g px (%s) is longer than %g of the width %g" % (longest, where, fraction, width))
 
 
+def check_disk(path, margin):
+    root, width = load(path)
+    height = float(root.get("height"))
+    r, cx, cy = (width - 2 * margin) / 2, width / 2, height / 2
+    (edge,) = [p for p in root.iter(SVG + "path") if p.get("id") == "edge"]
+    pts = [q for sp in subpaths(edge.get("d")) for q in sp]
+    if not pts:
+        fail("no edge")
+    worst = max(abs(math.hypot(x - cx, y - cy) - r) for x, y in pts)
+    if worst > 1:
+        fail("an edge point lies %g px off the circle of radius %g" % (worst, r))
+    angles = sorted(math.degrees(math.atan2(y - cy, x - cx)) for x, y in pts)
+    gaps = [b - a for a, b in zip(angles, angles[1:])] + [angles[0] + 360 - angles[-1]]
+    if max(gaps) > 5:
+        fail("the edge leaves a gap of %g degrees round the circle" % max(gaps))
+
+
 def check_tissot(path, kind, area_ratio, axis_ratio):
     root, _ = load(path)
     groups = [g for g in root.iter(SVG + "g") if g.get("id") == "tissot"]
@@ -130,6 +150,8 @@ def check_tissot(path, kind, area_ratio, axis_ratio):
 def main(argv):
     if len(argv) >= 4 and argv[1] == "lines":
         check_lines(argv[2], float(argv[3]))
+    elif len(argv) >= 4 and argv[1] == "disk":
+        check_disk(argv[2], float(argv[3]))
     elif len(argv) >= 4 and argv[1] == "tissot" and argv[3] in ("conformal", "equal-area"):
         opts = dict(zip(argv[4::2], argv[5::2]))
         check_tissot(argv[2], argv[3], float(opts["--area-ratio"]) if "--area-ratio" in opts else None,
