@@ -843,7 +843,8 @@ double median(std::vector<double> v) {
 }
 
 // The box of the region's image in map units, from a grid of samples whose scale stays within
-// scale_limit medians; false when no sample has an image.
+// scale_limit medians (a sample whose scale cannot be had, next to a horizon, counts only when
+// none can); false when no sample has an image.
 bool map_box(const Map &m, double box[4]) {
     const VORN P = m.P;
     const Region &r = m.r;
@@ -871,7 +872,7 @@ bool map_box(const Map &m, double box[4]) {
     box[0] = box[1] = INFINITY;
     box[2] = box[3] = -INFINITY;
     for (const Sample &s : samples) {
-        if (s.a > limit) continue;
+        if (!scales.empty() && !(s.a <= limit)) continue;
         box[0] = std::min(box[0], s.q.x);
         box[1] = std::min(box[1], s.q.y);
         box[2] = std::max(box[2], s.q.x);
