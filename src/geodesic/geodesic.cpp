@@ -494,6 +494,22 @@ void Lengths(const geod_geodesic *g, double eps, double sig12, double ssig1, dou
     }
 }
 
+// Reduced length m12b (over b) alone for arc sig12, as Lengths gives it; inline for the slope of
+// Newton's method, which needs nothing else.
+inline double ReducedLength(double eps, double sig12, double ssig1, double csig1, double dn1, double ssig2,
+                            double csig2, double dn2) {
+    double Ca[nC], Cb[nC];
+    double A1 = A1m1f(eps), A2 = A2m1f(eps);
+    C1f(eps, Ca);
+    C2f(eps, Cb);
+    double m0 = A1 - A2;
+    A1 = 1 + A1;
+    A2 = 1 + A2;
+    for (int l = 1; l <= nC2; ++l) Cb[l] = A1 * Ca[l] - A2 * Cb[l];
+    double J12 = m0 * sig12 + (SinCosSeries(1, ssig2, csig2, Cb, nC2) - SinCosSeries(1, ssig1, csig1, Cb, nC2));
+    return dn2 * (csig1 * ssig2) - dn1 * (ssig1 * csig2) - csig1 * csig2 * J12;
+}
+
 // Positive root k of k^4 + 2k^3 - (x^2 + y^2 - 1) k^2 - 2 y^2 k - y^2 = 0.
 double Astroid(double x, double y) {
     double k;
@@ -686,14 +702,10 @@ inline double Lambda12(const geod_geodesic *g, double sbet1, double cbet1, doubl
 
 // Derivative of Lambda12 in alpha1 at the point it last gave; only asked for when Newton's
 // method takes another step.
-inline double Lambda12Slope(const geod_geodesic *g, double sbet1, double cbet1, double dn1, double cbet2,
-                            double dn2, double calp2, double sig12, double ssig1, double csig1, double ssig2,
-                            double csig2, double eps, double Ca[]) {
+inline double Lambda12Slope(const geod_geodesic *g, double sbet1, double dn1, double cbet2, double dn2, double calp2,
+                            double sig12, double ssig1, double csig1, double ssig2, double csig2, double eps) {
     if (calp2 == 0) return -2 * g->f1 * dn1 / sbet1;
-    double dlam12;
-    Lengths(g, eps, sig12, ssig1, csig1, dn1, ssig2, csig2, dn2, cbet1, cbet2, nullptr, &dlam12, nullptr, nullptr,
-            nullptr, Ca);
-    return dlam12 * (g->f1 / (calp2 * cbet2));
+    return ReducedLength(eps, sig12, ssig1, csig1, dn1, ssig2, csig2, dn2) * (g->f1 / (calp2 * cbet2));
 }
 
 // Inverse problem solver: a12 (degrees), the sines and cosines of both azimuths and the
@@ -829,8 +841,8 @@ double geod_geninverse_int(const geod_geodesic *g, double lat1, double lon1, dou
                                     &sig12, &ssig1, &csig1, &ssig2, &csig2, &eps, &domg12, Ca);
                 // Written so that a NaN v also ends the iteration.
                 if (tripb || !(std::fabs(v) >= (tripn ? 8 : 1) * tol0)) break;
-                double dv = numit < maxit1 ? Lambda12Slope(g, sbet1, cbet1, dn1, cbet2, dn2, calp2, sig12, ssig1,
-                                                           csig1, ssig2, csig2, eps, Ca)
+                double dv = numit < maxit1 ? Lambda12Slope(g, sbet1, dn1, cbet2, dn2, calp2, sig12, ssig1, csig1,
+                                                           ssig2, csig2, eps)
                                            : 0;
                 if (v > 0 && (numit > maxit1 || calp1 / salp1 > calp1b / salp1b)) {
                     salp1b = salp1;
