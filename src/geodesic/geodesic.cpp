@@ -387,6 +387,9 @@ inline void C4f(const geod_geodesic *g, double eps, double c[]) {
     c[5] = m5 * x[20];
 }
 
+// Mask m (an output bit with its series) when its output bit is among the outputs out, else 0.
+inline unsigned series_of(unsigned out, unsigned m) { return (out & m) ? m : 0U; }
+
 // Line set-up shared by every constructor; azi1 normalised, (salp1, calp1) its sine and cosine.
 void geod_lineinit_int(geod_geodesicline *l, const geod_geodesic *g, double lat1, double lon1, double azi1,
                        double salp1, double calp1, unsigned caps) {
@@ -398,10 +401,10 @@ void geod_lineinit_int(geod_geodesicline *l, const geod_geodesic *g, double lat1
     caps = (caps ? caps : GEOD_DISTANCE_IN | GEOD_LONGITUDE) | GEOD_LATITUDE | GEOD_AZIMUTH | GEOD_LONG_UNROLL;
     // A bare output bit without its series would make the line read coefficients never set:
     // each requested output brings its series (no change for masks built from GEOD_* values).
-    static const unsigned outputs[] = {GEOD_LONGITUDE,     GEOD_DISTANCE,      GEOD_DISTANCE_IN,
-                                       GEOD_REDUCEDLENGTH, GEOD_GEODESICSCALE, GEOD_AREA};
-    for (unsigned m : outputs)
-        if (caps & m & OUT_ALL) caps |= m;
+    // Series bits never add output bits, so the six tests are independent.
+    unsigned out = caps & OUT_ALL;
+    caps |= series_of(out, GEOD_LONGITUDE) | series_of(out, GEOD_DISTANCE) | series_of(out, GEOD_DISTANCE_IN) |
+            series_of(out, GEOD_REDUCEDLENGTH) | series_of(out, GEOD_GEODESICSCALE) | series_of(out, GEOD_AREA);
     l->caps = caps;
 
     l->lat1 = LatFix(lat1);
@@ -492,6 +495,17 @@ void Lengths(const geod_geodesic *g, double eps, double sig12, double ssig1, dou
         if (pM12) *pM12 = csig12 + (t * ssig2 - csig2 * J12) * ssig1 / dn1;
         if (pM21) *pM21 = csig12 - (t * ssig1 - csig1 * J12) * ssig2 / dn2;
     }
+}
+
+// Distance s12b (over b) alone for arc sig12, as Lengths gives it; inline for the inverse problem
+// asked for distance and azimuths only.
+inline double Distance(double eps, double sig12, double ssig1, double csig1, double ssig2, double csig2) {
+    double Ca[nC];
+    double A1 = A1m1f(eps);
+    C1f(eps, Ca);
+    A1 = 1 + A1;
+    double B1 = SinCosSeries(1, ssig2, csig2, Ca, nC1) - SinCosSeries(1, ssig1, csig1, Ca, nC1);
+    return A1 * (sig12 + B1);
 }
 
 // Reduced length m12b (over b) alone for arc sig12, as Lengths gives it; inline for the slope of
@@ -871,9 +885,12 @@ double geod_geninverse_int(const geod_geodesic *g, double lat1, double lon1, dou
                          std::fabs(salp1 - salp1b) + (calp1 - calp1b) < tolb);
             }
             double s12x = 0, m12x = 0;
-            Lengths(g, eps, sig12, ssig1, csig1, dn1, ssig2, csig2, dn2, cbet1, cbet2,
-                    wantdist ? &s12x : nullptr, wantred ? &m12x : nullptr, nullptr,
-                    wantscale ? &M12 : nullptr, wantscale ? &M21 : nullptr, Ca);
+            if (wantred || wantscale)
+                Lengths(g, eps, sig12, ssig1, csig1, dn1, ssig2, csig2, dn2, cbet1, cbet2,
+                        wantdist ? &s12x : nullptr, wantred ? &m12x : nullptr, nullptr,
+                        wantscale ? &M12 : nullptr, wantscale ? &M21 : nullptr, Ca);
+            else if (wantdist)
+                s12x = Distance(eps, sig12, ssig1, csig1, ssig2, csig2);
             s12 = s12x * g->b;
             m12 = m12x * g->b;
             a12 = sig12 / degree;
