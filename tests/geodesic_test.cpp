@@ -215,6 +215,35 @@ TEST(Figures, InverseMatchesHighPrecisionReference) {
     }
 }
 
+// The inverse solves the direct problem's own longitude equation: from point 1 along azi1 for the
+// arc a12 it returns, the direct problem in arc mode (no distance series to invert) lands on point
+// 2 to rounding. Over figures from prolate to strongly oblate, half the pairs with lambda12 within
+// 30 degrees of 180; for f = 0.3 the start there sometimes keeps the plain spherical estimate.
+TEST(Figures, InverseLandsOnPointTwoInArcMode) {
+    const double flattenings[] = {-0.3, -1 / 150.0, 0, 1 / 298.257223563, 0.1, 0.3};
+    uint64_t state = 0x2545F4914F6CDD1Dull;
+    auto uniform = [&state](double lo, double hi) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return lo + (hi - lo) * double(state >> 11) * 0x1p-53;
+    };
+    for (double f : flattenings) {
+        SCOPED_TRACE(::testing::Message() << "f " << f);
+        geod_geodesic g;
+        geod_init(&g, kA, f);
+        for (int i = 0; i < 2000; ++i) {
+            double lat1 = uniform(-90, 90), lat2 = uniform(-90, 90);
+            double lon2 = i % 2 ? 180 - uniform(0, 30) : uniform(-180, 180);
+            double azi1, lat3, lon3;
+            double a12 = geod_geninverse(&g, lat1, 0, lat2, lon2, nullptr, &azi1, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr);
+            geod_gendirect(&g, lat1, 0, azi1, GEOD_ARCMODE, a12, &lat3, &lon3, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, nullptr);
+            ASSERT_NEAR(lat3, lat2, 1e-12) << lat1 << " " << lat2 << " " << lon2;
+            ASSERT_NEAR(AngErr(lon3, lon2) * std::cos(lat2 * kDeg), 0, 1e-12) << lat1 << " " << lat2 << " " << lon2;
+        }
+    }
+}
+
 // Closed forms on a sphere of radius a: central angle, azimuths, m12 = a sin(sigma),
 // M12 = M21 = cos(sigma), and S12 = a^2 E with E the spherical excess of the quadrilateral,
 // tan(E/2) = tan(dlambda/2) sin((phi1 + phi2)/2) / cos((phi2 - phi1)/2). The forms below avoid
