@@ -769,36 +769,40 @@ std::vector<Run> limb(const Map &m, double max_gap) {
 
 // ---- SVG text
 
-// v tenths of a pixel as a decimal number.
-void put_tenths(std::string &s, long v) {
+// v units of 1/10^digits pixel (digits 1 or 2) as a decimal number, trailing zeros dropped.
+void put_fixed(std::string &s, long v, int digits) {
+    const long unit = digits == 2 ? 100 : 10;
     if (v < 0) {
         s += '-';
         v = -v;
     }
-    s += std::to_string(v / 10);
-    if (v % 10) {
-        s += '.';
-        s += static_cast<char>('0' + v % 10);
-    }
+    s += std::to_string(v / unit);
+    long frac = v % unit;
+    if (!frac) return;
+    s += '.';
+    if (digits == 2 && frac < 10) s += '0';
+    if (digits == 2 && frac % 10 == 0) frac /= 10;
+    s += std::to_string(frac);
 }
 
-// The run as path data: an absolute move, then relative lines in tenths of a pixel; nothing when
-// it rounds to one point.
-void put_run(std::string &d, const Run &run, bool closed) {
-    long x = lround(run[0].x * 10), y = lround(run[0].y * 10);
+// The run as path data: an absolute move, then relative lines, all rounded to 1/10^digits of a
+// pixel; nothing when it rounds to one point.
+void put_run(std::string &d, const Run &run, bool closed, int digits = 1) {
+    const double unit = digits == 2 ? 100 : 10;
+    long x = lround(run[0].x * unit), y = lround(run[0].y * unit);
     std::string s = "M";
-    put_tenths(s, x);
+    put_fixed(s, x, digits);
     s += ' ';
-    put_tenths(s, y);
+    put_fixed(s, y, digits);
     s += 'l';
     bool moved = false;
     for (size_t i = 1; i < run.size(); ++i) {
-        const long nx = lround(run[i].x * 10), ny = lround(run[i].y * 10);
+        const long nx = lround(run[i].x * unit), ny = lround(run[i].y * unit);
         if (nx == x && ny == y) continue;
         if (moved) s += ' ';
-        put_tenths(s, nx - x);
+        put_fixed(s, nx - x, digits);
         s += ' ';
-        put_tenths(s, ny - y);
+        put_fixed(s, ny - y, digits);
         x = nx;
         y = ny;
         moved = true;
@@ -944,7 +948,7 @@ std::string tissot_paths(const Map &m, double step, double &radius_deg) {
             ring.push_back(Pt{e.c.x + k * (e.j[0] * u + e.j[1] * v), e.c.y - k * (e.j[2] * u + e.j[3] * v)});
         }
         std::string d;
-        put_run(d, ring, true);
+        put_run(d, ring, true, 2);  // hundredths: the shapes are read back as evidence
         if (!d.empty()) out += "<path class=\"tissot\" d=\"" + d + "\"/>\n";
     }
     return out;

@@ -10,7 +10,7 @@
   draw_check.py tissot FILE conformal|equal-area [--area-ratio R] [--axis-ratio R]
       each indicatrix is a circle (conformal) or all have one area (equal-area), to the rounding
       of the coordinates; optionally the largest over the smallest area, or the largest ratio of
-      an ellipse's axes, is R within 3 percent
+      an ellipse's axes, is R within 1 percent
 """
 import math
 import re
@@ -129,21 +129,21 @@ def check_tissot(path, kind, area_ratio, axis_ratio):
         ellipses.append((max(radii), min(radii), area))
     if len(ellipses) < 3:
         fail("only %d indicatrices" % len(ellipses))
-    # Coordinates are rounded to 0.05 px: that much of the smallest radius is the allowance.
+    # Vertices are rounded to 0.005 px: a few times that, against the radii, is the allowance.
     for big, small, area in ellipses:
-        if kind == "conformal" and big - small > 0.15 + 0.01 * big:
+        if kind == "conformal" and big - small > 0.03 + 0.002 * big:
             fail("an indicatrix of radii %g to %g is no circle" % (small, big))
     areas = [e[2] for e in ellipses]
     spread = max(areas) / min(areas)
     if kind == "equal-area":
-        allowance = max(0.25 * (e[0] + e[1]) / (e[0] * e[1]) for e in ellipses) + 0.01
+        allowance = max(0.03 * (e[0] + e[1]) / (e[0] * e[1]) for e in ellipses) + 0.002
         if spread > 1 + allowance:
             fail("areas from %g to %g px^2 differ by more than %g" % (min(areas), max(areas), allowance))
-    if area_ratio is not None and abs(spread / area_ratio - 1) > 0.03:
+    if area_ratio is not None and abs(spread / area_ratio - 1) > 0.01:
         fail("largest over smallest area is %g, not %g" % (spread, area_ratio))
     if axis_ratio is not None:
         worst = max(e[0] / e[1] for e in ellipses)
-        if abs(worst / axis_ratio - 1) > 0.03:
+        if abs(worst / axis_ratio - 1) > 0.01:
             fail("largest ratio of axes is %g, not %g" % (worst, axis_ratio))
 
 
