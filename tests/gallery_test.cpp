@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +62,12 @@ Outcome run(const std::vector<std::string> &argv) {
     }
     if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
     return r;
+}
+
+// The text from `at` up to the next `stop` (or the end).
+std::string text_until(const std::string &text, size_t at, char stop) {
+    const size_t end = text.find(stop, at);
+    return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
 std::string read_file(const std::string &path) {
@@ -166,10 +171,16 @@ TEST(Gallery, EveryIdDrawsAMapThatRendersInTheBrowser) {
         "            print('  in', *sys.argv[i:i + 3], file=sys.stderr)\n"
         "sys.exit(1 if bad else 0)\n";
     std::vector<std::string> checks = {"python3", "-c", driver, VORN_SOURCE_DIR "/tests/cli/draw_check.py"};
-    const std::regex figure("<figure id=\"([a-z0-9_]+)\" data-properties=\"([^\"]*)\"");
+    // Figures with a map are written as <figure id="ID" data-properties="...">.
+    const std::string open = "<figure id=\"", with_properties = "\" data-properties=\"";
     size_t checked = 0;
-    for (std::sregex_iterator it(page.begin(), page.end(), figure), end; it != end; ++it, ++checked) {
-        const std::string properties = (*it)[2].str(), svg = kGallery + "/" + (*it)[1].str() + ".svg";
+    for (size_t at = 0; (at = page.find(open, at)) != std::string::npos;) {
+        at += open.size();
+        const std::string id = text_until(page, at, '"');
+        if (page.compare(at + id.size(), with_properties.size(), with_properties) != 0) continue;
+        ++checked;
+        const std::string properties = text_until(page, at + id.size() + with_properties.size(), '"');
+        const std::string svg = kGallery + "/" + id + ".svg";
         checks.insert(checks.end(), {"lines", svg, "0.1"});
         for (const char *property : {"conformal", "equal-area"})
             if (properties.find(property) != std::string::npos) checks.insert(checks.end(), {"tissot", svg, property});
@@ -196,10 +207,11 @@ TEST(Gallery, EveryIdDrawsAMapThatRendersInTheBrowser) {
         // The page's own script writes whether every <img> loaded with a width into this line.
         const Outcome dom = browse(chromium, "--dump-dom", kGallery + "/index.html");
         ASSERT_EQ(dom.status, 0) << dom.output;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(dom.output, m, std::regex("id=\"render-status\">([^<]*)<"))) << dom.output;
+        const std::string marker = "id=\"render-status\">";
+        const size_t status = dom.output.find(marker);
+        ASSERT_NE(status, std::string::npos) << dom.output;
         const std::string all = std::to_string(svgs.size());
-        EXPECT_EQ(m[1].str(), "rendered " + all + " of " + all);
+        EXPECT_EQ(text_until(dom.output, status + marker.size(), '<'), "rendered " + all + " of " + all);
 
         const std::string screenshot = kBuild + "/gallery-page.png";
         fs::remove(screenshot);
