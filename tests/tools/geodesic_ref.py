@@ -21,7 +21,7 @@ inverse result against the direct problem.
 
 Run: python3 tests/tools/geodesic_ref.py > /tmp/tables.txt  (about a minute)
 
-With --series it instead checks the order-6 coefficient tables of src/geodesic.cpp (read from
+With --series it instead checks the order-6 coefficient tables of src/geodesic/geodesic.cpp (read from
 the source) against Fourier coefficients of the exact integrands, by quadrature, at
 (n, eps) = (h, h/2) for h = 1e-5 and 1e-6; it prints, per coefficient, log10 of the ratio of
 the two residuals. Every retained term is right when it is 7 or more for the series in eps alone
@@ -404,7 +404,7 @@ def main():
 
 
 def series_check():
-    src = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'src', 'geodesic.cpp')).read()
+    src = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'src', 'geodesic', 'geodesic.cpp')).read()
     tabs = {}
     for name in ['C1f', 'C1pf', 'C2f', 'A3coeff', 'C3coeff', 'C4coeff']:
         m = re.search(r'\n(?:void|double) ' + name + r'\(.*?static const double coeff\[\] = \{(.*?)\};', src, re.S)
