@@ -14,11 +14,13 @@
 
 #include "vorn4/datum.h"
 #include "vorn4/definitions.h"
+#include "vorn4/grids.h"
 #include "vorn4/resources.h"
 #include "vorn4/vorn4.h"
 #include "core/vorn_internal.h"
 
 #include "support/allocation_faults.h"
+#include "support/grid_writer.h"
 #include "support/objects.h"
 
 #ifdef VORN_HAVE_HOSTBRIDGE
@@ -263,6 +265,81 @@ TEST_F(AllocFailure, DatumTransformation) {
             }
         });
     }
+}
+
+// Transformations through grid shifts of every format, geoid heights and a grid catalog, each run
+// reading its grids and catalog afresh: the point comes out as with memory to spare, or the call
+// fails with ENOMEM; a run that ran short leaves nothing cached that fails the next one.
+TEST_F(AllocFailure, TransformationThroughGrids) {
+    const auto field = [](double lon, double lat) { return 1.5 + 0.8 * (lon + 100) - 1.2 * (lat - 40); };
+    const auto other = [](double lon, double lat) { return -2.5 + 0.3 * (lon + 100) + 0.7 * (lat - 40); };
+    const vorn_test::ShiftGrid g = vorn_test::make_shift_grid(-100, 40, 0.5, 0.25, 5, 4, field, field);
+    const vorn_test::ShiftGrid inner = vorn_test::make_shift_grid(-99.5, 40.25, 0.25, 0.125, 3, 3, other, field);
+    const vorn_test::ShiftGrid apart = vorn_test::make_shift_grid(-90, 40, 0.5, 0.25, 3, 3, other, other);
+    // Big-endian, with a second top-level grid read before the sub-grid the point falls in.
+    write("a.gsb",
+          vorn_test::ntv2_bytes({{"MAIN", "NONE", g}, {"APART", "NONE", apart}, {"INNER", "MAIN", inner}}, true));
+    write("n1.dat", vorn_test::ntv1_bytes(g));
+    write("b.ct2", vorn_test::ctable2_bytes(g, "test grid"));
+    write("c.ct", vorn_test::ctable_bytes(inner, "inner grid"));
+    vorn_test::HeightGrid h{-100, 40, 0.5, 0.25, 5, 4, std::vector<float>(20, 31.5f)};
+    write("geoid.gtx", vorn_test::gtx_bytes(h));
+    write("cat.txt",
+          "catalog of test grids\nb.ct2,-100,40,-98,40.75,1,1990-01-01,\nc.ct,-100,40,-98,40.75,1,2010-01-01,\n");
+    const char *to = "+vorn=latlong +datum=WGS84 +no_defs";
+    const char *froms[] = {
+        "+vorn=latlong +ellps=clrk66 +nadgrids=@none.gsb,a.gsb +no_defs",  // into the sub-grid
+        "+vorn=latlong +ellps=clrk66 +nadgrids=n1.dat +no_defs",
+        "+vorn=latlong +ellps=GRS80 +towgs84=0,0,0 +geoidgrids=geoid.gtx +no_defs",
+        "+vorn=latlong +ellps=clrk66 +catalog=cat.txt +date=2004-01-01 +no_defs",  // both entries, in time
+    };
+    struct Outcome {
+        bool made;
+        int code;
+        double x, y, z;
+    };
+    const double x0 = -99.2 * D2R, y0 = 40.3 * D2R, z0 = 100;
+    auto fresh = [] {
+        vorn_deallocate_grids();
+        vorn_gc_unloadall(nullptr);
+    };
+    // A second pass with a search path that holds none of the files: an open that runs short of
+    // memory must not be taken for a file missing from the directories searched after it.
+    const std::string empty = dir.mkdir("empty");
+    const char *search[] = {empty.c_str()};
+    for (bool searched : {false, true}) {
+        vorn_set_searchpath(searched ? 1 : 0, search);
+        for (const char *from : froms) {
+            SCOPED_TRACE(std::string(from) + (searched ? " with a search path" : ""));
+            auto run = [&] {
+                Object S(make(from));
+                Object D(S ? make(to) : nullptr);
+                Outcome o{S && D, 0, x0, y0, z0};
+                if (o.made) o.code = vorn_transform(S.get(), D.get(), 1, 1, &o.x, &o.y, &o.z);
+                return o;
+            };
+            const Outcome reference = run();
+            ASSERT_TRUE(reference.made && reference.code == 0) << reference.code << " " << vorn_ctx_get_errno(ctx);
+            ASSERT_TRUE(reference.x != x0 || reference.z != z0);  // the grid did shift
+            fresh();
+            const long n = vorn_test::sweep_allocation_failures(run, [&](long k, bool fired, Outcome o) {
+                if (o.made && o.code == 0) {
+                    EXPECT_TRUE(same(o.x, reference.x) && same(o.y, reference.y) && same(o.z, reference.z))
+                        << "allocation " << k;
+                } else {
+                    EXPECT_TRUE(fired);
+                    EXPECT_EQ(o.made ? o.code : vorn_ctx_get_errno(ctx), ENOMEM) << "allocation " << k;
+                }
+                // The grids and catalog a short run left cached serve the next run as they are.
+                const Outcome again = run();
+                EXPECT_TRUE(again.made && again.code == 0 && same(again.x, reference.x) && same(again.z, reference.z))
+                    << "after allocation " << k << ": " << again.code;
+                fresh();
+            });
+            EXPECT_GT(n, 2);
+        }
+    }
+    vorn_set_searchpath(0, nullptr);
 }
 
 #ifdef VORN_HAVE_HOSTBRIDGE

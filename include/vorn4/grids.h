@@ -62,12 +62,12 @@ typedef struct _VORN_GridCatalog {
 
 /* Grid files. */
 VORN_API VORN_GRIDINFO *vorn_gridinfo_init(vornCtx ctx, const char *gridname); /* descriptor tree of a grid name, "missing" when not found; null only without memory */
-VORN_API int vorn_gridinfo_load(vornCtx ctx, VORN_GRIDINFO *gi);               /* 1 when the cells are present afterwards, 0 (-38 on ctx) on failure */
+VORN_API int vorn_gridinfo_load(vornCtx ctx, VORN_GRIDINFO *gi);               /* 1 when the cells are present afterwards, 0 (-38 on ctx, ENOMEM without memory) on failure */
 VORN_API void vorn_gridinfo_free(vornCtx ctx, VORN_GRIDINFO *gi);              /* frees gi and its children, not its next siblings; null allowed */
 VORN_API CTABLE *nad_ctable_init(vornCtx ctx, PAFile fid);                     /* header of a ctable file, or null */
-VORN_API int nad_ctable_load(vornCtx ctx, CTABLE *ct, PAFile fid);             /* cells of a ctable file: 1, or 0 with -38 */
+VORN_API int nad_ctable_load(vornCtx ctx, CTABLE *ct, PAFile fid);             /* cells of a ctable file: 1, or 0 with -38 (ENOMEM without memory) */
 VORN_API CTABLE *nad_ctable2_init(vornCtx ctx, PAFile fid);                    /* header of a ctable2 file, or null */
-VORN_API int nad_ctable2_load(vornCtx ctx, CTABLE *ct, PAFile fid);            /* cells of a ctable2 file: 1, or 0 with -38 */
+VORN_API int nad_ctable2_load(vornCtx ctx, CTABLE *ct, PAFile fid);            /* cells of a ctable2 file: 1, or 0 with -38 (ENOMEM without memory) */
 VORN_API CTABLE *nad_init(vornCtx ctx, char *name);                            /* a ctable file with its cells, or null */
 VORN_API void nad_free(CTABLE *ct);                                             /* frees the cells and the record; null allowed */
 
@@ -79,7 +79,7 @@ VORN_API int vorn_apply_gridshift(vornCtx ctx, const char *nadgrids, int inverse
 VORN_API int vorn_apply_gridshift_2(VORN defn, int inverse, long point_count, int point_offset, double *x,
                                     double *y, double *z); /* shift by the object's grid list or catalog: 0 or a code */
 VORN_API int vorn_apply_gridshift_3(vornCtx ctx, VORN_GRIDINFO **tables, int grid_count, int inverse,
-                                    long point_count, int point_offset, double *x, double *y); /* shift by a list: 0 or -38 */
+                                    long point_count, int point_offset, double *x, double *y); /* shift by a list: 0, -38 or ENOMEM */
 VORN_API LP nad_cvt(LP in, int inverse, CTABLE *ct);                            /* shifted point; HUGE_VAL lam outside the grid */
 VORN_API LP nad_intr(LP t, CTABLE *ct);                                         /* shifts at offset t from the lower-left node; HUGE_VAL outside */
 

@@ -112,8 +112,8 @@ extern "C" VORN_API int vorn_apply_gridshift_3(vornCtx ctx, VORN_GRIDINFO **tabl
             if (vorn_grid_is_vertical(gi)) continue;
             if (gi->child) gi = const_cast<VORN_GRIDINFO *>(vorn_grid_descend(gi, input.lam, input.phi));
             if (!vorn_grid_ready(ctx, gi)) {
-                vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
-                return VORN_ERR_GRID_LOAD;
+                vorn_grid_failed(ctx);
+                return vorn_ctx_get_errno(ctx);
             }
             output = vorn_grid_cvt(input, inverse, gi->ct);
             if (output.lam != HUGE_VAL && vorn_grid_count_use(used_count))

@@ -93,8 +93,8 @@ extern "C" VORN_API int vorn_apply_vgridshift(VORN defn, const char *listname, V
                 gi = child;
             }
             if (!vorn_grid_ready(ctx, gi)) {
-                vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
-                return VORN_ERR_GRID_LOAD;
+                vorn_grid_failed(ctx);
+                return vorn_ctx_get_errno(ctx);
             }
             const float *values = reinterpret_cast<const float *>(vorn_grid_cells(gi->ct));
             const double value = interpolate(gi->ct, values, lam, phi);

@@ -24,7 +24,7 @@ FLP *vorn_grid_load_pairs(vornCtx ctx, const CTABLE *ct, PAFile fid, long offset
         return nullptr;
     const size_t count = size_t(ct->lim.lam) * size_t(ct->lim.phi);
     auto *cells = static_cast<FLP *>(vorn_malloc(count * sizeof(FLP)));
-    if (!cells) return nullptr;
+    if (!cells) return vorn_grid_no_memory<FLP>(ctx);
     if (vorn_ctx_fseek(ctx, fid, offset, SEEK_SET) != 0 || !vorn_grid_read(ctx, cells, count * sizeof(FLP), fid))
         return static_cast<FLP *>(vorn_dealloc(cells));
     // The file is little-endian whatever the host.
@@ -36,7 +36,8 @@ FLP *vorn_grid_load_pairs(vornCtx ctx, const CTABLE *ct, PAFile fid, long offset
     return cells;
 }
 
-// Header of a ctable file read from offset 0 of fid; null (-38 on ctx) when it is rejected.
+// Header of a ctable file read from offset 0 of fid; null (-38 on ctx) when it is rejected, null
+// with ENOMEM when its record cannot be allocated.
 extern "C" VORN_API CTABLE *nad_ctable_init(vornCtx ctx, PAFile fid) {
     ctx = ctx ? ctx : vorn_get_default_ctx();
     unsigned char h[header_bytes];
@@ -51,7 +52,7 @@ extern "C" VORN_API CTABLE *nad_ctable_init(vornCtx ctx, PAFile fid) {
         return nullptr;
     }
     CTABLE *ct = vorn_ctable_new();
-    if (!ct) return nullptr;
+    if (!ct) return vorn_grid_no_memory<CTABLE>(ctx);
     memcpy(ct->id, h, 80);
     ct->id[79] = '\0';
     strip_id(ct->id);
@@ -61,20 +62,22 @@ extern "C" VORN_API CTABLE *nad_ctable_init(vornCtx ctx, PAFile fid) {
     return ct;
 }
 
-// Cells of a ctable file into ct: 1, or 0 with -38 on ctx.
+// Cells of a ctable file into ct: 1, or 0 with -38 (ENOMEM without memory for them) on ctx.
 extern "C" VORN_API int nad_ctable_load(vornCtx ctx, CTABLE *ct, PAFile fid) {
     ctx = ctx ? ctx : vorn_get_default_ctx();
     FLP *cells = vorn_grid_load_pairs(ctx, ct, fid, header_bytes);
     if (!cells) {
-        vorn_log(ctx, LOG_LEVEL_ERROR, "ctable loading failed on fread() - binary incompatible?\n");
-        vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
+        if (vorn_ctx_get_errno(ctx) != ENOMEM)
+            vorn_log(ctx, LOG_LEVEL_ERROR, "ctable loading failed on fread() - binary incompatible?\n");
+        vorn_grid_failed(ctx);
         return 0;
     }
     vorn_grid_publish(ct, cells);
     return 1;
 }
 
-// Header of ctable2 read from offset 0 of fid; null (-38 on ctx) when it is rejected.
+// Header of ctable2 read from offset 0 of fid; null (-38 on ctx) when it is rejected, null with
+// ENOMEM when its record cannot be allocated.
 extern "C" VORN_API CTABLE *nad_ctable2_init(vornCtx ctx, PAFile fid) {
     ctx = ctx ? ctx : vorn_get_default_ctx();
     unsigned char h[160];
@@ -92,7 +95,7 @@ extern "C" VORN_API CTABLE *nad_ctable2_init(vornCtx ctx, PAFile fid) {
         return nullptr;
     }
     CTABLE *ct = vorn_ctable_new();
-    if (!ct) return nullptr;
+    if (!ct) return vorn_grid_no_memory<CTABLE>(ctx);
     memcpy(ct->id, h + 16, 80);
     ct->id[79] = '\0';
     strip_id(ct->id);
@@ -102,13 +105,14 @@ extern "C" VORN_API CTABLE *nad_ctable2_init(vornCtx ctx, PAFile fid) {
     return ct;
 }
 
-// Cells of a ctable2 file into ct: 1, or 0 with -38 on ctx.
+// Cells of a ctable2 file into ct: 1, or 0 with -38 (ENOMEM without memory for them) on ctx.
 extern "C" VORN_API int nad_ctable2_load(vornCtx ctx, CTABLE *ct, PAFile fid) {
     ctx = ctx ? ctx : vorn_get_default_ctx();
     FLP *cells = vorn_grid_load_pairs(ctx, ct, fid, 160);
     if (!cells) {
-        if (getenv("VORN_DEBUG")) fprintf(stderr, "ctable2 loading failed on fread() - binary incompatible?\n");
-        vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
+        if (vorn_ctx_get_errno(ctx) != ENOMEM && getenv("VORN_DEBUG"))
+            fprintf(stderr, "ctable2 loading failed on fread() - binary incompatible?\n");
+        vorn_grid_failed(ctx);
         return 0;
     }
     vorn_grid_publish(ct, cells);

@@ -28,7 +28,10 @@ void vorn_gridinfo_init_gtx(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi) {
         return;
     }
     CTABLE *ct = vorn_ctable_new();
-    if (!ct) return;
+    if (!ct) {
+        vorn_ctx_set_errno(ctx, ENOMEM);
+        return;
+    }
     if (lon >= 180) lon -= 360;
     strcpy(ct->id, "GTX Vertical Grid Shift File");
     if (lon >= 0 && lon + columns * lon_step > 180)
@@ -52,7 +55,7 @@ FLP *vorn_grid_load_gtx(vornCtx ctx, const VORN_GRIDINFO *gi, PAFile fid) {
     const size_t count = size_t(ct->lim.lam) * size_t(ct->lim.phi);
     // Whole cell pairs, so the array is an FLP array like every other grid's.
     auto *cells = static_cast<FLP *>(vorn_malloc((count + 1) / 2 * sizeof(FLP)));
-    if (!cells) return nullptr;
+    if (!cells) return vorn_grid_no_memory<FLP>(ctx);
     auto *values = reinterpret_cast<float *>(cells);
     if (vorn_ctx_fseek(ctx, fid, gi->grid_offset, SEEK_SET) != 0 ||
         !vorn_grid_read(ctx, values, count * sizeof(float), fid))

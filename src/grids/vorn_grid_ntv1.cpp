@@ -31,7 +31,10 @@ void vorn_gridinfo_init_ntv1(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi) {
     const long long rows = vorn_grid_node_count(n_lat, s_lat, lat_inc);
     const LP ll{-w_long * DEG_TO_RAD, s_lat * DEG_TO_RAD}, del{long_inc * DEG_TO_RAD, lat_inc * DEG_TO_RAD};
     CTABLE *ct = vorn_ctable_new();
-    if (!ct) return;
+    if (!ct) {
+        vorn_ctx_set_errno(ctx, ENOMEM);
+        return;
+    }
     if (!vorn_grid_extent_fits(columns, rows, VORN_GRID_MAX_COUNT, cell_bytes, header_bytes, length) ||
         !vorn_grid_steps_ok(ll, del))
         return reject(ctx, ct);
@@ -54,6 +57,7 @@ FLP *vorn_grid_load_ntv1(vornCtx ctx, const VORN_GRIDINFO *gi, PAFile fid) {
     const size_t columns = size_t(ct->lim.lam), rows = size_t(ct->lim.phi);
     auto *cells = static_cast<FLP *>(vorn_malloc(columns * rows * sizeof(FLP)));
     auto *row = static_cast<unsigned char *>(vorn_malloc(columns * cell_bytes));
+    if (!cells || !row) vorn_ctx_set_errno(ctx, ENOMEM);
     bool ok = cells && row && vorn_ctx_fseek(ctx, fid, gi->grid_offset, SEEK_SET) == 0;
     for (size_t r = 0; ok && r < rows; ++r) {
         ok = vorn_grid_read(ctx, row, columns * cell_bytes, fid);

@@ -42,7 +42,8 @@ char *copy_text(const char *s) {
     return c;
 }
 
-// The header of one sub-file, or null (-38 on ctx, logged) when it cannot be used.
+// The header of one sub-file, or null (-38 on ctx, logged) when it cannot be used, null with ENOMEM
+// when its record cannot be allocated.
 CTABLE *read_subgrid(vornCtx ctx, const unsigned char *h, Order order, long long offset, long length) {
     if (memcmp(h, "SUB_NAME", 8) != 0) {
         vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
@@ -73,7 +74,7 @@ CTABLE *read_subgrid(vornCtx ctx, const unsigned char *h, Order order, long long
         return nullptr;
     }
     CTABLE *ct = vorn_ctable_new();
-    if (!ct) return nullptr;
+    if (!ct) return vorn_grid_no_memory<CTABLE>(ctx);
     memcpy(ct->id, name, sizeof name);
     ct->ll = ll;
     ct->del = del;
@@ -109,6 +110,7 @@ void vorn_gridinfo_init_ntv2(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi) {
             if (!sub || !sub->gridname || !sub->filename) {
                 if (sub) vorn_gridinfo_free(ctx, sub);
                 nad_free(ct);
+                vorn_ctx_set_errno(ctx, ENOMEM);
                 return;
             }
         }
@@ -158,6 +160,7 @@ FLP *vorn_grid_load_ntv2(vornCtx ctx, const VORN_GRIDINFO *gi, PAFile fid) {
     const size_t columns = size_t(ct->lim.lam), rows = size_t(ct->lim.phi);
     auto *cells = static_cast<FLP *>(vorn_malloc(columns * rows * sizeof(FLP)));
     auto *row = static_cast<unsigned char *>(vorn_malloc(columns * cell_bytes));
+    if (!cells || !row) vorn_ctx_set_errno(ctx, ENOMEM);
     bool ok = cells && row && vorn_ctx_fseek(ctx, fid, gi->grid_offset, SEEK_SET) == 0;
     for (size_t r = 0; ok && r < rows; ++r) {
         ok = vorn_grid_read(ctx, row, columns * cell_bytes, fid);

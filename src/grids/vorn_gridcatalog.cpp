@@ -2,6 +2,7 @@
 // catalogs read so far, the search by region and date, and shifts interpolated in time.
 #include "grids/vorn_grids_private.h"
 
+#include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
 
@@ -34,7 +35,8 @@ bool inside(const VORN_Region &r, double lam, double phi) {
 }
 
 // The grid of an entry, resolved on first use from its grid-list text; an entry whose text does
-// not give exactly one grid is marked unavailable, so later points do not parse it again.
+// not give exactly one grid is marked unavailable, so later points do not parse it again. Running
+// short of memory marks nothing (ENOMEM stays on ctx): the entry is tried again on a later call.
 VORN_GRIDINFO *resolve(vornCtx ctx, VORN_GridCatalogEntry *entry) {
     VORN_GRIDINFO *gi = __atomic_load_n(&entry->gridinfo, __ATOMIC_ACQUIRE);
     if (gi) return gi;
@@ -46,7 +48,7 @@ VORN_GRIDINFO *resolve(vornCtx ctx, VORN_GridCatalogEntry *entry) {
         if (list && count == 1) {
             gi = list[0];
             __atomic_store_n(&entry->gridinfo, gi, __ATOMIC_RELEASE);
-        } else {
+        } else if (vorn_ctx_get_errno(ctx) != ENOMEM) {
             __atomic_store_n(&entry->available, -1, __ATOMIC_RELAXED);
         }
         vorn_dealloc(list);
@@ -56,12 +58,14 @@ VORN_GRIDINFO *resolve(vornCtx ctx, VORN_GridCatalogEntry *entry) {
 }
 
 // The shifted point through one grid, HUGE_VAL when the grid gives none; -38 in *code when its
-// cells cannot be loaded.
+// cells cannot be loaded, ENOMEM when memory ran out finding or loading it.
 LP shift_by(vornCtx ctx, VORN_GRIDINFO *gi, LP in, int inverse, int *code) {
     const LP none{HUGE_VAL, HUGE_VAL};
+    if (!gi && vorn_ctx_get_errno(ctx) == ENOMEM) *code = ENOMEM;
     if (!gi || !gi->ct || vorn_grid_is_vertical(gi)) return none;
     if (!vorn_grid_ready(ctx, gi)) {
-        *code = VORN_ERR_GRID_LOAD;
+        vorn_grid_failed(ctx);
+        *code = vorn_ctx_get_errno(ctx);
         return none;
     }
     return nad_cvt(in, inverse, gi->ct);
@@ -83,6 +87,7 @@ extern "C" VORN_API VORN_GridCatalog *vorn_gc_readcatalog(vornCtx ctx, const cha
     if (!catalog || !catalog->catalog_name || !catalog->entries) {
         free_catalog(catalog);
         vorn_ctx_fclose(ctx, fid);
+        vorn_ctx_set_errno(ctx, ENOMEM);
         return nullptr;
     }
 
@@ -142,6 +147,7 @@ extern "C" VORN_API VORN_GridCatalog *vorn_gc_readcatalog(vornCtx ctx, const cha
     vorn_ctx_fclose(ctx, fid);
     if (!ok) {
         free_catalog(catalog);
+        vorn_ctx_set_errno(ctx, ENOMEM);
         return nullptr;
     }
     return catalog;

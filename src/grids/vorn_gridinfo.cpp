@@ -34,6 +34,17 @@ const char *recognise(const unsigned char *header, size_t got, const char *gridn
     return "ctable";
 }
 
+// Releases a descriptor with the top-level sub-files chained after it; gives null, with ENOMEM on ctx.
+VORN_GRIDINFO *no_memory(vornCtx ctx, VORN_GRIDINFO *gi) {
+    while (gi) {
+        VORN_GRIDINFO *next = gi->next;
+        vorn_gridinfo_free(ctx, gi);
+        gi = next;
+    }
+    vorn_ctx_set_errno(ctx, ENOMEM);
+    return nullptr;
+}
+
 void log_ctable(vornCtx ctx, const char *kind, const CTABLE *ct) {
     vorn_log(ctx, LOG_LEVEL_DEBUG_MAJOR, "%s %s %dx%d: LL=(%.9g,%.9g) UR=(%.9g,%.9g)\n", kind, ct->id, ct->lim.lam,
              ct->lim.phi, ct->ll.lam * RAD_TO_DEG, ct->ll.phi * RAD_TO_DEG,
@@ -71,22 +82,24 @@ extern "C" VORN_API VORN_GRIDINFO *vorn_gridinfo_init(vornCtx ctx, const char *g
     errno = 0;
     vorn_ctx_set_errno(ctx, 0);
 
+    // Running short of memory anywhere gives no descriptor: one without header would be cached as a
+    // grid that failed for good.
     auto *gi = static_cast<VORN_GRIDINFO *>(vorn_calloc(1, sizeof(VORN_GRIDINFO)));
-    if (!gi) return nullptr;
+    if (!gi) return no_memory(ctx, nullptr);
     gi->gridname = copy_text(gridname ? gridname : "");
-    if (!gi->gridname) return static_cast<VORN_GRIDINFO *>(vorn_dealloc(gi));
+    if (!gi->gridname) return no_memory(ctx, gi);
     gi->format = "missing";
 
     PAFile fid = vorn_open_lib(ctx, gi->gridname, "rb");
     if (!fid) {
+        if (vorn_ctx_get_errno(ctx) == ENOMEM) return no_memory(ctx, gi);
         vorn_ctx_set_errno(ctx, 0);  // a missing grid matters only to the list that requires it
         return gi;
     }
     gi->filename = copy_text(gi->gridname);
     if (!gi->filename) {
         vorn_ctx_fclose(ctx, fid);
-        vorn_gridinfo_free(ctx, gi);
-        return nullptr;
+        return no_memory(ctx, gi);
     }
 
     unsigned char header[recognition_bytes];
@@ -118,6 +131,7 @@ extern "C" VORN_API VORN_GRIDINFO *vorn_gridinfo_init(vornCtx ctx, const char *g
         vorn_gridinfo_init_gtx(ctx, fid, gi);
     }
     vorn_ctx_fclose(ctx, fid);
+    if (vorn_ctx_get_errno(ctx) == ENOMEM) return no_memory(ctx, gi);
     return gi;
 }
 
@@ -130,9 +144,12 @@ extern "C" VORN_API int vorn_gridinfo_load(vornCtx ctx, VORN_GRIDINFO *gi) {
         vorn_release_lock();
         return 1;
     }
+    // Cleared so that a reader's ENOMEM is told apart from a code left by an earlier call.
+    const int earlier = vorn_ctx_get_errno(ctx);
+    vorn_ctx_set_errno(ctx, 0);
     PAFile fid = gi->filename ? vorn_open_lib(ctx, gi->filename, "rb") : nullptr;
     if (!fid) {
-        vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
+        vorn_grid_failed(ctx);
         vorn_release_lock();
         return 0;
     }
@@ -148,11 +165,12 @@ extern "C" VORN_API int vorn_gridinfo_load(vornCtx ctx, VORN_GRIDINFO *gi) {
         if (strcmp(gi->format, "ntv1") == 0) cells = vorn_grid_load_ntv1(ctx, gi, fid);
         else if (strcmp(gi->format, "ntv2") == 0) cells = vorn_grid_load_ntv2(ctx, gi, fid);
         else if (strcmp(gi->format, "gtx") == 0) cells = vorn_grid_load_gtx(ctx, gi, fid);
-        if (known && !cells) vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
+        if (known && !cells) vorn_grid_failed(ctx);
         if (cells) vorn_grid_publish(gi->ct, cells);
         loaded = cells != nullptr;
     }
     vorn_ctx_fclose(ctx, fid);
+    if (loaded || vorn_ctx_get_errno(ctx) == 0) vorn_ctx_set_errno(ctx, earlier);
     vorn_release_lock();
     return loaded;
 }

@@ -2,6 +2,8 @@
 // descriptor (a missing or rejected one too, so it fails again without touching the file system).
 #include "grids/vorn_grids_private.h"
 
+#include <errno.h>
+
 namespace {
 constexpr size_t max_name = 1023;
 
@@ -74,16 +76,18 @@ extern "C" VORN_API VORN_GRIDINFO **vorn_gridlist_from_nadgrids(vornCtx ctx, con
 
         Found found = add_cached(name, &list, &count, &capacity);
         if (found == Found::none) {
+            // No descriptor means no memory for one: nothing is cached, so a later call reads the file.
             VORN_GRIDINFO *gi = vorn_gridinfo_init(ctx, name);
             if (gi) {
                 cache_append(gi);
                 found = add_cached(name, &list, &count, &capacity);
             } else {
-                found = Found::failed;
+                found = Found::no_memory;
             }
         }
+        // Memory running out fails optional names too: skipping one would change the result unseen.
         if (found == Found::no_memory || (found != Found::added && !optional)) {
-            vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
+            vorn_ctx_set_errno(ctx, found == Found::no_memory ? ENOMEM : VORN_ERR_GRID_LOAD);
             vorn_release_lock();
             vorn_dealloc(list);
             return nullptr;

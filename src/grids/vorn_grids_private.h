@@ -8,6 +8,7 @@
 #include "vorn4/resources.h"
 #include "vorn4/definitions.h"
 
+#include <errno.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -68,6 +69,19 @@ inline bool vorn_grid_read_header(vornCtx ctx, PAFile fid, void *header, size_t 
     return false;
 }
 
+// Marks a grid step that failed: -38, unless the step ran short of memory and left ENOMEM, which
+// says nothing about the grid and must reach the caller as it is.
+inline void vorn_grid_failed(vornCtx ctx) {
+    if (vorn_ctx_get_errno(ctx) != ENOMEM) vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
+}
+
+// A grid record that could not be allocated: ENOMEM on ctx, null.
+template <typename T>
+T *vorn_grid_no_memory(vornCtx ctx) {
+    vorn_ctx_set_errno(ctx, ENOMEM);
+    return nullptr;
+}
+
 // True when counts of columns and rows lie in 1..limit and their cells of cell_bytes each, starting at
 // offset, end within a file of file_length bytes.
 bool vorn_grid_extent_fits(long long columns, long long rows, long long limit, long long cell_bytes,
@@ -87,16 +101,18 @@ long long vorn_grid_node_count(double a, double b, double inc);
 CTABLE *vorn_ctable_new();
 
 // Header readers of the formats recognised by vorn_gridinfo_init: fill gi (ct, format, grid_offset,
-// and for NTv2 its sub-grid tree) from fid positioned at 0; failures set -38 and leave ct null.
+// and for NTv2 its sub-grid tree) from fid positioned at 0; failures set -38 and leave ct null, an
+// allocation that fails sets ENOMEM.
 void vorn_gridinfo_init_ntv1(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi);
 void vorn_gridinfo_init_ntv2(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi);
 void vorn_gridinfo_init_gtx(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi);
 
-// Cell loaders: the cells of gi read from fid into a new array, or null (-38 set, nothing kept).
+// Cell loaders: the cells of gi read from fid into a new array, or null (nothing kept; ENOMEM on ctx
+// when the array could not be allocated).
 FLP *vorn_grid_load_ntv1(vornCtx ctx, const VORN_GRIDINFO *gi, PAFile fid);
 FLP *vorn_grid_load_ntv2(vornCtx ctx, const VORN_GRIDINFO *gi, PAFile fid);
 FLP *vorn_grid_load_gtx(vornCtx ctx, const VORN_GRIDINFO *gi, PAFile fid);
-// ctable and ctable2 cells (pairs of LE float32) at offset, or null.
+// ctable and ctable2 cells (pairs of LE float32) at offset, or null (ENOMEM on ctx without memory).
 FLP *vorn_grid_load_pairs(vornCtx ctx, const CTABLE *ct, PAFile fid, long offset);
 
 // Cell index and fraction along one axis for scaled offset s of a grid of n nodes: false outside.

@@ -110,7 +110,8 @@ extern "C" VORN_API PAFile vorn_open_lib(vornCtx ctx, const char *name, const ch
     }
     if (fid) errno = 0;
 
-    for (int i = 0; !fid; ++i) {
+    // An open that ran short of memory found its file: a later directory would only hide why it failed.
+    for (int i = 0; !fid && errno != ENOMEM; ++i) {
         vorn_acquire_lock();
         bool more = i < path_count;
         bool ok = more && compose(composed, search_path[i], name);
