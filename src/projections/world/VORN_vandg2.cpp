@@ -8,11 +8,15 @@ struct vorn_opaque {
     int vdg3;
 };
 
+// Forward on the unit sphere, radians in. The textbook forms subtract terms of the size of
+// a = |pi/lam - lam/pi| / 2, huge near the central meridian; rationalised they add only
+// terms of one sign and need no guard under the square root.
 XY s_forward(LP lp, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     XY xy;
     const double bt = fabs(0.6366197723675814 * lp.phi);
-    double ct = 1. - bt * bt;
+    const double omb = 1. - bt;
+    double ct = omb * (1. + bt);
     ct = ct < 0. ? 0. : sqrt(ct);
     if (fabs(lp.lam) < TOL) {
         xy.x = 0.;
@@ -22,12 +26,15 @@ XY s_forward(LP lp, VORN P) {
     const double at = 0.5 * fabs(M_PI / lp.lam - lp.lam / M_PI);
     if (Q->vdg3) {
         const double x1 = bt / (1. + ct);
-        xy.x = M_PI * (sqrt(at * at + 1. - x1 * x1) - at);
+        const double omx2 = (omb + ct) / (1. + ct) * (1. + x1);  // 1 - x1^2
+        // At the pole of the bounding meridian both the numerator and a are 0.
+        xy.x = omx2 > 0. ? M_PI * omx2 / (sqrt(at * at + omx2) + at) : 0.;
         xy.y = M_PI * x1;
     } else {
-        const double x1 = (ct * sqrt(1. + at * at) - at * ct * ct) / (1. + at * at * bt * bt);
-        xy.x = M_PI * x1;
-        xy.y = M_PI * sqrt(1. - x1 * (x1 + 2. * at) + TOL);
+        const double sa = sqrt(1. + at * at);
+        const double den = sa + at * ct;
+        xy.x = M_PI * ct / den;
+        xy.y = M_PI * bt * sa / den;
     }
     if (lp.lam < 0.) xy.x = -xy.x;
     if (lp.phi < 0.) xy.y = -xy.y;

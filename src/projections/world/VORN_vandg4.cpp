@@ -4,6 +4,10 @@
 namespace {
 constexpr double TOL = 1e-10;
 
+// Forward on the unit sphere, radians in. A point is where the meridian circle (centre
+// (d/2, 0), through the poles) meets the parallel circle (centre (0, b + c), radius c), in
+// units of pi/2. The textbook closed forms cancel terms of size c^2 d^2 near the centre and
+// O(1) terms near the equator; the factored forms below add terms of one sign.
 XY s_forward(LP lp, VORN) {
     XY xy;
     if (fabs(lp.phi) < TOL) {
@@ -14,21 +18,29 @@ XY s_forward(LP lp, VORN) {
         xy.y = lp.phi;
     } else {
         const double bt = fabs(0.6366197723675814 * lp.phi);
+        const double omb = 1. - bt;
         const double bt2 = bt * bt;
-        const double ct = 0.5 * (bt * (8. - bt * (2. + bt2)) - 5.) / (bt2 * (bt - 1.));
-        const double ct2 = ct * ct;
-        double dt = 2. * lp.lam / M_PI;
-        dt = dt + 1. / dt;
-        dt = sqrt(dt * dt - 4.);
-        if (fabs(lp.lam) < M_HALFPI) dt = -dt;
+        const double ct = omb * (5. + bt * (2. + bt)) / (2. * bt2);     // >= 0
+        const double bc1 = omb * (5. + bt * (2. - bt)) / (2. * bt2);    // b + c - 1 >= 0
+        const double et = fabs(2. * lp.lam / M_PI);
+        const double dt = (et - 1.) * (et + 1.) / et;                    // < 0 for |lam| < pi/2
         const double dt2 = dt * dt;
-        double x1 = bt + ct;
-        x1 *= x1;
-        const double t = bt + 3. * ct;
-        const double ft = x1 * (bt2 + ct2 * dt2 - 1.) + (1. - bt2) * (bt2 * (t * t + 4. * ct2) + ct2 * (12. * bt * ct + 4. * ct2));
-        x1 = (dt * (x1 + ct2 - 1.) + 2. * sqrt(ft)) / (4. * x1 + dt2);
-        xy.x = M_HALFPI * x1;
-        xy.y = M_HALFPI * sqrt(1. + dt * fabs(x1) - x1 * x1);
+        const double s = (bt + ct) * (bt + ct);
+        const double k = bc1 * (bt + ct + 1.) + ct * ct;                 // s + c^2 - 1
+        const double m = omb * (1. + bt) * (bc1 + ct) * (bt + 2. * ct + 1.);  // (1 - b^2)((b + 2c)^2 - 1)
+        const double sf = sqrt(.25 * (dt2 * k * k + m * (dt2 + 4. * s)));
+        double u, v;
+        if (dt < 0.) {
+            u = m / (2. * sf - dt * k);
+            // Inside the lam = pi/2 circle the point is on the lower arc of its parallel.
+            const double w = (ct - u) * (ct + u);
+            v = bt + u * u / (ct + (w > 0. ? sqrt(w) : 0.));
+        } else {
+            u = (dt * k + 2. * sf) / (4. * s + dt2);
+            v = (dt * u + 1. + bt * (bt + 2. * ct)) / (2. * (bt + ct));
+        }
+        xy.x = M_HALFPI * u;
+        xy.y = M_HALFPI * v;
         if (lp.lam < 0.) xy.x = -xy.x;
         if (lp.phi < 0.) xy.y = -xy.y;
     }
