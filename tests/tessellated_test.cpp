@@ -3,6 +3,7 @@
 // cell outputs and failures.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -17,6 +18,13 @@ namespace {
 using Obj = vorn_test::Object;
 
 double rad(double deg) { return deg * DEG_TO_RAD; }
+
+// Distance of a result from its reference in units of the reference's last place (0 only when
+// both are 0).
+double ulps(double got, double ref) {
+    if (ref == 0) return got == 0 ? 0 : HUGE_VAL;
+    return fabs(got - ref) / (fabs(ref) * DBL_EPSILON);
+}
 
 class Tessellated : public vorn_test::ContextTest {};
 
@@ -207,6 +215,58 @@ TEST_F(Tessellated, CubeFacesAreEqualArea) {
             EXPECT_NEAR(area_scale(P.get(), rad(lon), rad(lat)) * M_PI / 6, 1, 1e-12);
         }
         EXPECT_EQ(err(), 0);
+    }
+}
+
+struct Reference {
+    const char *def;
+    double lon, lat;  // degrees
+    double x, y;      // unit sphere
+};
+// From tests/tools/centre_ref.py: the defining formulas at 60 digits (the face turns and acos as they stand), at offsets of
+// 1e-9 to 1 degree from the centre, along the axes and at ordinary points.
+const Reference kCubeCentre[] = {
+        {"+vorn=qsc +R=1", 1e-9, 1e-9, 2.6846462591012270032e-11, 2.6846462591012270032e-11},
+        {"+vorn=qsc +R=1", 1e-7, 1e-7, 2.6846462591012266019e-9, 2.6846462591012266052e-9},
+        {"+vorn=qsc +R=1", 1e-5, 1e-5, 2.6846462591011894572e-7, 2.6846462591012224632e-7},
+        {"+vorn=qsc +R=1", 1e-3, 1e-3, 2.6846462587279612514e-5, 2.6846462590580219262e-5},
+        {"+vorn=qsc +R=1", 1, 1, 2.6842729934139821495e-2, 2.6846030540881136106e-2},
+        {"+vorn=qsc +R=1", 1e-3, 1e-7, 2.280382566662485998e-5, 2.5512228842167812216e-9},
+        {"+vorn=qsc +R=1", -1e-5, -1e-7, -2.2804277640723408484e-7, -2.5512397390283522771e-9},
+        {"+vorn=qsc +R=1", 30, 20, 7.0816486937546085866e-1, 5.410682215310520771e-1},
+        {"+vorn=qsc +R=1", -20, -35, -4.4180104258487726048e-1, -8.332354086903859199e-1},
+        {"+vorn=qsc +R=1 +lat_0=90", 100, 89.999999999, 2.2595408975531280277e-11, 4.4392113472060916274e-12},
+        {"+vorn=qsc +R=1 +lat_0=90", -30, 89.99999, -1.3013733564541507117e-7, -2.100075690935472186e-7},
+        {"+vorn=qsc +R=1 +lat_0=90", 170, 89.9, 4.4391749735477124911e-4, 2.2595223835058635784e-3},
+        {"+vorn=qsc +R=1 +lat_0=90", -100, 60, -6.7014003145205486029e-1, 1.3165918948670240394e-1},
+        {"+vorn=qsc +R=1 +lat_0=-90", 100, -89.999999999, 2.2595408975531280277e-11, -4.4392113472060916274e-12},
+        {"+vorn=qsc +R=1 +lat_0=-90", -30, -89.99999, -1.3013733564541507117e-7, 2.100075690935472186e-7},
+        {"+vorn=qsc +R=1 +lat_0=-90", 170, -89.9, 4.4391749735477124911e-4, -2.2595223835058635784e-3},
+        {"+vorn=qsc +R=1 +lat_0=-90", -100, -60, -6.7014003145205486029e-1, -1.3165918948670240394e-1},
+        {"+vorn=qsc +R=1 +lon_0=90", 90 + 1e-9, 1e-9, 2.6846551643297702985e-11, 2.6846452858118006584e-11},
+        {"+vorn=qsc +R=1 +lon_0=90", 90 + 1e-7, 1e-7, 2.6846461968185563411e-9, 2.6846462433894135201e-9},
+        {"+vorn=qsc +R=1 +lon_0=90", 90 + 1e-5, -1e-5, 2.6846462593694983546e-7, -2.6846462590719136632e-7},
+        {"+vorn=qsc +R=1 +lon_0=90", 90 - 1e-3, 1e-3, -2.6846462587204065675e-5, 2.6846462590561161347e-5},
+        {"+vorn=qsc +R=1 +lon_0=90", 90 - 30, 20, -7.0816486937546098201e-1, 5.4106822153105207944e-1},
+};
+
+// Near the centre the formulas subtract nearly equal numbers or take acos of a number near 1;
+// the results keep their relative accuracy all the way in, and inverses return the point.
+TEST_F(Tessellated, PositionsNearTheCentreKeepTheirDigits) {
+    for (const Reference &r : kCubeCentre) {
+        SCOPED_TRACE(std::string(r.def) + " at " + std::to_string(r.lon) + " " + std::to_string(r.lat));
+        Obj P = make(r.def);
+        ASSERT_TRUE(P) << err();
+        const LP in = {rad(r.lon), rad(r.lat)};
+        const XY xy = vorn_fwd(in, P.get());
+        ASSERT_EQ(err(), 0);
+        EXPECT_LE(ulps(xy.x, r.x), 4) << xy.x;
+        EXPECT_LE(ulps(xy.y, r.y), 4) << xy.y;
+        if (!P->inv) continue;
+        const LP back = vorn_inv(xy, P.get());
+        ASSERT_EQ(err(), 0);
+        EXPECT_LE(ulps(back.lam, in.lam), 8) << back.lam;
+        EXPECT_LE(ulps(back.phi, in.phi), 8) << back.phi;
     }
 }
 

@@ -19,6 +19,13 @@ using Obj = vorn_test::Object;
 
 double rad(double deg) { return deg * DEG_TO_RAD; }
 
+// Distance of a result from its reference in units of the reference's last place (0 only when
+// both are 0).
+double ulps(double got, double ref) {
+    if (ref == 0) return got == 0 ? 0 : HUGE_VAL;
+    return fabs(got - ref) / (fabs(ref) * DBL_EPSILON);
+}
+
 class World : public vorn_test::ContextTest {};
 
 struct Reference {
@@ -288,6 +295,103 @@ TEST_F(World, VanDerGrintenInverseKeepsItsDigitsNearTheCentre) {
             EXPECT_NEAR(back.lam, in.lam, 8 * DBL_EPSILON * fabs(in.lam));
             EXPECT_NEAR(back.phi, in.phi, 8 * DBL_EPSILON * fabs(in.phi));
         }
+}
+
+// From tests/tools/centre_ref.py: the defining formulas at 60 digits, at offsets of
+// 1e-9 to 1 degree from the centre, along the axes and at ordinary points.
+const Reference kCentre[] = {
+        {"+vorn=aitoff +R=1", 1e-9, 1e-9, 1.7453292519943297983e-11, 1.7453292519943297983e-11},
+        {"+vorn=aitoff +R=1", 1e-7, 1e-7, 1.745329251994329538e-9, 1.74532925199432954e-9},
+        {"+vorn=aitoff +R=1", 1e-5, 1e-5, 1.7453292519943119337e-7, 1.7453292519943318708e-7},
+        {"+vorn=aitoff +R=1", 1e-3, 1e-3, 1.7453292518171104139e-5, 1.7453292520164820489e-5},
+        {"+vorn=aitoff +R=1", 1, 1, 1.7451520273647632267e-2, 1.7453514027954510058e-2},
+        {"+vorn=aitoff +R=1", 1e-9, 0, 1.7453292519943297983e-11, 0},
+        {"+vorn=aitoff +R=1", 1e-7, 0, 1.7453292519943295398e-9, 0},
+        {"+vorn=aitoff +R=1", 1e-5, 0, 1.7453292519943296556e-7, 0},
+        {"+vorn=aitoff +R=1", -1e-7, -1e-5, -1.7453292519943118179e-9, -1.7453292519943296558e-7},
+        {"+vorn=aitoff +R=1", 1e-5, -1e-7, 1.7453292519943296538e-7, -1.745329251994331755e-9},
+        {"+vorn=aitoff +R=1", 60, 40, 8.6552657082321591373e-1, 7.26263026351896414e-1},
+        {"+vorn=aitoff +R=1", -150, -75, -7.535720665429086288e-1, -1.4557894420876396608},
+        {"+vorn=wintri +R=1", 1e-9, 1e-9, 1.4282201815527205595e-11, 1.7453292519943297983e-11},
+        {"+vorn=wintri +R=1", 1e-7, 1e-7, 1.4282201815527203471e-9, 1.7453292519943295399e-9},
+        {"+vorn=wintri +R=1", 1e-5, 1e-5, 1.4282201815527115818e-7, 1.7453292519943307632e-7},
+        {"+vorn=wintri +R=1", 1e-3, 1e-3, 1.4282201814641108185e-5, 1.745329252005405847e-5},
+        {"+vorn=wintri +R=1", 1, 1, 1.4281315692379371939e-2, 1.7453403273948902766e-2},
+        {"+vorn=wintri +R=1", 1e-9, 0, 1.4282201815527205595e-11, 0},
+        {"+vorn=wintri +R=1", 1e-7, 0, 1.428220181552720348e-9, 0},
+        {"+vorn=wintri +R=1", 1e-5, 0, 1.4282201815527204427e-7, 0},
+        {"+vorn=wintri +R=1", -1e-7, -1e-5, -1.428220181552711487e-9, -1.7453292519943296557e-7},
+        {"+vorn=wintri +R=1", 1e-5, -1e-7, 1.4282201815527204419e-7, -1.7453292519943306474e-9},
+        {"+vorn=wintri +R=1", 60, 40, 7.6609661874494127425e-1, 7.1219736357481410261e-1},
+        {"+vorn=wintri +R=1", -150, -75, -1.2101193666047877139, -1.3823931905416934332},
+        {"+vorn=bacon +R=1", 1e-9, 1e-9, 1.7453292519943297983e-11, 2.7415567780803777418e-11},
+        {"+vorn=bacon +R=1", 1e-7, 1e-7, 1.7453292519943295345e-9, 2.7415567780803773344e-9},
+        {"+vorn=bacon +R=1", 1e-5, 1e-5, 1.7453292519942764898e-7, 2.7415567780803635989e-7},
+        {"+vorn=bacon +R=1", 1e-3, 1e-3, 1.7453292514626719517e-5, 2.7415567779411898424e-5},
+        {"+vorn=bacon +R=1", 1, 1, 1.7447977138847848726e-2, 2.7414175925416549768e-2},
+        {"+vorn=bacon +R=1", 1e-9, 0, 1.7453292519943297983e-11, 0},
+        {"+vorn=bacon +R=1", 1e-7, 0, 1.7453292519943295398e-9, 0},
+        {"+vorn=bacon +R=1", 1e-5, 0, 1.7453292519943296556e-7, 0},
+        {"+vorn=bacon +R=1", -1e-7, -1e-5, -1.745329251994276374e-9, -2.7415567780803635989e-7},
+        {"+vorn=bacon +R=1", 1e-5, -1e-7, 1.7453292519943296503e-7, -2.7415567780803773344e-9},
+        {"+vorn=bacon +R=1", 60, 40, 7.1528204176262173184e-1, 1.0096884162048876357},
+        {"+vorn=bacon +R=1", -150, -75, -1.7689524719135559594, -1.5172727398911938619},
+        {"+vorn=apian +R=1", 1e-9, 1e-9, 1.7453292519943297983e-11, 1.7453292519943297983e-11},
+        {"+vorn=apian +R=1", 1e-7, 1e-7, 1.7453292519943295376e-9, 1.7453292519943295398e-9},
+        {"+vorn=apian +R=1", 1e-5, 1e-5, 1.7453292519943081083e-7, 1.7453292519943296556e-7},
+        {"+vorn=apian +R=1", 1e-3, 1e-3, 1.7453292517788568979e-5, 1.745329251994329645e-5},
+        {"+vorn=apian +R=1", 1, 1, 1.7451138058421768086e-2, 1.7453292519943295474e-2},
+        {"+vorn=apian +R=1", 1e-9, 0, 1.7453292519943297983e-11, 0},
+        {"+vorn=apian +R=1", 1e-7, 0, 1.7453292519943295398e-9, 0},
+        {"+vorn=apian +R=1", 1e-5, 0, 1.7453292519943296556e-7, 0},
+        {"+vorn=apian +R=1", -1e-7, -1e-5, -1.7453292519943079925e-9, -1.7453292519943296556e-7},
+        {"+vorn=apian +R=1", 1e-5, -1e-7, 1.7453292519943296534e-7, -1.7453292519943295398e-9},
+        {"+vorn=apian +R=1", 60, 40, 8.9739762083442200835e-1, 6.9813170079773179122e-1},
+        {"+vorn=apian +R=1", -150, -75, -2.044309593590103109, -1.3089969389957472057},
+        {"+vorn=ortel +R=1", 1e-9, 1e-9, 1.7453292519943297983e-11, 1.7453292519943297983e-11},
+        {"+vorn=ortel +R=1", 1e-7, 1e-7, 1.7453292519943295376e-9, 1.7453292519943295398e-9},
+        {"+vorn=ortel +R=1", 1e-5, 1e-5, 1.7453292519943081083e-7, 1.7453292519943296556e-7},
+        {"+vorn=ortel +R=1", 1e-3, 1e-3, 1.7453292517788568979e-5, 1.745329251994329645e-5},
+        {"+vorn=ortel +R=1", 1, 1, 1.7451138058421768086e-2, 1.7453292519943295474e-2},
+        {"+vorn=ortel +R=1", 1e-9, 0, 1.7453292519943297983e-11, 0},
+        {"+vorn=ortel +R=1", 1e-7, 0, 1.7453292519943295398e-9, 0},
+        {"+vorn=ortel +R=1", 1e-5, 0, 1.7453292519943296556e-7, 0},
+        {"+vorn=ortel +R=1", -1e-7, -1e-5, -1.7453292519943079925e-9, -1.7453292519943296556e-7},
+        {"+vorn=ortel +R=1", 1e-5, -1e-7, 1.7453292519943296534e-7, -1.7453292519943295398e-9},
+        {"+vorn=ortel +R=1", 60, 40, 8.9739762083442200835e-1, 6.9813170079773179122e-1},
+        {"+vorn=ortel +R=1", -150, -75, -1.9154878909287082076, -1.3089969389957472057},
+        {"+vorn=nicol +R=1", 1e-9, 1e-9, 0, 1.7453292519943297983e-11},
+        {"+vorn=nicol +R=1", 1e-7, 1e-7, 1.7453292519943295376e-9, 1.745329251994329541e-9},
+        {"+vorn=nicol +R=1", 1e-5, 1e-5, 1.7453292519943081083e-7, 1.7453292519943419547e-7},
+        {"+vorn=nicol +R=1", 1e-3, 1e-3, 1.7453292517788568979e-5, 1.7453292521173206976e-5},
+        {"+vorn=nicol +R=1", 1, 1, 1.7451137754804053839e-2, 1.7454522280132877973e-2},
+        {"+vorn=nicol +R=1", 1e-9, 0, 0, 0},
+        {"+vorn=nicol +R=1", 1e-7, 0, 1.7453292519943295398e-9, 0},
+        {"+vorn=nicol +R=1", 1e-5, 0, 1.7453292519943296556e-7, 0},
+        {"+vorn=nicol +R=1", -1e-7, -1e-5, -1.7453292519943079925e-9, -1.7453292519943296568e-7},
+        {"+vorn=nicol +R=1", 1e-5, -1e-7, 1.7453292519943296534e-7, -1.7453292519943418389e-9},
+        {"+vorn=nicol +R=1", 60, 40, 8.2563276543731389846e-1, 8.3963139187183510814e-1},
+        {"+vorn=nicol +R=1", -150, -75, -4.9700249572114597832e-1, -1.3905005342903967606},
+};
+
+// Near the centre the formulas subtract nearly equal numbers or take acos of a number near 1;
+// the results keep their relative accuracy all the way in, and inverses return the point.
+TEST_F(World, PositionsNearTheCentreKeepTheirDigits) {
+    for (const Reference &r : kCentre) {
+        SCOPED_TRACE(std::string(r.def) + " at " + std::to_string(r.lon) + " " + std::to_string(r.lat));
+        Obj P = make(r.def);
+        ASSERT_TRUE(P) << err();
+        const LP in = {rad(r.lon), rad(r.lat)};
+        const XY xy = vorn_fwd(in, P.get());
+        ASSERT_EQ(err(), 0);
+        EXPECT_LE(ulps(xy.x, r.x), 4) << xy.x;
+        EXPECT_LE(ulps(xy.y, r.y), 4) << xy.y;
+        if (!P->inv) continue;
+        const LP back = vorn_inv(xy, P.get());
+        ASSERT_EQ(err(), 0);
+        EXPECT_LE(ulps(back.lam, in.lam), 8) << back.lam;
+        EXPECT_LE(ulps(back.phi, in.phi), 8) << back.phi;
+    }
 }
 
 // Partial derivatives of the unit-sphere forward by central differences.

@@ -35,10 +35,11 @@ void hammer_inv(VORN P, const XY *in, LP *out, size_t n) {
 // Aitoff: twice the azimuthal equidistant of half the longitude.
 void aitoff_fwd(VORN, const LP *in, XY *out, size_t n) {
     for (size_t i = 0; i < n; ++i) {
-        const double c = 0.5 * in[i].lam, cosphi = cos(in[i].phi);
-        const double d = acos(cosphi * cos(c));
-        const double r = d != 0. ? d / sin(d) : 1.;
-        out[i] = XY{2. * r * cosphi * sin(c), r * sin(in[i].phi)};
+        const double c = 0.5 * in[i].lam, cosphi = cos(in[i].phi), sinphi = sin(in[i].phi);
+        const double cpsc = cosphi * sin(c), sind = hypot(sinphi, cpsc);
+        const double d = atan2(sind, cosphi * cos(c));
+        const double r = d != 0. ? d / sind : 1.;
+        out[i] = XY{2. * r * cpsc, r * sinphi};
     }
 }
 

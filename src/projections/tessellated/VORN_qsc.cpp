@@ -5,10 +5,8 @@
 #include <math.h>
 
 namespace {
-constexpr double EPS10 = 1.e-10;
 constexpr double THREE_PI_8 = 1.1780972450961724;
 constexpr double THREE_PI_4 = 2.356194490192345;
-constexpr double THREE_PI_2 = 4.71238898038469;
 constexpr double TWELVE_OVER_PI = 3.819718634205488;
 constexpr double PI_OVER_12 = 0.2617993877991494;
 
@@ -22,25 +20,24 @@ struct vorn_opaque {
     double one_minus_f_squared;
 };
 
-// v + offset brought back into [-pi, pi] by one turn.
-double shift_longitude(double v, double offset) {
-    double s = v + offset;
-    if (s < -M_PI)
-        s += M_TWOPI;
-    else if (s > M_PI)
-        s -= M_TWOPI;
-    return s;
+// 1 - cos(psi) from sin^2(psi) and cos(psi), without the cancellation of cos(psi) near 1.
+double one_minus_cos(double sin2psi, double cospsi) {
+    return cospsi > 0.0 ? sin2psi / (1.0 + cospsi) : 1.0 - cospsi;
 }
 
+// Face coordinates on the unit sphere of (lam, phi), lam from the centre of projection.
 XY e_forward(LP lp, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     XY xy;
     // The cube is laid on the geocentric latitude.
     const double lat = P->es != 0.0 ? atan(Q->one_minus_f_squared * tan(lp.phi)) : lp.phi;
-    double theta, phi;
+    const double sinlat = sin(lat), coslat = cos(lat);
+    // psi, the angle from the face centre, enters only as 1 - cos(psi), taken from its sine and
+    // cosine: through acos or 1 - cos it would lose its digits near the centre.
+    double theta, omc;
     int area;
     if (Q->face == TOP) {
-        phi = M_HALFPI - lat;
+        omc = one_minus_cos(coslat * coslat, sinlat);
         if (lp.lam >= M_FORTPI && lp.lam <= THREE_PI_4) {
             area = 0;
             theta = lp.lam - M_HALFPI;
@@ -55,7 +52,7 @@ XY e_forward(LP lp, VORN P) {
             theta = lp.lam;
         }
     } else if (Q->face == BOTTOM) {
-        phi = M_HALFPI + lat;
+        omc = one_minus_cos(coslat * coslat, -sinlat);
         if (lp.lam >= M_FORTPI && lp.lam <= THREE_PI_4) {
             area = 0;
             theta = -lp.lam + M_HALFPI;
@@ -70,91 +67,86 @@ XY e_forward(LP lp, VORN P) {
             theta = lp.lam > 0.0 ? -lp.lam + M_PI : -lp.lam - M_PI;
         }
     } else {
-        double lam = lp.lam;
-        if (Q->face == RIGHT)
-            lam = shift_longitude(lam, M_HALFPI);
-        else if (Q->face == BACK)
-            lam = shift_longitude(lam, M_PI);
-        else if (Q->face == LEFT)
-            lam = shift_longitude(lam, -M_HALFPI);
-        const double sinlat = sin(lat), coslat = cos(lat);
-        const double q = coslat * cos(lam), r = coslat * sin(lam), s = sinlat;
-        double u, v;
-        if (Q->face == FRONT) {
-            phi = acos(q);
-            u = s, v = r;
-        } else if (Q->face == RIGHT) {
-            phi = acos(r);
-            u = s, v = -q;
-        } else if (Q->face == BACK) {
-            phi = acos(-q);
-            u = s, v = -r;
-        } else {
-            phi = acos(-r);
-            u = s, v = q;
-        }
-        if (phi < EPS10) {
+        // Every equatorial face is centred on the central meridian: turning the longitude by the
+        // face's quarter turns and the axes back again is the identity, so the point is taken in
+        // the front face's axes (q, r, s) = (cos lat cos lam, cos lat sin lam, sin lat), where
+        // the turn's rounding cannot blur it.
+        const double r = coslat * sin(lp.lam);
+        omc = one_minus_cos(sinlat * sinlat + r * r, coslat * cos(lp.lam));
+        // At the centre itself atan2(0, 0) = 0 gives area 0 and theta 0. Within areas 1 to 3
+        // theta is taken from the turned pair: subtracting the turn would cost its digits.
+        const double u = sinlat;
+        theta = atan2(u, r);
+        if (theta >= -M_FORTPI && theta <= M_FORTPI) {
             area = 0;
-            theta = 0.0;
+        } else if (theta > M_FORTPI && theta <= THREE_PI_4) {
+            area = 1;
+            theta = atan2(-r, u);
+        } else if (theta > THREE_PI_4 || theta <= -THREE_PI_4) {
+            area = 2;
+            theta = atan2(-u, -r);
         } else {
-            theta = atan2(u, v);
-            if (theta >= -M_FORTPI && theta <= M_FORTPI) {
-                area = 0;
-            } else if (theta > M_FORTPI && theta <= THREE_PI_4) {
-                area = 1;
-                theta -= M_HALFPI;
-            } else if (theta > THREE_PI_4 || theta <= -THREE_PI_4) {
-                area = 2;
-                theta = theta >= 0.0 ? theta - M_PI : theta + M_PI;
-            } else {
-                area = 3;
-                theta += M_HALFPI;
-            }
+            area = 3;
+            theta = atan2(r, -u);
         }
     }
-    // The angle in the face's area that keeps the area of the spherical triangle.
-    double mu = atan(TWELVE_OVER_PI * (theta + acos(sin(theta) * cos(M_FORTPI)) - M_HALFPI));
-    const double cosmu = cos(mu);
-    const double t = sqrt((1.0 - cos(phi)) / (cosmu * cosmu) / (1.0 - cos(atan(1.0 / cos(theta)))));
-    if (area == 1)
-        mu += M_HALFPI;
-    else if (area == 2)
-        mu += M_PI;
-    else if (area == 3)
-        mu += THREE_PI_2;
-    xy.x = t * cos(mu);
-    xy.y = t * sin(mu);
+    // The angle in the face's area that keeps the area of the spherical triangle; acos(w) - pi/2
+    // is taken as -asin(w), which keeps its digits for theta near 0.
+    double mu = atan(TWELVE_OVER_PI * (theta - asin(sin(theta) * cos(M_FORTPI))));
+    const double cosmu = cos(mu), sinmu = sin(mu);
+    const double t = sqrt(omc / (cosmu * cosmu) / (1.0 - cos(atan(1.0 / cos(theta)))));
+    // mu is turned by the area's quarter turns through its sine and cosine, exactly.
+    const double c = t * cosmu, d = t * sinmu;
+    if (area == 1) {
+        xy.x = -d;
+        xy.y = c;
+    } else if (area == 2) {
+        xy.x = -c;
+        xy.y = -d;
+    } else if (area == 3) {
+        xy.x = d;
+        xy.y = -c;
+    } else {
+        xy.x = c;
+        xy.y = d;
+    }
     return xy;
 }
 
+// Geographic position of face coordinates (x, y), unit sphere; lam from the centre of projection.
 LP e_inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     LP lp;
     const double nu = atan(sqrt(xy.x * xy.x + xy.y * xy.y));
-    double mu = atan2(xy.y, xy.x);
+    // The angle within the area, from the pair turned into it.
+    double mu;
     int area;
     if (xy.x >= 0.0 && xy.x >= fabs(xy.y)) {
         area = 0;
+        mu = atan2(xy.y, xy.x);
     } else if (xy.y >= 0.0 && xy.y >= fabs(xy.x)) {
         area = 1;
-        mu -= M_HALFPI;
+        mu = atan2(-xy.x, xy.y);
     } else if (xy.x < 0.0 && -xy.x >= fabs(xy.y)) {
         area = 2;
-        mu = mu < 0.0 ? mu + M_PI : mu - M_PI;
+        mu = atan2(-xy.y, -xy.x);
     } else {
         area = 3;
-        mu += M_HALFPI;
+        mu = atan2(xy.x, -xy.y);
     }
     const double t = PI_OVER_12 * tan(mu);
     const double theta = atan(sin(t) / (cos(t) + (-0.7071067811865475)));
     const double cosmu = cos(mu), tannu = tan(nu);
-    double cosphi = 1.0 - cosmu * cosmu * tannu * tannu * (1.0 - cos(atan(1.0 / cos(theta))));
-    if (cosphi < -1.0)
-        cosphi = -1.0;
-    else if (cosphi > 1.0)
-        cosphi = 1.0;
+    // 1 - cos(psi) of the angle psi from the face centre, kept in [0, 2]; cos(psi) = 1 - omc and
+    // sin(psi) = sqrt(omc (2 - omc)) keep their digits near the centre, where acos would not.
+    double omc = cosmu * cosmu * tannu * tannu * (1.0 - cos(atan(1.0 / cos(theta))));
+    if (omc > 2.0)
+        omc = 2.0;
+    else if (omc < 0.0)
+        omc = 0.0;
+    const double cospsi = 1.0 - omc, sinpsi = sqrt(omc * (2.0 - omc));
     if (Q->face == TOP) {
-        lp.phi = M_HALFPI - acos(cosphi);
+        lp.phi = M_HALFPI - atan2(sinpsi, cospsi);
         if (area == 0)
             lp.lam = theta + M_HALFPI;
         else if (area == 1)
@@ -164,7 +156,7 @@ LP e_inverse(XY xy, VORN P) {
         else
             lp.lam = theta;
     } else if (Q->face == BOTTOM) {
-        lp.phi = acos(cosphi) - M_HALFPI;
+        lp.phi = atan2(sinpsi, cospsi) - M_HALFPI;
         if (area == 0)
             lp.lam = -theta + M_HALFPI;
         else if (area == 1)
@@ -174,11 +166,10 @@ LP e_inverse(XY xy, VORN P) {
         else
             lp.lam = theta < 0.0 ? -theta - M_PI : -theta + M_PI;
     } else {
-        double q = cosphi, r, s, tmp;
-        const double t2 = q * q;
-        s = t2 >= 1.0 ? 0.0 : sqrt(1.0 - t2) * sin(theta);
-        tmp = t2 + s * s;
-        r = tmp >= 1.0 ? 0.0 : sqrt(1.0 - tmp);
+        // In the front face's axes, as in the forward: (q, r, s) = (cos psi, sin psi cos theta,
+        // sin psi sin theta) turned into the area.
+        const double q = cospsi;
+        double r = sinpsi * cos(theta), s = sinpsi * sin(theta), tmp;
         if (area == 1) {
             tmp = r;
             r = -s;
@@ -191,26 +182,8 @@ LP e_inverse(XY xy, VORN P) {
             r = s;
             s = -tmp;
         }
-        if (Q->face == RIGHT) {
-            tmp = q;
-            q = -r;
-            r = tmp;
-        } else if (Q->face == BACK) {
-            q = -q;
-            r = -r;
-        } else if (Q->face == LEFT) {
-            tmp = q;
-            q = r;
-            r = -tmp;
-        }
-        lp.phi = acos(-s) - M_HALFPI;
+        lp.phi = asin(s);
         lp.lam = atan2(r, q);
-        if (Q->face == RIGHT)
-            lp.lam = shift_longitude(lp.lam, -M_HALFPI);
-        else if (Q->face == BACK)
-            lp.lam = shift_longitude(lp.lam, -M_PI);
-        else if (Q->face == LEFT)
-            lp.lam = shift_longitude(lp.lam, M_HALFPI);
     }
     // Back from the geocentric latitude.
     if (P->es != 0.0) {

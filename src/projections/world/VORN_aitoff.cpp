@@ -16,14 +16,21 @@ struct vorn_opaque {
     int mode;
 };
 
+// Arc in [0, pi] of sine sind >= 0 and cosine cosd: asin below pi/4, where acos of a cosine near
+// 1 would lose the arc's digits, acos above.
+double distance_of(double sind, double cosd) { return sind < cosd ? asin(sind) : acos(cosd); }
+
 // Unit-sphere position of (lam, phi), lam from the central meridian.
 XY forward_of(double lam, double phi, const vorn_opaque *Q) {
     XY xy = {0.0, 0.0};
     const double c = 0.5 * lam;
-    const double d = acos(cos(phi) * cos(c));
+    const double cp = cos(phi), sp = sin(phi), cpsc = cp * sin(c);
+    const double cosd = cp * cos(c), sind = sqrt(sp * sp + cpsc * cpsc);
+    const double d = distance_of(sind, cosd);
     if (d != 0.0) {
-        xy.x = 2. * d * cos(phi) * sin(c) / sin(d);
-        xy.y = d * sin(phi) / sin(d);
+        const double r = d / sind;
+        xy.x = 2. * r * cpsc;
+        xy.y = r * sp;
     }
     if (Q->mode == WINTRI) {
         xy.x = (xy.x + lam * Q->cosphi1) * 0.5;
@@ -57,8 +64,9 @@ LP s_inverse(XY xy, VORN P) {
             const double sl = sin(lp.lam * 0.5), cl = cos(lp.lam * 0.5);
             const double sp = sin(lp.phi), cp = cos(lp.phi);
             const double D0 = cp * cl;
-            const double C = 1. - D0 * D0;
-            const double D = acos(D0) / (C * sqrt(C));
+            // 1 - D0^2 and acos(D0) without the cancellation of D0 near 1.
+            const double C = sp * sp + (cp * sl) * (cp * sl);
+            const double D = distance_of(sqrt(C), D0) / (C * sqrt(C));
             double f1 = 2. * D * C * cp * sl;
             double f2 = D * C * sp;
             double f1p = 2. * (sl * cl * sp * cp / C - D * sp * sl);

@@ -15,17 +15,15 @@ XY s_forward(LP lp, VORN P) {
     XY xy;
     xy.y = Q->bacn ? M_HALFPI * sin(lp.phi) : lp.phi;
     const double ax = fabs(lp.lam);
-    if (ax >= EPS) {
-        if (Q->ortl && ax >= M_HALFPI) {
-            xy.x = sqrt(HLFPI2 - lp.phi * lp.phi + EPS) + ax - M_HALFPI;
-        } else {
-            const double f = 0.5 * (HLFPI2 / ax + ax);
-            xy.x = ax - f + sqrt(f * f - xy.y * xy.y);
-        }
-        if (lp.lam < 0.) xy.x = -xy.x;
+    if (Q->ortl && ax >= M_HALFPI) {
+        xy.x = sqrt(HLFPI2 - lp.phi * lp.phi + EPS) + ax - M_HALFPI;
     } else {
-        xy.x = 0.;
+        // a - f + sqrt(f^2 - y^2) with f = (HLFPI2 / a + a) / 2, multiplied through by a: near
+        // the centre f grows as 1/a and the sum cancels to a, so take it as a quotient instead.
+        const double g = 0.5 * (HLFPI2 + ax * ax), ay = ax * fabs(xy.y);
+        xy.x = ax - ax * xy.y * xy.y / (g + sqrt((g - ay) * (g + ay)));
     }
+    if (lp.lam < 0.) xy.x = -xy.x;
     return xy;
 }
 

@@ -4,6 +4,14 @@
 namespace {
 constexpr double EPS = 1e-10;
 
+// m + sign sqrt(m^2 + k) for sign = +1 or -1 and m^2 + k >= 0; when the root opposes m the sum
+// cancels, so it is taken as sign k / (sqrt(m^2 + k) + |m|) there.
+double root_sum(double m, double sign, double k) {
+    const double r = sqrt(m * m + k);
+    if (sign > 0. ? m < 0. : m > 0.) return sign * k / (r + fabs(m));
+    return m + sign * r;
+}
+
 XY s_forward(LP lp, VORN) {
     XY xy;
     if (fabs(lp.lam) < EPS) {
@@ -27,10 +35,9 @@ XY s_forward(LP lp, VORN) {
         const double m = (tb * sp / d - 0.5 * tb) / (1. + r2);
         const double n = (sp / r2 + 0.5 * d) / (1. + 1. / r2);
         const double cp = cos(lp.phi);
-        xy.x = sqrt(m * m + cp * cp / (1. + r2));
-        xy.x = M_HALFPI * (m + (lp.lam < 0. ? -xy.x : xy.x));
-        xy.y = sqrt(n * n - (sp * sp / r2 + d * sp - 1.) / (1. + 1. / r2));
-        xy.y = M_HALFPI * (n + (lp.phi < 0. ? xy.y : -xy.y));
+        // Near the centre m and n grow as 1/lam and 1/phi while x and y shrink.
+        xy.x = M_HALFPI * root_sum(m, lp.lam < 0. ? -1. : 1., cp * cp / (1. + r2));
+        xy.y = M_HALFPI * root_sum(n, lp.phi < 0. ? 1. : -1., -(sp * sp / r2 + d * sp - 1.) / (1. + 1. / r2));
     }
     return xy;
 }
