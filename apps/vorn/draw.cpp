@@ -40,6 +40,11 @@ constexpr double tissot_fraction = 0.1;    // indicatrix radius as a part of the
 constexpr long max_lines = 3600;           // graticule lines per direction
 constexpr long max_indicatrices = 20000;
 constexpr long max_land_points = 10000000;
+constexpr double circle_start = 0.5;       // first radius of the circles round points that map to curves, degrees
+constexpr int circle_halvings = 30;        // halvings of that radius before the image counts as unsettled
+constexpr double circle_settled_px = 0.1;  // a circle's image this close to the next smaller one's is the limit
+constexpr double circle_edge_px = 2;       // a settled image this long is a curve: part of the edge
+constexpr int circle_samples = 720;
 
 struct LL {
     double lon, lat;  // degrees
@@ -66,6 +71,20 @@ struct Options {
     int size = 1000;
 };
 
+// A point of the globe whose image may be a curve rather than a point: the antipode of an
+// azimuthal's centre, a pole.
+struct Singular {
+    LL c;      // degrees
+    int pole;  // +1 or -1 at the north or south pole, else 0
+};
+
+// A small circle round such a point. A place on it runs from 0 to 360: the bearing round the point,
+// or round a pole the longitude across the drawn area.
+struct Circle {
+    Singular s;
+    double radius;  // degrees of arc
+};
+
 // The picture: map units to pixels, and the tolerances of tracing in pixels.
 struct Map {
     VORN P;
@@ -75,6 +94,7 @@ struct Map {
     double seg_max;         // longest refined segment, pixels
     double step;            // sampling step along lines, degrees
     bool three_d;           // convert through vorn_fwd3d (a system without a plane forward)
+    const Circle *circle;   // when set, the points traced are places on this circle (in LL::lon)
 };
 
 void help() {
@@ -84,12 +104,15 @@ void help() {
         "Draws a map in the coordinate system DEFINITION as a standalone SVG picture: the\n"
         "graticule, the land outline, the map's edge and, with --tissot, Tissot indicatrices.\n"
         "The edge is the image of the globe's boundary: the meridians lon_0 +/- 180 where their\n"
-        "two sides part in the map (a polar azimuthal's meridian is no edge) and the poles, or\n"
-        "the limits of the ranges below. The map is scaled so that its longer side is 1000\n"
-        "pixels (--size), north of the map up. Lines are split where the projection fails a point\n"
-        "or its image jumps (an interruption, the antimeridian), so no line runs across the map.\n"
-        "Where the image grows without bound (Mercator near the poles) the map stops where the\n"
-        "scale reaches 12 times its median over the drawn area.\n"
+        "two sides part in the map (a polar azimuthal's meridian is no edge), the poles, each point\n"
+        "that the map spreads into a curve (the outer circle of a whole-globe azimuthal, which is\n"
+        "the image of the point opposite its centre lat_0, lon_0 or lonc; the poles of ob_tran's\n"
+        "rotated globe), drawn as the image of a small circle round it, or the limits of the\n"
+        "ranges below. The map is scaled so that its longer side is 1000 pixels (--size), north of\n"
+        "the map up. Lines are split where the projection fails a point or its image jumps (an\n"
+        "interruption, the antimeridian), so no line runs across the map. Where the image grows\n"
+        "without bound (Mercator near the poles) the map stops where the scale reaches 12 times\n"
+        "its median over the drawn area; an edge that stays bounded is always in the picture.\n"
         "\n"
         "Options:\n"
         "  -o, --output FILE    the picture to write (required); '-' writes to standard output\n"
@@ -115,7 +138,9 @@ void help() {
         "first. Each kind of line is a <path> with its id and class: graticule, land, edge; each\n"
         "indicatrix a <path> of class tissot inside <g id=\"tissot\">. Points where the scale factors\n"
         "fail, or disagree with the image of the projection (a seam between their samples), get no\n"
-        "indicatrix.\n"
+        "indicatrix. The <svg> element states the picture's scale: data-scale=\"S\" pixels per map\n"
+        "unit and data-origin=\"X Y\" the pixel of the map's origin, so that the map point x, y is\n"
+        "the pixel X + S x, Y - S y.\n"
         "\n"
         "The picture is written to a temporary file beside FILE and renamed to FILE when complete,\n"
         "so a failed run leaves no partial file. Exit status: 0 when the picture was written; 1\n"
@@ -233,26 +258,66 @@ bool read_command(Args &args, Options &o, int &status) {
     }();
 }
 
-// The central meridian of P in degrees, as its definition text states it (utm: from its zone).
-double central_meridian(VORN P) {
+// Where the definition places the map, in degrees: the keys that set its centre and rotation.
+struct Placement {
+    double lon0 = 0;           // central meridian (utm: its zone's)
+    double centre_lon = 0;     // the centre's longitude: lon_0, or omerc's lonc
+    double lat0 = 0;           // latitude of origin
+    bool rotated = false;      // ob_tran: the inner projection works on a globe with a new pole
+    double lamp = 0, phip = 0; // its rotation, radians as the transformation keeps them
+};
+
+// The keys of P's definition text that place the map; an angle that does not read counts as 0.
+Placement placement_of(VORN P) {
+    Placement pl;
     char *def = vorn_get_def(P, 0);
-    if (!def) return 0;
-    double lon0 = 0, zone = 0;
-    bool utm = false;
+    if (!def) return pl;
+    std::vector<std::pair<std::string, std::string>> keys;
     for (char *tok = strtok(def, " "); tok; tok = strtok(nullptr, " ")) {
         if (*tok == '+') ++tok;
-        if (!strcmp(tok, "vorn=utm")) utm = true;
-        char *end = nullptr;
-        if (!strncmp(tok, "lon_0=", 6)) {
-            const double v = dmstor(tok + 6, &end) / rad_per_deg;
-            if (isfinite(v)) lon0 = v;
-        } else if (!strncmp(tok, "zone=", 5)) {
-            zone = strtol(tok + 5, &end, 10);
-        }
+        char *eq = strchr(tok, '=');
+        keys.emplace_back(eq ? std::string(tok, eq) : std::string(tok), eq ? std::string(eq + 1) : std::string());
     }
     vorn_dalloc(def);
-    if (utm && zone >= 1 && zone <= 60) return 6 * zone - 183;
-    return lon0;
+    auto text = [&](const char *key) -> const std::string * {
+        for (const auto &k : keys)
+            if (k.first == key) return &k.second;
+        return nullptr;
+    };
+    auto angle = [&](const char *key) {  // radians
+        const std::string *t = text(key);
+        if (!t) return 0.0;
+        char *end = nullptr;
+        const double v = dmstor(t->c_str(), &end);
+        return isfinite(v) ? v : 0.0;
+    };
+    const std::string *id = text("vorn"), *zone = text("zone");
+    pl.lon0 = angle("lon_0") / rad_per_deg;
+    if (id && *id == "utm" && zone) {
+        const long z = strtol(zone->c_str(), nullptr, 10);
+        if (z >= 1 && z <= 60) pl.lon0 = 6.0 * z - 183;
+    }
+    pl.centre_lon = text("lonc") ? angle("lonc") / rad_per_deg : pl.lon0;
+    pl.lat0 = angle("lat_0") / rad_per_deg;
+    if (id && *id == "ob_tran") {
+        // The new pole by the first form present, as the transformation reads it.
+        pl.rotated = true;
+        if (text("o_alpha")) {
+            const double lamc = angle("o_lon_c"), phic = angle("o_lat_c"), alpha = angle("o_alpha");
+            pl.lamp = lamc + atan2(-cos(alpha), -sin(alpha) * sin(phic));
+            pl.phip = asin(std::max(-1.0, std::min(1.0, cos(phic) * sin(alpha))));
+        } else if (text("o_lat_p")) {
+            pl.lamp = angle("o_lon_p");
+            pl.phip = angle("o_lat_p");
+        } else {
+            const double lam1 = angle("o_lon_1"), phi1 = angle("o_lat_1");
+            const double lam2 = angle("o_lon_2"), phi2 = angle("o_lat_2");
+            pl.lamp = atan2(cos(phi1) * sin(phi2) * cos(lam1) - sin(phi1) * cos(phi2) * cos(lam2),
+                            sin(phi1) * cos(phi2) * sin(lam2) - cos(phi1) * sin(phi2) * sin(lam1));
+            pl.phip = atan(-cos(pl.lamp - lam1) / tan(phi1));
+        }
+    }
+    return pl;
 }
 
 // The area to draw (degrees): the ranges given, else the globe round lon0.
@@ -452,10 +517,25 @@ bool needs_three_d(Map m) {
     return false;
 }
 
-// The picture position of p (degrees); false where the projection fails.
+// The point at an angular distance d from c in the direction of bearing az, on the sphere (degrees).
+LL displaced(LL c, double d, double az) {
+    const double f = c.lat * rad_per_deg, dr = d * rad_per_deg, t = az * rad_per_deg;
+    const double s2 = std::max(-1.0, std::min(1.0, sin(f) * cos(dr) + cos(f) * sin(dr) * cos(t)));
+    const double dl = atan2(sin(t) * sin(dr) * cos(f), cos(dr) - sin(f) * s2);
+    return LL{c.lon + dl / rad_per_deg, asin(s2) / rad_per_deg};
+}
+
+// The point of the circle k at the place u (0 to 360), degrees.
+LL on_circle(const Map &m, const Circle &k, double u) {
+    if (k.s.pole) return LL{m.r.lon_lo + (m.r.lon_hi - m.r.lon_lo) * u / 360, k.s.pole * (90 - k.radius)};
+    return displaced(k.s.c, k.radius, u);
+}
+
+// The picture position of p (degrees; the place p.lon on the map's circle when it has one); false
+// where the projection fails.
 bool project(const Map &m, LL p, Pt &q) {
     XY xy;
-    if (!forward(m, p, xy)) return false;
+    if (!forward(m, m.circle ? on_circle(m, *m.circle, p.lon) : p, xy)) return false;
     q = Pt{(xy.x - m.xmin) * m.s + margin_px, (m.ymax - xy.y) * m.s + margin_px};
     return isfinite(q.x) && isfinite(q.y);
 }
@@ -767,6 +847,137 @@ std::vector<Run> limb(const Map &m, double max_gap) {
     return runs;
 }
 
+// ---- points that map to curves
+
+// The geographic point (degrees) of the point (lam, phi) (degrees) of ob_tran's rotated globe.
+LL unrotated(const Placement &pl, double lam, double phi) {
+    const double sp = sin(pl.phip), cp = cos(pl.phip);
+    const double l = lam * rad_per_deg - pl.lamp, f = phi * rad_per_deg;
+    const double s = std::max(-1.0, std::min(1.0, sp * sin(f) + cp * cos(f) * cos(l)));
+    const double lon = atan2(cos(f) * sin(l), sp * cos(f) * cos(l) - cp * sin(f));
+    return LL{lon / rad_per_deg + pl.lon0, asin(s) / rad_per_deg};
+}
+
+// The points of the area that may map to curves: the poles it reaches, the antipode of the map's
+// centre and, on ob_tran's rotated globe, its poles and the antipode of the inner projection's centre.
+std::vector<Singular> singular_points(const Map &m, const Placement &pl) {
+    std::vector<LL> pts = {LL{0, 90}, LL{0, -90}, LL{pl.centre_lon + 180, -pl.lat0}};
+    if (pl.rotated) {
+        pts.push_back(unrotated(pl, 0, 90));
+        pts.push_back(unrotated(pl, 0, -90));
+        pts.push_back(unrotated(pl, 180, -pl.lat0));
+    }
+    const Region &r = m.r;
+    const double centre = (r.lon_lo + r.lon_hi) / 2;
+    std::vector<Singular> out;
+    for (LL p : pts) {
+        Singular s{p, p.lat > 90 - 1e-9 ? 1 : p.lat < -90 + 1e-9 ? -1 : 0};
+        bool inside;
+        if (s.pole) {
+            s.c = LL{0, 90.0 * s.pole};
+            inside = s.pole > 0 ? r.lat_hi >= 90 : r.lat_lo <= -90;
+        } else {
+            s.c.lon -= 360 * floor((s.c.lon - centre) / 360 + 0.5);
+            inside = s.c.lat - circle_start >= r.lat_lo && s.c.lat + circle_start <= r.lat_hi &&
+                     (r.seam || (s.c.lon - circle_start >= r.lon_lo && s.c.lon + circle_start <= r.lon_hi));
+        }
+        for (const Singular &o : out)
+            if (o.pole == s.pole && fabs(o.c.lat - s.c.lat) < 1e-9 &&
+                fabs(remainder(o.c.lon - s.c.lon, 360)) < 1e-9)
+                inside = false;  // already there
+        if (inside) out.push_back(s);
+    }
+    return out;
+}
+
+// Images (map units) of circle_samples places spread round the circle k, and which have one.
+void circle_images(const Map &m, const Circle &k, std::vector<XY> &q, std::vector<char> &ok) {
+    q.assign(circle_samples, XY{0, 0});
+    ok.assign(circle_samples, 0);
+    for (int i = 0; i < circle_samples; ++i) ok[i] = forward(m, on_circle(m, k, 360.0 * (i + 0.5) / circle_samples), q[i]);
+}
+
+// The circle round s whose image lies within circle_settled_px of the image of the circle twice its
+// size, halving from circle_start, with that image (map units): the image of s itself, as near as
+// the picture shows; false when it does not settle (it grows without bound, or fails).
+bool settled_circle(const Map &m, Singular s, Circle &k, std::vector<XY> &q, std::vector<char> &ok) {
+    k = Circle{s, circle_start};
+    circle_images(m, k, q, ok);
+    std::vector<XY> q2;
+    std::vector<char> ok2;
+    for (int h = 0; h < circle_halvings; ++h) {
+        const Circle k2{s, k.radius / 2};
+        circle_images(m, k2, q2, ok2);
+        const bool same = ok == ok2;
+        bool any = false;
+        double worst = 0;
+        for (int i = 0; same && i < circle_samples; ++i)
+            if (ok[i]) {
+                any = true;
+                worst = std::max(worst, hypot(q2[i].x - q[i].x, q2[i].y - q[i].y) * m.s);
+            }
+        k = k2;
+        q.swap(q2);
+        ok.swap(ok2);
+        if (same && any && worst <= circle_settled_px) return true;
+    }
+    return false;
+}
+
+// The image of the circle k as runs of pixels, cut where it fails or jumps.
+std::vector<Run> circle_runs(const Map &m, const Circle &k) {
+    Map mc = m;
+    mc.circle = &k;
+    Tracer t{mc, {}, {}};
+    trace(t, {LL{0, 0}, LL{360, 0}});
+    return t.runs;
+}
+
+// Whether the projection spreads the pole (+1 north, -1 south) itself over a curve longer than
+// circle_edge_px: then the area's limit there is that curve, drawn already.
+bool pole_spread(const Map &m, int pole) {
+    XY prev{0, 0};
+    bool have = false;
+    double len = 0;
+    for (int i = 0; i <= circle_samples; ++i) {
+        XY q;
+        if (!forward(m, LL{m.r.lon_lo + (m.r.lon_hi - m.r.lon_lo) * i / circle_samples, 90.0 * pole}, q)) {
+            have = false;
+            continue;
+        }
+        if (have) len += hypot(q.x - prev.x, q.y - prev.y) * m.s;
+        prev = q;
+        have = true;
+    }
+    return len > circle_edge_px;
+}
+
+// The settled circles round the points whose images are curves longer than circle_edge_px, to be
+// drawn as edge; box (map units) grows to hold each such image, so that a bounded map shows its
+// whole edge. A pole that the projection spreads itself only widens the box.
+std::vector<Circle> edge_circles(const Map &m, const std::vector<Singular> &points, double box[4]) {
+    std::vector<Circle> out;
+    for (const Singular &s : points) {
+        Circle k;
+        std::vector<XY> q;
+        std::vector<char> ok;
+        if (!settled_circle(m, s, k, q, ok)) continue;
+        double len = 0;
+        for (const Run &r : circle_runs(m, k))
+            for (size_t i = 1; i < r.size(); ++i) len += dist(r[i - 1], r[i]);
+        if (len < circle_edge_px) continue;
+        for (int i = 0; i < circle_samples; ++i)
+            if (ok[i]) {
+                box[0] = std::min(box[0], q[i].x);
+                box[1] = std::min(box[1], q[i].y);
+                box[2] = std::max(box[2], q[i].x);
+                box[3] = std::max(box[3], q[i].y);
+            }
+        if (!s.pole || !pole_spread(m, s.pole)) out.push_back(k);
+    }
+    return out;
+}
+
 // ---- SVG text
 
 // v units of 1/10^digits pixel (digits 1 or 2) as a decimal number, trailing zeros dropped.
@@ -991,6 +1202,21 @@ bool write_picture(const std::string &path, const std::string &text) {
     return true;
 }
 
+// Scales the map so that the box (map units) fills the picture, whose longer side is size pixels
+// with the margins; a box of no width (or height) gets a hundredth of the other, so that a line-like
+// image still has a picture.
+void fit(Map &m, double box[4], int size) {
+    double w = box[2] - box[0], h = box[3] - box[1];
+    if (!(w > 0)) w = h / 100, box[0] -= w / 2, box[2] = box[0] + w;
+    if (!(h > 0)) h = w / 100, box[1] -= h / 2, box[3] = box[1] + h;
+    m.s = (size - 2 * margin_px) / std::max(w, h);
+    m.xmin = box[0];
+    m.ymax = box[3];
+    m.width = ceil(w * m.s + 2 * margin_px);
+    m.height = ceil(h * m.s + 2 * margin_px);
+    m.seg_max = std::max(2.0, refined_fraction * m.width);
+}
+
 // Draws the map of P as the options ask and writes it; gives the exit status.
 int draw(const Options &o, const Args &args, VORN P, vornCtx ctx) {
     if (vorn_is_geocent(P)) {
@@ -999,7 +1225,8 @@ int draw(const Options &o, const Args &args, VORN P, vornCtx ctx) {
     }
     Map m{};
     m.P = P;
-    m.r = region_of(o, central_meridian(P));
+    const Placement pl = placement_of(P);
+    m.r = region_of(o, pl.lon0);
     const double lon_span = m.r.lon_hi - m.r.lon_lo, lat_span = m.r.lat_hi - m.r.lat_lo;
     const double lon_step = o.graticule > 0 ? o.graticule : round_step(lon_span, 15, 4);
     const double lat_step = o.graticule > 0 ? o.graticule : round_step(lat_span, 15, 4);
@@ -1025,21 +1252,14 @@ int draw(const Options &o, const Args &args, VORN P, vornCtx ctx) {
         error(cmd, "nothing of the area can be drawn: the projection fails at every point of it");
         return EXIT_POINTS;
     }
-    double w = box[2] - box[0], h = box[3] - box[1];
-    if (!(w > 0) && !(h > 0)) {
+    if (!(box[2] > box[0]) && !(box[3] > box[1])) {
         error(cmd, "nothing of the area can be drawn: its image is a single point");
         return EXIT_POINTS;
     }
-    // A line-like image still gets a picture of some height (or width).
-    if (!(w > 0)) w = h / 100, box[0] -= w / 2;
-    if (!(h > 0)) h = w / 100, box[1] -= h / 2;
-    m.s = (o.size - 2 * margin_px) / std::max(w, h);
-    m.xmin = box[0];
-    m.ymax = box[1] + h;
-    m.width = ceil(w * m.s + 2 * margin_px);
-    m.height = ceil(h * m.s + 2 * margin_px);
-    m.seg_max = std::max(2.0, refined_fraction * m.width);
     m.step = std::min(0.5, std::max(lon_span, lat_span) / 256);
+    fit(m, box, o.size);
+    const std::vector<Circle> circles = edge_circles(m, singular_points(m, pl), box);
+    fit(m, box, o.size);
     const double kept_max = std::max(4.0, kept_fraction * m.width);
 
     Tracer grat{m, {}, {}};
@@ -1070,14 +1290,19 @@ int draw(const Options &o, const Args &args, VORN P, vornCtx ctx) {
     trace(edge, {LL{m.r.lon_lo, m.r.lat_lo}, LL{m.r.lon_hi, m.r.lat_lo}});
     trace(edge, {LL{m.r.lon_lo, m.r.lat_hi}, LL{m.r.lon_hi, m.r.lat_hi}});
     for (Run &r : limb(m, m.seg_max)) edge.runs.push_back(r);
+    for (const Circle &k : circles)
+        for (Run &r : circle_runs(m, k)) edge.runs.push_back(r);
     vorn_ctx_set_errno(ctx, 0);
 
     const std::string def = xml_text(join_definition(args.definition()));
     const std::string wide = std::to_string(static_cast<long>(m.width));
     const std::string high = std::to_string(static_cast<long>(m.height));
+    char frame[160];
+    snprintf(frame, sizeof frame, " data-scale=\"%.17g\" data-origin=\"%.17g %.17g\"", m.s,
+             (0 - m.xmin) * m.s + margin_px, m.ymax * m.s + margin_px);
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + wide + "\" height=\"" + high +
-                      "\" viewBox=\"0 0 " + wide + " " + high + "\">\n"
+                      "\" viewBox=\"0 0 " + wide + " " + high + "\"" + frame + ">\n"
                       "<title>" + def + "</title>\n"
                       "<desc>vorn draw " + def + "</desc>\n"
                       "<rect width=\"" + wide + "\" height=\"" + high + "\" fill=\"#fff\"/>\n"

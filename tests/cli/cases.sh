@@ -751,7 +751,8 @@ case_draw_maps() {
     "+vorn=goode +R=6371000|" "+vorn=ortho +R=6371000 +lat_0=40 +lon_0=-100|" "+vorn=eqc +R=6371000 +lon_0=150|" \
     "+vorn=lcc +ellps=WGS84 +lat_1=33 +lat_2=45 +lat_0=39 +lon_0=-96|" \
     "+vorn=utm +zone=32 +ellps=WGS84|--lon-range 6,12 --lat-range 0,84" "+vorn=stere +lat_0=90 +R=1|--lat-range 0,90" \
-    "+vorn=sch +ellps=WGS84 +plat_0=30 +plon_0=-120 +phdg_0=45|--lon-range -140,-100 --lat-range 10,50"; do
+    "+vorn=sch +ellps=WGS84 +plat_0=30 +plon_0=-120 +phdg_0=45|--lon-range -140,-100 --lat-range 10,50" \
+    "+vorn=laea +R=6371000|" "+vorn=aeqd +R=6371000 +lat_0=-30 +lon_0=150|" "+vorn=aeqd +R=6371000 +lat_0=90|"; do
     n=$((n + 1))
     # shellcheck disable=SC2086
     run draw ${spec%%|*} ${spec#*|} --tissot --land "$fix/land_small.txt" -o "map$n.svg"
@@ -761,6 +762,12 @@ case_draw_maps() {
   done
   # The orthographic's edge is its horizon, the circle the picture holds (10 px margin).
   python3 "$src/tests/cli/draw_check.py" disk map5.svg 10 || fail "ortho: the edge is not the horizon"
+  # A whole-globe azimuthal's edge is the image of the point opposite its centre, the circle of
+  # radius 2 R (laea) or pi R (aeqd; polar, the south pole's) round the origin, in the picture's scale.
+  python3 "$src/tests/cli/draw_check.py" circle map11.svg 12742000 || fail "laea: the edge is not the circle of 2 R"
+  python3 "$src/tests/cli/draw_check.py" circle map12.svg 20015086.79602057 || fail "aeqd: the edge is not the circle of pi R"
+  python3 "$src/tests/cli/draw_check.py" circle map13.svg 20015086.79602057 || fail "polar aeqd: the edge is not the circle of pi R"
+  ! python3 "$src/tests/cli/draw_check.py" circle map11.svg 12800000 2>/dev/null || fail "draw_check passes a circle 0.5 % too large"
   # The polar stereographic's meridian lon_0 + 180 is no edge: the equator alone is.
   [[ $(grep -o '<path id="edge"[^>]*' map9.svg | grep -o M | wc -l) -eq 1 ]] || fail "stere: edge $(grep -o '<path id="edge"[^>]*' map9.svg | head -c 300)"
   # sch converts only in three dimensions: no derivatives (and no indicatrices), no crash.

@@ -7,6 +7,9 @@
   draw_check.py disk FILE MARGIN
       the edge path is the circle inscribed in the picture within MARGIN pixels of its border (a
       hemisphere's horizon), to 1 px, and goes all the way round
+  draw_check.py circle FILE RADIUS
+      the edge path is the circle of RADIUS map units round the map's origin, in the scale the
+      picture states (data-scale, data-origin), to 1 px, and goes all the way round
   draw_check.py tissot FILE conformal|equal-area [--area-ratio R] [--axis-ratio R]
       each indicatrix is a circle (conformal) or all have one area (equal-area), to the rounding
       of the coordinates; optionally the largest over the smallest area, or the largest ratio of
@@ -99,7 +102,21 @@ def check_lines(path, fraction):
 def check_disk(path, margin):
     root, width = load(path)
     height = float(root.get("height"))
-    r, cx, cy = (width - 2 * margin) / 2, width / 2, height / 2
+    check_round(root, (width - 2 * margin) / 2, width / 2, height / 2)
+
+
+def check_circle(path, radius):
+    root, _ = load(path)
+    try:
+        scale = float(root.get("data-scale"))
+        cx, cy = [float(v) for v in root.get("data-origin").split()]
+    except (TypeError, ValueError):
+        fail("svg lacks data-scale or data-origin")
+    check_round(root, radius * scale, cx, cy)
+
+
+def check_round(root, r, cx, cy):
+    """The edge lies on the circle of r pixels round cx, cy to 1 px, with no gap over 5 degrees."""
     (edge,) = [p for p in root.iter(SVG + "path") if p.get("id") == "edge"]
     pts = [q for sp in subpaths(edge.get("d")) for q in sp]
     if not pts:
@@ -152,6 +169,8 @@ def main(argv):
         check_lines(argv[2], float(argv[3]))
     elif len(argv) >= 4 and argv[1] == "disk":
         check_disk(argv[2], float(argv[3]))
+    elif len(argv) >= 4 and argv[1] == "circle":
+        check_circle(argv[2], float(argv[3]))
     elif len(argv) >= 4 and argv[1] == "tissot" and argv[3] in ("conformal", "equal-area"):
         opts = dict(zip(argv[4::2], argv[5::2]))
         check_tissot(argv[2], argv[3], float(opts["--area-ratio"]) if "--area-ratio" in opts else None,
