@@ -32,12 +32,14 @@ void hammer_inv(VORN P, const XY *in, LP *out, size_t n) {
     }
 }
 
-// Aitoff: twice the azimuthal equidistant of half the longitude.
+// Aitoff: twice the azimuthal equidistant of half the longitude, the distance from its sine near
+// the centre.
 void aitoff_fwd(VORN, const LP *in, XY *out, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         const double c = 0.5 * in[i].lam, cosphi = cos(in[i].phi), sinphi = sin(in[i].phi);
-        const double cpsc = cosphi * sin(c), sind = hypot(sinphi, cpsc);
-        const double d = atan2(sind, cosphi * cos(c));
+        const double cpsc = cosphi * sin(c), cosd = cosphi * cos(c);
+        const double sind = sqrt(sinphi * sinphi + cpsc * cpsc);
+        const double d = sind < cosd ? asin(sind) : acos(cosd);
         const double r = d != 0. ? d / sind : 1.;
         out[i] = XY{2. * r * cpsc, r * sinphi};
     }
