@@ -45,6 +45,8 @@ constexpr int circle_halvings = 30;        // halvings of that radius before the
 constexpr double circle_settled_px = 0.1;  // a circle's image this close to the next smaller one's is the limit
 constexpr double circle_edge_px = 2;       // a settled image this long is a curve: part of the edge
 constexpr int circle_samples = 720;
+constexpr double rotated_pole_gap = 1e-3;  // the rotated seam stops this short of its poles (degrees),
+                                           // where rounding loses its longitude
 
 struct LL {
     double lon, lat;  // degrees
@@ -71,6 +73,15 @@ struct Options {
     int size = 1000;
 };
 
+// Where the definition places the map, in degrees: the keys that set its centre and rotation.
+struct Placement {
+    double lon0 = 0;           // central meridian (utm: its zone's)
+    double centre_lon = 0;     // the centre's longitude: lon_0, or omerc's lonc
+    double lat0 = 0;           // latitude of origin
+    bool rotated = false;      // ob_tran: the inner projection works on a globe with a new pole
+    double lamp = 0, phip = 0; // its rotation, radians as the transformation keeps them
+};
+
 // A point of the globe whose image may be a curve rather than a point: the antipode of an
 // azimuthal's centre, a pole.
 struct Singular {
@@ -78,11 +89,14 @@ struct Singular {
     int pole;  // +1 or -1 at the north or south pole, else 0
 };
 
-// A small circle round such a point. A place on it runs from 0 to 360: the bearing round the point,
-// or round a pole the longitude across the drawn area.
-struct Circle {
+// A line traced by the place on it from 0 to 360: a small circle round a point (the bearing), round
+// a pole (the longitude across the drawn area), or a meridian of ob_tran's rotated globe (its
+// latitude from a to b).
+struct Curve {
     Singular s;
-    double radius;  // degrees of arc
+    double radius;         // of the circle, degrees of arc
+    const Placement *rot;  // set for the rotated meridian
+    double lam, a, b;      // that meridian and its ends, degrees of the rotated globe
 };
 
 // The picture: map units to pixels, and the tolerances of tracing in pixels.
@@ -94,7 +108,7 @@ struct Map {
     double seg_max;         // longest refined segment, pixels
     double step;            // sampling step along lines, degrees
     bool three_d;           // convert through vorn_fwd3d (a system without a plane forward)
-    const Circle *circle;   // when set, the points traced are places on this circle (in LL::lon)
+    const Curve *curve;    // when set, the points traced are places on this line (in LL::lon)
 };
 
 void help() {
@@ -257,15 +271,6 @@ bool read_command(Args &args, Options &o, int &status) {
         return true;
     }();
 }
-
-// Where the definition places the map, in degrees: the keys that set its centre and rotation.
-struct Placement {
-    double lon0 = 0;           // central meridian (utm: its zone's)
-    double centre_lon = 0;     // the centre's longitude: lon_0, or omerc's lonc
-    double lat0 = 0;           // latitude of origin
-    bool rotated = false;      // ob_tran: the inner projection works on a globe with a new pole
-    double lamp = 0, phip = 0; // its rotation, radians as the transformation keeps them
-};
 
 // The keys of P's definition text that place the map; an angle that does not read counts as 0.
 Placement placement_of(VORN P) {
@@ -525,17 +530,27 @@ LL displaced(LL c, double d, double az) {
     return LL{c.lon + dl / rad_per_deg, asin(s2) / rad_per_deg};
 }
 
-// The point of the circle k at the place u (0 to 360), degrees.
-LL on_circle(const Map &m, const Circle &k, double u) {
+// The geographic point (degrees) of the point (lam, phi) (degrees) of ob_tran's rotated globe.
+LL unrotated(const Placement &pl, double lam, double phi) {
+    const double sp = sin(pl.phip), cp = cos(pl.phip);
+    const double l = lam * rad_per_deg - pl.lamp, f = phi * rad_per_deg;
+    const double s = std::max(-1.0, std::min(1.0, sp * sin(f) + cp * cos(f) * cos(l)));
+    const double lon = atan2(cos(f) * sin(l), sp * cos(f) * cos(l) - cp * sin(f));
+    return LL{lon / rad_per_deg + pl.lon0, asin(s) / rad_per_deg};
+}
+
+// The point of the line k at the place u (0 to 360), degrees.
+LL on_curve(const Map &m, const Curve &k, double u) {
+    if (k.rot) return unrotated(*k.rot, k.lam, k.a + (k.b - k.a) * u / 360);
     if (k.s.pole) return LL{m.r.lon_lo + (m.r.lon_hi - m.r.lon_lo) * u / 360, k.s.pole * (90 - k.radius)};
     return displaced(k.s.c, k.radius, u);
 }
 
-// The picture position of p (degrees; the place p.lon on the map's circle when it has one); false
+// The picture position of p (degrees; the place p.lon on the map's line when it has one); false
 // where the projection fails.
 bool project(const Map &m, LL p, Pt &q) {
     XY xy;
-    if (!forward(m, m.circle ? on_circle(m, *m.circle, p.lon) : p, xy)) return false;
+    if (!forward(m, m.curve ? on_curve(m, *m.curve, p.lon) : p, xy)) return false;
     q = Pt{(xy.x - m.xmin) * m.s + margin_px, (m.ymax - xy.y) * m.s + margin_px};
     return isfinite(q.x) && isfinite(q.y);
 }
@@ -736,22 +751,22 @@ bool seam_apart(const Map &m, double lat) {
     return va != vb || (va && dist(a, b) > jump_px);
 }
 
-// The latitude intervals (degrees) where the sides of lon_0 +/- 180 part: a cut of the map, drawn
-// as its edge; elsewhere they meet (a polar azimuthal's meridian). Ends found by bisection.
-std::vector<std::pair<double, double>> seam_cuts(const Map &m) {
+// The intervals of lo to hi (degrees) where apart holds, sampled at step, their ends found by
+// bisection.
+template <class Apart>
+std::vector<std::pair<double, double>> cuts_where(double lo, double hi, double step, Apart apart_at) {
     std::vector<std::pair<double, double>> cuts;
-    const double lo = m.r.lat_lo, hi = m.r.lat_hi;
-    const int n = std::max(2, static_cast<int>(ceil((hi - lo) / m.step)));
+    const int n = std::max(2, static_cast<int>(ceil((hi - lo) / step)));
     double prev = lo, start = lo;
-    bool apart = seam_apart(m, lo);
+    bool apart = apart_at(lo);
     for (int i = 1; i <= n; ++i) {
         const double lat = i == n ? hi : lo + (hi - lo) * i / n;
-        const bool now = seam_apart(m, lat);
+        const bool now = apart_at(lat);
         if (now != apart) {
             double a = prev, b = lat;
             for (int k = 0; k < boundary_steps; ++k) {
                 const double c = (a + b) / 2;
-                (seam_apart(m, c) == apart ? a : b) = c;
+                (apart_at(c) == apart ? a : b) = c;
             }
             if (apart) cuts.emplace_back(start, a);
             start = b;
@@ -761,6 +776,28 @@ std::vector<std::pair<double, double>> seam_cuts(const Map &m) {
     }
     if (apart) cuts.emplace_back(start, hi);
     return cuts;
+}
+
+// The latitude intervals (degrees) where the sides of lon_0 +/- 180 part: a cut of the map, drawn
+// as its edge; elsewhere they meet (a polar azimuthal's meridian).
+std::vector<std::pair<double, double>> seam_cuts(const Map &m) {
+    return cuts_where(m.r.lat_lo, m.r.lat_hi, m.step, [&](double lat) { return seam_apart(m, lat); });
+}
+
+// The sides of ob_tran's rotated seam (the inner projection's meridian 180) where they part in the
+// map, as lines of the edge; on a map of the whole globe only.
+std::vector<Curve> rotated_seam(const Map &m, const Placement &pl) {
+    std::vector<Curve> out;
+    if (!pl.rotated || !m.r.seam || m.r.lat_lo > -90 || m.r.lat_hi < 90) return out;
+    const double side[2] = {180 - seam_inset, -180 + seam_inset};
+    auto apart = [&](double lat) {
+        Pt a, b;
+        const bool va = project(m, unrotated(pl, side[0], lat), a), vb = project(m, unrotated(pl, side[1], lat), b);
+        return va != vb || (va && dist(a, b) > jump_px);
+    };
+    for (const auto &cut : cuts_where(-90 + rotated_pole_gap, 90 - rotated_pole_gap, m.step, apart))
+        for (double lam : side) out.push_back(Curve{Singular{LL{0, 0}, 0}, 0, &pl, lam, cut.first, cut.second});
+    return out;
 }
 
 // Where the projection stops converting inside the region (an orthographic's horizon): the
@@ -849,15 +886,6 @@ std::vector<Run> limb(const Map &m, double max_gap) {
 
 // ---- points that map to curves
 
-// The geographic point (degrees) of the point (lam, phi) (degrees) of ob_tran's rotated globe.
-LL unrotated(const Placement &pl, double lam, double phi) {
-    const double sp = sin(pl.phip), cp = cos(pl.phip);
-    const double l = lam * rad_per_deg - pl.lamp, f = phi * rad_per_deg;
-    const double s = std::max(-1.0, std::min(1.0, sp * sin(f) + cp * cos(f) * cos(l)));
-    const double lon = atan2(cos(f) * sin(l), sp * cos(f) * cos(l) - cp * sin(f));
-    return LL{lon / rad_per_deg + pl.lon0, asin(s) / rad_per_deg};
-}
-
 // The points of the area that may map to curves: the poles it reaches, the antipode of the map's
 // centre and, on ob_tran's rotated globe, its poles and the antipode of the inner projection's centre.
 std::vector<Singular> singular_points(const Map &m, const Placement &pl) {
@@ -891,22 +919,22 @@ std::vector<Singular> singular_points(const Map &m, const Placement &pl) {
 }
 
 // Images (map units) of circle_samples places spread round the circle k, and which have one.
-void circle_images(const Map &m, const Circle &k, std::vector<XY> &q, std::vector<char> &ok) {
+void circle_images(const Map &m, const Curve &k, std::vector<XY> &q, std::vector<char> &ok) {
     q.assign(circle_samples, XY{0, 0});
     ok.assign(circle_samples, 0);
-    for (int i = 0; i < circle_samples; ++i) ok[i] = forward(m, on_circle(m, k, 360.0 * (i + 0.5) / circle_samples), q[i]);
+    for (int i = 0; i < circle_samples; ++i) ok[i] = forward(m, on_curve(m, k, 360.0 * (i + 0.5) / circle_samples), q[i]);
 }
 
 // The circle round s whose image lies within circle_settled_px of the image of the circle twice its
 // size, halving from circle_start, with that image (map units): the image of s itself, as near as
 // the picture shows; false when it does not settle (it grows without bound, or fails).
-bool settled_circle(const Map &m, Singular s, Circle &k, std::vector<XY> &q, std::vector<char> &ok) {
-    k = Circle{s, circle_start};
+bool settled_circle(const Map &m, Singular s, Curve &k, std::vector<XY> &q, std::vector<char> &ok) {
+    k = Curve{s, circle_start, nullptr, 0, 0, 0};
     circle_images(m, k, q, ok);
     std::vector<XY> q2;
     std::vector<char> ok2;
     for (int h = 0; h < circle_halvings; ++h) {
-        const Circle k2{s, k.radius / 2};
+        const Curve k2{s, k.radius / 2, nullptr, 0, 0, 0};
         circle_images(m, k2, q2, ok2);
         const bool same = ok == ok2;
         bool any = false;
@@ -924,10 +952,10 @@ bool settled_circle(const Map &m, Singular s, Circle &k, std::vector<XY> &q, std
     return false;
 }
 
-// The image of the circle k as runs of pixels, cut where it fails or jumps.
-std::vector<Run> circle_runs(const Map &m, const Circle &k) {
+// The image of the line k as runs of pixels, cut where it fails or jumps.
+std::vector<Run> curve_runs(const Map &m, const Curve &k) {
     Map mc = m;
-    mc.circle = &k;
+    mc.curve = &k;
     Tracer t{mc, {}, {}};
     trace(t, {LL{0, 0}, LL{360, 0}});
     return t.runs;
@@ -955,15 +983,15 @@ bool pole_spread(const Map &m, int pole) {
 // The settled circles round the points whose images are curves longer than circle_edge_px, to be
 // drawn as edge; box (map units) grows to hold each such image, so that a bounded map shows its
 // whole edge. A pole that the projection spreads itself only widens the box.
-std::vector<Circle> edge_circles(const Map &m, const std::vector<Singular> &points, double box[4]) {
-    std::vector<Circle> out;
+std::vector<Curve> edge_circles(const Map &m, const std::vector<Singular> &points, double box[4]) {
+    std::vector<Curve> out;
     for (const Singular &s : points) {
-        Circle k;
+        Curve k;
         std::vector<XY> q;
         std::vector<char> ok;
         if (!settled_circle(m, s, k, q, ok)) continue;
         double len = 0;
-        for (const Run &r : circle_runs(m, k))
+        for (const Run &r : curve_runs(m, k))
             for (size_t i = 1; i < r.size(); ++i) len += dist(r[i - 1], r[i]);
         if (len < circle_edge_px) continue;
         for (int i = 0; i < circle_samples; ++i)
@@ -1258,7 +1286,7 @@ int draw(const Options &o, const Args &args, VORN P, vornCtx ctx) {
     }
     m.step = std::min(0.5, std::max(lon_span, lat_span) / 256);
     fit(m, box, o.size);
-    const std::vector<Circle> circles = edge_circles(m, singular_points(m, pl), box);
+    const std::vector<Curve> circles = edge_circles(m, singular_points(m, pl), box);
     fit(m, box, o.size);
     const double kept_max = std::max(4.0, kept_fraction * m.width);
 
@@ -1290,8 +1318,10 @@ int draw(const Options &o, const Args &args, VORN P, vornCtx ctx) {
     trace(edge, {LL{m.r.lon_lo, m.r.lat_lo}, LL{m.r.lon_hi, m.r.lat_lo}});
     trace(edge, {LL{m.r.lon_lo, m.r.lat_hi}, LL{m.r.lon_hi, m.r.lat_hi}});
     for (Run &r : limb(m, m.seg_max)) edge.runs.push_back(r);
-    for (const Circle &k : circles)
-        for (Run &r : circle_runs(m, k)) edge.runs.push_back(r);
+    for (const Curve &k : circles)
+        for (Run &r : curve_runs(m, k)) edge.runs.push_back(r);
+    for (const Curve &k : rotated_seam(m, pl))
+        for (Run &r : curve_runs(m, k)) edge.runs.push_back(r);
     vorn_ctx_set_errno(ctx, 0);
 
     const std::string def = xml_text(join_definition(args.definition()));

@@ -752,7 +752,8 @@ case_draw_maps() {
     "+vorn=lcc +ellps=WGS84 +lat_1=33 +lat_2=45 +lat_0=39 +lon_0=-96|" \
     "+vorn=utm +zone=32 +ellps=WGS84|--lon-range 6,12 --lat-range 0,84" "+vorn=stere +lat_0=90 +R=1|--lat-range 0,90" \
     "+vorn=sch +ellps=WGS84 +plat_0=30 +plon_0=-120 +phdg_0=45|--lon-range -140,-100 --lat-range 10,50" \
-    "+vorn=laea +R=6371000|" "+vorn=aeqd +R=6371000 +lat_0=-30 +lon_0=150|" "+vorn=aeqd +R=6371000 +lat_0=90|"; do
+    "+vorn=laea +R=6371000|" "+vorn=aeqd +R=6371000 +lat_0=-30 +lon_0=150|" "+vorn=aeqd +R=6371000 +lat_0=90|" \
+    "+vorn=ob_tran +o_vorn=eqc +o_lat_p=37.5 +o_lon_p=20 +R=1|"; do
     n=$((n + 1))
     # shellcheck disable=SC2086
     run draw ${spec%%|*} ${spec#*|} --tissot --land "$fix/land_small.txt" -o "map$n.svg"
@@ -768,6 +769,9 @@ case_draw_maps() {
   python3 "$src/tests/cli/draw_check.py" circle map12.svg 20015086.79602057 || fail "aeqd: the edge is not the circle of pi R"
   python3 "$src/tests/cli/draw_check.py" circle map13.svg 20015086.79602057 || fail "polar aeqd: the edge is not the circle of pi R"
   ! python3 "$src/tests/cli/draw_check.py" circle map11.svg 12800000 2>/dev/null || fail "draw_check passes a circle 0.5 % too large"
+  # Plate carree on a rotated globe: its poles are the top and bottom lines, its seam the sides.
+  python3 "$src/tests/cli/draw_check.py" rectangle map14.svg 3.141592653589793 1.5707963267948966 ||
+    fail "ob_tran eqc: the edge is not the rectangle of pi by pi/2"
   # The polar stereographic's meridian lon_0 + 180 is no edge: the equator alone is.
   [[ $(grep -o '<path id="edge"[^>]*' map9.svg | grep -o M | wc -l) -eq 1 ]] || fail "stere: edge $(grep -o '<path id="edge"[^>]*' map9.svg | head -c 300)"
   # sch converts only in three dimensions: no derivatives (and no indicatrices), no crash.

@@ -10,6 +10,9 @@
   draw_check.py circle FILE RADIUS
       the edge path is the circle of RADIUS map units round the map's origin, in the scale the
       picture states (data-scale, data-origin), to 1 px, and goes all the way round
+  draw_check.py rectangle FILE HALF_WIDTH HALF_HEIGHT
+      the edge path is the rectangle of those half-sides in map units round the map's origin, in
+      the picture's scale, to 1 px, and each side is drawn along all but 2 percent of its length
   draw_check.py tissot FILE conformal|equal-area [--area-ratio R] [--axis-ratio R]
       each indicatrix is a circle (conformal) or all have one area (equal-area), to the rounding
       of the coordinates; optionally the largest over the smallest area, or the largest ratio of
@@ -107,12 +110,42 @@ def check_disk(path, margin):
 
 def check_circle(path, radius):
     root, _ = load(path)
+    scale, cx, cy = picture_frame(root)
+    check_round(root, radius * scale, cx, cy)
+
+
+def picture_frame(root):
+    """The picture's scale and the pixel of the map's origin."""
     try:
         scale = float(root.get("data-scale"))
         cx, cy = [float(v) for v in root.get("data-origin").split()]
     except (TypeError, ValueError):
         fail("svg lacks data-scale or data-origin")
-    check_round(root, radius * scale, cx, cy)
+    return scale, cx, cy
+
+
+def check_rectangle(path, half_w, half_h):
+    root, _ = load(path)
+    scale, cx, cy = picture_frame(root)
+    hw, hh = half_w * scale, half_h * scale
+    (edge,) = [p for p in root.iter(SVG + "path") if p.get("id") == "edge"]
+    pts = []
+    for sp in subpaths(edge.get("d")):
+        for (x0, y0), (x1, y1) in zip(sp, sp[1:] or sp):
+            n = max(1, int(math.hypot(x1 - x0, y1 - y0)))  # a point every pixel along each segment
+            pts += [(x0 + (x1 - x0) * i / n - cx, y0 + (y1 - y0) * i / n - cy) for i in range(n + 1)]
+    sides = {0: [], 1: [], 2: [], 3: []}  # right, left (positions along y), bottom, top (along x)
+    for x, y in pts:
+        off = [abs(x - hw), abs(x + hw), abs(y - hh), abs(y + hh)]
+        k = min(range(4), key=lambda i: off[i])
+        if off[k] > 1 or abs(y if k < 2 else x) > (hh if k < 2 else hw) + 1:
+            fail("an edge point %g,%g px from the origin is off the rectangle" % (x, y))
+        sides[k].append(y if k < 2 else x)
+    for k, along in sides.items():
+        half = hh if k < 2 else hw
+        gaps = [b - a for a, b in zip([-half] + sorted(along), sorted(along) + [half])]
+        if max(gaps) > 0.02 * 2 * half:
+            fail("side %d of the rectangle has a gap of %g px" % (k, max(gaps)))
 
 
 def check_round(root, r, cx, cy):
@@ -171,6 +204,8 @@ def main(argv):
         check_disk(argv[2], float(argv[3]))
     elif len(argv) >= 4 and argv[1] == "circle":
         check_circle(argv[2], float(argv[3]))
+    elif len(argv) >= 5 and argv[1] == "rectangle":
+        check_rectangle(argv[2], float(argv[3]), float(argv[4]))
     elif len(argv) >= 4 and argv[1] == "tissot" and argv[3] in ("conformal", "equal-area"):
         opts = dict(zip(argv[4::2], argv[5::2]))
         check_tissot(argv[2], argv[3], float(opts["--area-ratio"]) if "--area-ratio" in opts else None,
