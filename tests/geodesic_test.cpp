@@ -2,13 +2,17 @@
 // high-precision values from tests/tools/geodesic_ref.py (quadrature of the
 // auxiliary-sphere integrals, inverse by root finding on the azimuth).
 #include "vorn4/geodesic.h"
+#include "geodesic/vorn_atan2.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -93,6 +97,93 @@ constexpr double kArea0Hi = 510065621724088.5, kArea0Lo = 0.009373118007232098;
 
 // An azimuth error is judged by how far it moves the far end: |d alpha| m12 within 15 nm.
 double AziTol(double m12) { return std::fmax(1e-13, kLenTol / std::fabs(m12) / kDeg); }
+
+// Error of v in units of the last place of the exact value ref (long double, 64-bit mantissa, so
+// its own error is below a thousandth of a double's ulp).
+double UlpErr(double v, long double ref) {
+    if (std::isnan(v) || std::isnan(double(ref))) return std::isnan(v) && std::isnan(double(ref)) ? 0 : 1e300;
+    long double a = fabsl(ref);
+    int e = a == 0 ? -1074 : ilogbl(a);
+    return double(fabsl(static_cast<long double>(v) - ref) / ldexpl(1.0L, e - 52 < -1074 ? -1074 : e - 52));
+}
+
+TEST(Atan2, SignsZerosInfinitiesAndNaN) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double den = std::numeric_limits<double>::denorm_min(), big = std::numeric_limits<double>::max();
+    // atan2(y, x) for y, x in {+-0, +-inf}, with closed forms at the octants: the IEEE table.
+    const struct { double y, x, want; } cases[] = {
+        {0.0, 0.0, 0.0}, {-0.0, 0.0, -0.0}, {0.0, -0.0, kPi}, {-0.0, -0.0, -kPi},
+        {0.0, 1, 0.0}, {-0.0, 5, -0.0}, {0.0, -2, kPi}, {-0.0, -den, -kPi},
+        {3, 0.0, kPi / 2}, {-den, -0.0, -kPi / 2}, {inf, 1, kPi / 2}, {-inf, -big, -kPi / 2},
+        {inf, inf, kPi / 4}, {-inf, inf, -kPi / 4}, {inf, -inf, 2.356194490192345}, {-inf, -inf, -2.356194490192345},
+        {1, inf, 0.0}, {-big, inf, -0.0}, {den, -inf, kPi}, {-1, -inf, -kPi},
+        {1, 1, kPi / 4}, {-big, big, -kPi / 4}, {den, -den, 2.356194490192345}, {-7, 0, -kPi / 2},
+    };
+    for (const auto &c : cases) {
+        double v = vorn_geod::atan2x(c.y, c.x);
+        EXPECT_EQ(std::memcmp(&v, &c.want, sizeof v), 0) << c.y << ", " << c.x << ": " << v;
+    }
+    for (double y : {nan, 1.0, -0.0, inf})
+        for (double x : {nan, 1.0, -0.0, -inf})
+            if (std::isnan(x) || std::isnan(y)) {
+                EXPECT_TRUE(std::isnan(vorn_geod::atan2x(y, x))) << y << ", " << x;
+            }
+}
+
+// Within 1 ulp everywhere: random bit patterns (subnormals and the extremes included), angles of a
+// circle, ratios across 65 binades, ratios next to the table's breakpoints k/256 +- 1/512, at 1/16
+// and at 2^-27, and subnormal or huge pairs. VORN_ATAN2_SAMPLES sets the number (10^8 for a proof
+// run; the default keeps the suite fast).
+TEST(Atan2, WithinOneUlpOfLongDoubleReference) {
+    const char *env = std::getenv("VORN_ATAN2_SAMPLES");
+    const long n = env ? std::atol(env) : 1000000;
+    std::mt19937_64 rng(20261221);
+    auto unit = [&] { return 1 + std::ldexp(double(rng() >> 12), -52); };   // [1, 2)
+    double worst[5] = {0, 0, 0, 0, 0};
+    for (long i = 0; i < n; ++i) {
+        const int kind = int(i % 5);
+        double y, x;
+        if (kind == 0 || kind == 4) {
+            uint64_t a = rng(), b = rng();
+            if (kind == 4) {   // subnormal or huge: short or full-length bit patterns
+                a >>= (rng() & 1) ? 12 : 1;
+                b >>= rng() % 4;
+            }
+            std::memcpy(&y, &a, sizeof y);
+            std::memcpy(&x, &b, sizeof x);
+            if (!std::isfinite(y) || !std::isfinite(x)) continue;
+            if ((rng() & 1) && kind == 4) std::swap(x, y);
+        } else if (kind == 1) {
+            double th = std::ldexp(double(rng() >> 11), -53) * 7 - 3.5;
+            y = std::sin(th);
+            x = std::cos(th);
+        } else if (kind == 2) {
+            int e = int(rng() % 2000) - 1000, d = int(rng() % 131) - 65;
+            x = std::ldexp(unit(), e);
+            y = std::ldexp(unit(), e + d);
+        } else {
+            double t;
+            switch (rng() % 4) {
+            case 0: t = std::ldexp(unit(), -27 - int(rng() % 2)); break;
+            case 1: t = (1 / 16.0) * (1 + std::ldexp(double(int64_t(rng() >> 40) - (int64_t(1) << 23)), -60)); break;
+            default: {
+                int k = 16 + int(rng() % 241);
+                t = k / 256.0 + ((rng() & 1) ? 1 : -1) / 512.0 * (1 - std::ldexp(double(rng() >> 40), -30));
+            }
+            }
+            x = std::ldexp(unit(), int(rng() % 200) - 100);
+            y = t * x;
+            if (rng() & 1) std::swap(x, y);
+        }
+        if (rng() & 1) x = -x;
+        if (rng() & 1) y = -y;
+        double err = UlpErr(vorn_geod::atan2x(y, x), atan2l(static_cast<long double>(y), static_cast<long double>(x)));
+        if (err > worst[kind]) worst[kind] = err;
+        if (err > 1) ADD_FAILURE() << std::hexfloat << "atan2(" << y << ", " << x << ") off by " << err << " ulp";
+    }
+    std::printf("atan2 over %ld pairs, worst ulp by kind (bits, circle, binades, breakpoints, extremes):"
+                " %.4f %.4f %.4f %.4f %.4f\n", n, worst[0], worst[1], worst[2], worst[3], worst[4]);
+}
 
 TEST_F(Wgs84, InverseMatchesHighPrecisionReference) {
     double worst = 0;
@@ -551,6 +642,35 @@ TEST_F(Wgs84, LinesAndPointThree) {
     geod_genposition(&full, GEOD_ARCMODE, 50, nullptr, nullptr, nullptr, &s1, nullptr, nullptr, nullptr, nullptr);
     geod_genposition(&l, GEOD_ARCMODE, 50, nullptr, nullptr, nullptr, &s2, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(s1, s2);
+}
+
+// The direct problem asked for point 2 and its azimuth only takes a shorter path than the one
+// through a line record; both must give the same bits (the line path is the one asked for s12 too).
+TEST(Figures, DirectPointAgreesWithTheLinePathBitForBit) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double figs[] = {kF, 0, 0.1, -0.1, 1 / 3.0, -1 / 3.0};
+    const struct { double lat1, lon1, azi1, s12; } lines[] = {
+        {40, -75, 30, 5.5e6},    {-90, 10, 0, 1e6},        {90, 200, 180, 2e7},     {0, 0, 90, 3e7},
+        {0, -540, 0, 1e-9},      {-30.5, 179.9, -135, -4e6}, {1e-20, 0, 45, 1.5e7}, {89.9999, 0, 90, 1e5},
+        {12, 34, 720.5, 7e6},    {-45, 1e10, 44, 0},        {nan, 0, 10, 1e6},       {10, nan, 10, 1e6},
+        {10, 0, nan, 1e6},       {10, 0, 10, nan},          {91, 0, 10, 1e6},        {-60, 3, 270, 2.5e7},
+    };
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); };
+    for (double f : figs) {
+        geod_geodesic g;
+        geod_init(&g, 6.4e6, f);
+        for (const auto &l : lines) {
+            double lat2, lon2, azi2, lat2r, lon2r, azi2r, s12r, dlat, dlon, dazi;
+            double a12 = geod_gendirect(&g, l.lat1, l.lon1, l.azi1, 0, l.s12, &lat2, &lon2, &azi2, nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+            double a12r = geod_gendirect(&g, l.lat1, l.lon1, l.azi1, 0, l.s12, &lat2r, &lon2r, &azi2r, &s12r, nullptr,
+                                         nullptr, nullptr, nullptr);
+            geod_direct(&g, l.lat1, l.lon1, l.azi1, l.s12, &dlat, &dlon, &dazi);
+            EXPECT_TRUE(same(lat2, lat2r) && same(lon2, lon2r) && same(azi2, azi2r) && same(a12, a12r))
+                << "f " << f << " line " << l.lat1 << " " << l.lon1 << " " << l.azi1 << " " << l.s12;
+            EXPECT_TRUE(same(dlat, lat2r) && same(dlon, lon2r) && same(dazi, azi2r));
+        }
+    }
 }
 
 TEST_F(Wgs84, LongUnrollFollowsTheLine) {

@@ -3,12 +3,15 @@
 // epsilon, all truncated at order 6; angles in degrees at the interface.
 
 #include "vorn4/geodesic.h"
+#include "geodesic/vorn_atan2.h"
 
 #include <cmath>
 #include <initializer_list>
 #include <limits>
 
 namespace {
+
+using vorn_geod::atan2x;
 
 typedef int boolx;
 
@@ -169,7 +172,7 @@ double atan2dx(double y, double x) {
         x = -x;
         ++q;
     }
-    double ang = std::atan2(y, x) / degree;
+    double ang = atan2x(y, x) / degree;
     switch (q) {
     case 1: ang = (y > 0 ? 180 : -180) - ang; break;
     case 2: ang = 90 - ang; break;
@@ -538,7 +541,7 @@ double Astroid(double x, double y) {
             double T = cbrtx(T3);
             u += T + (T != 0 ? r2 / T : 0);
         } else {
-            double ang = std::atan2(std::sqrt(-disc), -(S + r3));
+            double ang = atan2x(std::sqrt(-disc), -(S + r3));
             u += 2 * r * std::cos(ang / 3);
         }
         double v = std::sqrt(sq(u) + q);
@@ -586,13 +589,13 @@ double InverseStart(const geod_geodesic *g, double sbet1, double cbet1, double d
         salp2 = cbet1 * somg12;
         calp2 = sbet12 - cbet1 * sbet2 * (comg12 >= 0 ? sq(somg12) / (1 + comg12) : 1 - comg12);
         norm2(&salp2, &calp2);
-        sig12 = std::atan2(ssig12, csig12);
+        sig12 = atan2x(ssig12, csig12);
     } else if (std::fabs(g->n) > 0.1 || csig12 >= 0 || ssig12 >= 6 * std::fabs(g->n) * pi * sq(cbet1)) {
         // The spherical estimate took omega12 = lambda12; the longitude integral's leading term,
         // f sin(alpha0) sigma12, is taken out by one fixed-point step on omega12, so that Newton's
         // method starts closer to the root by about a factor f (a step fewer on most lines).
         // The step turns (slam12, clam12), which keep lambda12 exact near 180 degrees.
-        double domg = !shortline && ssig12 > 0 ? g->f * (salp1 / ssig12) * cbet1 * std::atan2(ssig12, csig12) : 0;
+        double domg = !shortline && ssig12 > 0 ? g->f * (salp1 / ssig12) * cbet1 * atan2x(ssig12, csig12) : 0;
         double sd = std::sin(domg), cd = std::cos(domg);
         double nsomg12 = slam12 * cd + clam12 * sd;
         if (domg != 0 && nsomg12 > 0) {   // past 180 degrees the spherical start stays
@@ -605,7 +608,7 @@ double InverseStart(const geod_geodesic *g, double sbet1, double cbet1, double d
     } else {
         // Nearly antipodal: scale onto the astroid problem.
         double x, y, lamscale, betscale;
-        double lam12x = std::atan2(-slam12, -clam12);
+        double lam12x = atan2x(-slam12, -clam12);
         if (g->f >= 0) {
             double k2 = sq(sbet1) * g->ep2;
             double eps = epsof(k2);
@@ -615,7 +618,7 @@ double InverseStart(const geod_geodesic *g, double sbet1, double cbet1, double d
             y = sbet12a / betscale;
         } else {
             double cbet12a = cbet2 * cbet1 - sbet2 * sbet1;
-            double bet12a = std::atan2(sbet12a, cbet12a);
+            double bet12a = atan2x(sbet12a, cbet12a);
             double m12b, m0;
             Lengths(g, g->n, pi + bet12a, sbet1, -cbet1, dn1, sbet2, cbet2, dn2, cbet1, cbet2, nullptr, &m12b,
                     &m0, nullptr, nullptr, Ca);
@@ -689,11 +692,11 @@ inline double Lambda12(const geod_geodesic *g, double sbet1, double cbet1, doubl
     norm2(&ssig2, &csig2);
 
     double t = csig1 * ssig2 - ssig1 * csig2;
-    double sig12 = std::atan2(t > 0 ? t : 0, csig1 * csig2 + ssig1 * ssig2);
+    double sig12 = atan2x(t > 0 ? t : 0, csig1 * csig2 + ssig1 * ssig2);
     t = comg1 * somg2 - somg1 * comg2;
     double somg12 = t > 0 ? t : 0;
     double comg12 = comg1 * comg2 + somg1 * somg2;
-    double eta = std::atan2(somg12 * clam12 - comg12 * slam12, comg12 * clam12 + somg12 * slam12);
+    double eta = atan2x(somg12 * clam12 - comg12 * slam12, comg12 * clam12 + somg12 * slam12);
 
     double k2 = sq(calp0) * g->ep2;
     double eps = epsof(k2);
@@ -809,7 +812,7 @@ double geod_geninverse_int(const geod_geodesic *g, double lat1, double lon1, dou
         ssig2 = sbet2;
         csig2 = calp2 * cbet2;
         double t = csig1 * ssig2 - ssig1 * csig2;
-        sig12 = std::atan2(t > 0 ? t : 0, csig1 * csig2 + ssig1 * ssig2);
+        sig12 = atan2x(t > 0 ? t : 0, csig1 * csig2 + ssig1 * ssig2);
         double s12x, m12x;
         Lengths(g, g->n, sig12, ssig1, csig1, dn1, ssig2, csig2, dn2, cbet1, cbet2, &s12x, &m12x, nullptr,
                 wantscale ? &M12 : nullptr, wantscale ? &M21 : nullptr, Ca);
@@ -940,7 +943,7 @@ double geod_geninverse_int(const geod_geodesic *g, double lat1, double lon1, dou
         if (!meridian && comg12 > -0.7071 && sbet2 - sbet1 < 1.75) {
             // Azimuth change from the spherical excess of the trapezium; accurate for short lines.
             double domg12 = 1 + comg12, dbet1 = 1 + cbet1, dbet2 = 1 + cbet2;
-            alp12 = 2 * std::atan2(somg12 * (sbet1 * dbet2 + sbet2 * dbet1),
+            alp12 = 2 * atan2x(somg12 * (sbet1 * dbet2 + sbet2 * dbet1),
                                    domg12 * (sbet1 * sbet2 + dbet1 * dbet2));
         } else {
             double salp12 = salp2 * calp1 - calp2 * salp1;
@@ -949,7 +952,7 @@ double geod_geninverse_int(const geod_geodesic *g, double lat1, double lon1, dou
                 salp12 = tiny * calp1;
                 calp12 = -1;
             }
-            alp12 = std::atan2(salp12, calp12);
+            alp12 = atan2x(salp12, calp12);
         }
         S12 += g->c2 * alp12;
         S12 *= swapp * lonsign * latsign;
@@ -1068,6 +1071,75 @@ double areareducedx(double area0, int crossings, boolx reverse, boolx sign, doub
     return 0 + tempsum;
 }
 
+// geod_direct's problem in one pass: end latitude, longitude and azimuth (degrees) of the line from
+// (lat1, lon1) at azi1 after s12 metres, by the same operations as a line set up with the distance
+// series and read at s12, but with no line record written and read back and only what those three
+// outputs need; returns the arc a12 (degrees).
+inline double DirectPoint(const geod_geodesic *g, double lat1, double lon1, double azi1, double s12,
+                        double *plat2, double *plon2, double *pazi2) {
+    double salp1, calp1;
+    sincosdx(AngRound(AngNormalize(azi1)), &salp1, &calp1);
+
+    double cbet1, sbet1;
+    sincosdx(AngRound(LatFix(lat1)), &sbet1, &cbet1);
+    sbet1 *= g->f1;
+    norm2(&sbet1, &cbet1);
+    cbet1 = cbet1 > tiny ? cbet1 : tiny;
+
+    double salp0 = salp1 * cbet1;
+    double calp0 = hypotx(calp1, salp1 * sbet1);
+    double ssig1 = sbet1, somg1 = salp0 * sbet1;
+    double csig1, comg1;
+    csig1 = comg1 = (sbet1 != 0 || calp1 != 0) ? cbet1 * calp1 : 1;
+    norm2(&ssig1, &csig1);
+
+    double k2 = sq(calp0) * g->ep2;
+    double eps = epsof(k2);
+    double C1a[nC1 + 1], C1pa[nC1p + 1], C3a[nC3];
+    double A1m1 = A1m1f(eps);
+    C1f(eps, C1a);
+    double B11 = SinCosSeries(1, ssig1, csig1, C1a, nC1);
+    double sb = std::sin(B11), cb = std::cos(B11);
+    double stau1 = ssig1 * cb + csig1 * sb;
+    double ctau1 = csig1 * cb - ssig1 * sb;
+    C1pf(eps, C1pa);
+    C3f(g, eps, C3a);
+    double A3c = -g->f * salp0 * A3f(g, eps);
+    double B31 = SinCosSeries(1, ssig1, csig1, C3a, nC3 - 1);
+
+    // The distance series inverted for sigma12, through tau12.
+    double tau12 = s12 / (g->b * (1 + A1m1));
+    double st = std::sin(tau12), ct = std::cos(tau12);
+    double B12 = -SinCosSeries(1, stau1 * ct + ctau1 * st, ctau1 * ct - stau1 * st, C1pa, nC1p);
+    double sig12 = tau12 - (B12 - B11);
+    double ssig12 = std::sin(sig12), csig12 = std::cos(sig12);
+    double ssig2, csig2;
+    if (std::fabs(g->f) > 0.01) {
+        // The inverted series loses accuracy for large flattening: one Newton step on sigma12.
+        ssig2 = ssig1 * csig12 + csig1 * ssig12;
+        csig2 = csig1 * csig12 - ssig1 * ssig12;
+        B12 = SinCosSeries(1, ssig2, csig2, C1a, nC1);
+        double serr = (1 + A1m1) * (sig12 + (B12 - B11)) - s12 / g->b;
+        sig12 = sig12 - serr / std::sqrt(1 + k2 * sq(ssig2));
+        ssig12 = std::sin(sig12);
+        csig12 = std::cos(sig12);
+    }
+    ssig2 = ssig1 * csig12 + csig1 * ssig12;
+    csig2 = csig1 * csig12 - ssig1 * ssig12;
+    double sbet2 = calp0 * ssig2;
+    double cbet2 = hypotx(salp0, calp0 * csig2);
+    if (cbet2 == 0) cbet2 = csig2 = tiny;   // at a pole
+    double calp2 = calp0 * csig2;
+
+    double somg2 = salp0 * ssig2, comg2 = csig2;
+    double omg12 = atan2x(somg2 * comg1 - comg2 * somg1, comg2 * comg1 + somg2 * somg1);
+    double lam12 = omg12 + A3c * (sig12 + (SinCosSeries(1, ssig2, csig2, C3a, nC3 - 1) - B31));
+    *plon2 = AngNormalize(AngNormalize(lon1) + AngNormalize(lam12 / degree));
+    *plat2 = atan2dx(sbet2, g->f1 * cbet2);
+    *pazi2 = atan2dx(salp0, calp2);
+    return sig12 / degree;
+}
+
 }  // namespace
 
 extern "C" {
@@ -1158,9 +1230,9 @@ VORN_API double geod_genposition(const geod_geodesicline *l, unsigned flags, dou
         somg2 = l->salp0 * ssig2;
         comg2 = csig2;
         omg12 = (flags & GEOD_LONG_UNROLL)
-                    ? E * (sig12 - (std::atan2(ssig2, csig2) - std::atan2(l->ssig1, l->csig1)) +
-                           (std::atan2(E * somg2, comg2) - std::atan2(E * l->somg1, l->comg1)))
-                    : std::atan2(somg2 * l->comg1 - comg2 * l->somg1, comg2 * l->comg1 + somg2 * l->somg1);
+                    ? E * (sig12 - (atan2x(ssig2, csig2) - atan2x(l->ssig1, l->csig1)) +
+                           (atan2x(E * somg2, comg2) - atan2x(E * l->somg1, l->comg1)))
+                    : atan2x(somg2 * l->comg1 - comg2 * l->somg1, comg2 * l->comg1 + somg2 * l->somg1);
         lam12 = omg12 + l->A3c * (sig12 + (SinCosSeries(1, ssig2, csig2, l->C3a, nC3 - 1) - l->B31));
         lon12 = lam12 / degree;
         lon2 = (flags & GEOD_LONG_UNROLL) ? l->lon1 + lon12
@@ -1197,7 +1269,7 @@ VORN_API double geod_genposition(const geod_geodesicline *l, unsigned flags, dou
                                   : ssig12 * (l->csig1 * ssig12 / (1 + csig12) + l->ssig1));
             calp12 = sq(l->salp0) + sq(l->calp0) * l->csig1 * csig2;
         }
-        S12 = l->c2 * std::atan2(salp12, calp12) + l->A4 * (B42 - l->B41);
+        S12 = l->c2 * atan2x(salp12, calp12) + l->A4 * (B42 - l->B41);
     }
 
     if (outmask & GEOD_LATITUDE) *plat2 = lat2;
@@ -1245,6 +1317,9 @@ VORN_API void geod_directline(geod_geodesicline *l, const geod_geodesic *g, doub
 VORN_API double geod_gendirect(const geod_geodesic *g, double lat1, double lon1, double azi1, unsigned flags,
                                double s12_a12, double *plat2, double *plon2, double *pazi2, double *ps12,
                                double *pm12, double *pM12, double *pM21, double *pS12) {
+    if ((flags & (GEOD_ARCMODE | GEOD_LONG_UNROLL)) == 0 && plat2 && plon2 && pazi2 &&
+        !(ps12 || pm12 || pM12 || pM21 || pS12))
+        return DirectPoint(g, lat1, lon1, azi1, s12_a12, plat2, plon2, pazi2);
     geod_geodesicline l;
     unsigned outmask = (plat2 ? GEOD_LATITUDE : GEOD_NONE) | (plon2 ? GEOD_LONGITUDE : GEOD_NONE) |
                        (pazi2 ? GEOD_AZIMUTH : GEOD_NONE) | (ps12 ? GEOD_DISTANCE : GEOD_NONE) |
@@ -1257,6 +1332,10 @@ VORN_API double geod_gendirect(const geod_geodesic *g, double lat1, double lon1,
 
 VORN_API void geod_direct(const geod_geodesic *g, double lat1, double lon1, double azi1, double s12,
                           double *plat2, double *plon2, double *pazi2) {
+    if (plat2 && plon2 && pazi2) {
+        DirectPoint(g, lat1, lon1, azi1, s12, plat2, plon2, pazi2);
+        return;
+    }
     geod_gendirect(g, lat1, lon1, azi1, GEOD_NOFLAGS, s12, plat2, plon2, pazi2, nullptr, nullptr, nullptr,
                    nullptr, nullptr);
 }
