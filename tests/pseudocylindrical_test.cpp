@@ -164,6 +164,35 @@ TEST_F(Pseudocyl, IteratedMembersMatchHighPrecisionSolutions) {
     }
 }
 
+// Mollweide near its poles, where t + sin t = pi sin phi has a triple root at t = pi: the loop on t
+// stalled short of it (or, from 89.2 degrees, gave up and put the point on the pole, x = 0), while
+// the solution in u = pi - t, taken above |phi| = 1.32, keeps every digit (tests/tools/pseudocyl_ref.py,
+// the double nearest pi/2 being the pole). {lam, phi, x, y}, radians, unit sphere.
+const double kMollPolar[][4] = {{2.0, 1.35, 0.683271346168369856539, 1.30844084527823013259},
+                                {2.0, 1.4, 0.578687025629594760551, 1.33919005300056218281},
+                                {2.0, 1.45, 0.461408102536391637142, 1.36699457108361139509},
+                                {2.0, 1.55, 0.143723350190536844547, 1.40970141984771614125},
+                                {2.0, 1.562, 0.081020975865379910501, 1.41278121057756245771},
+                                {2.0, 1.569, 0.0281016472257312576173, 1.41404132603975874191},
+                                {2.0, 1.5706, 0.00642398711420158117339, 1.41420456231167157442},
+                                {2.0, 1.57079, 0.000650540982660727281299, 1.41421347007683439083},
+                                {2.0, 1.5707963, 0.0000170289114077765422568, 1.41421356230985261986},
+                                {2.0, 1.5707963267948966, 0.0, 1.4142135623730950488}};
+
+TEST_F(Pseudocyl, MollweideKeepsItsDigitsNearThePoles) {
+    Obj P = unit("moll");
+    ASSERT_TRUE(P) << err();
+    for (const auto &r : kMollPolar) {
+        for (const double sign : {1., -1.}) {
+            SCOPED_TRACE(sign * r[1]);
+            const XY xy = vorn_fwd(LP{r[0], sign * r[1]}, P.get());
+            EXPECT_NEAR(xy.x, r[2], 4e-16 * r[2]);
+            EXPECT_NEAR(xy.y, sign * r[3], 4e-16 * r[3]);
+            EXPECT_EQ(err(), 0);
+        }
+    }
+}
+
 // The shape angles give moll and wag4 their constants (tests/tools/pseudocyl_ref.py prints them):
 // the Mollweide ellipse reaches y = sqrt 2 at the poles and x = 2 sqrt 2 at the antimeridian.
 TEST_F(Pseudocyl, MollweideReachesItsEllipse) {

@@ -209,6 +209,20 @@ def main():
             lam, ph = mp.mpf("2"), mp.mpf(phi)
             x, y = fwd(lam, ph)
             print('{"%s", 2.0, %s, %s, %s},' % (name, phi, show(x), show(y)))
+    # Near moll's poles t + sin t = pi sin phi has a flat root at t = pi: solved in u = pi - t from
+    # u - sin u = pi (1 - sin phi), at the latitudes' exact binary values, with the double nearest
+    # pi/2 taken as the pole (as the library takes it): 1 - sin phi = 2 sin^2((pole - phi)/2).
+    print("// moll near the poles {lam, phi, x, y}")
+    pole = mp.mpf(float(PI / 2))
+    for phi in ("1.35", "1.4", "1.45", "1.55", "1.562", "1.569", "1.5706", "1.57079", "1.5707963", "1.5707963267948966"):
+        ph = mp.mpf(float(phi))
+        d = 2 * PI * mp.sin((pole - ph) / 2) ** 2
+        if d == 0:
+            print("{2.0, %s, 0.0, %s}," % (phi, show(cy)))
+            continue
+        u = mp.findroot(lambda v: v - mp.sin(v) - d, mp.cbrt(6 * d), tol=mp.mpf(10) ** -38)
+        th = (PI - u) / 2
+        print("{2.0, %s, %s, %s}," % (phi, show(cx * 2 * mp.cos(th)), show(cy * mp.sin(th))))
     print("// WGS84 sinusoidal {lam, phi degrees, x, y}")
     for deg in (30, 60, 89):
         x, y = sinu_ell(mp.mpf(1), mp.radians(deg))

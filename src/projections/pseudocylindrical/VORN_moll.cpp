@@ -6,12 +6,44 @@ struct vorn_opaque {
     double C_x, C_y, C_p;
 };
 
+// u - sin u (radians) without the cancellation of small u.
+double u_minus_sin(double u) {
+    if (u >= 1.) return u - sin(u);
+    const double v = u * u;  // the series' terms fall below 1e-17 of the first by u^19/19!
+    const double tail = 1. - v / 156. * (1. - v / 210. * (1. - v / 272. * (1. - v / 342. * (1. - v / 420.))));
+    return u * v / 6. * (1. - v / 20. * (1. - v / 42. * (1. - v / 72. * (1. - v / 110. * tail))));
+}
+
+// u = pi - 2 theta of Mollweide for |phi| near pi/2, where t + sin t = pi sin phi has a triple root
+// at t = pi that Newton's method on t approaches slowly and to few digits: u = pi - t solves
+// u - sin u = d, d = pi (1 - sin|phi|) = 2 pi sin^2((pi/2 - |phi|)/2), well conditioned for u > 0.
+double moll_polar_u(double d) {
+    double u = cbrt(6. * d);
+    for (int i = 0; i < 8 && u > 0.; ++i) {
+        const double h = sin(0.5 * u);
+        const double step = (u_minus_sin(u) - d) / (2. * h * h);
+        u -= step;
+        if (fabs(step) <= 1e-15 * u) break;
+    }
+    return u;
+}
+
 XY s_forward(LP lp, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    if (Q->C_p == M_PI) {
+        // pi/2 - |phi| is exact here; the double nearest pi/2 is the pole, as the frame's snap makes it.
+        const double h = sin(0.5 * (M_HALFPI - fabs(lp.phi)));
+        const double d = 2. * M_PI * h * h;
+        if (d < 0.1) {  // |phi| above about 1.32
+            // theta = (pi - u)/2 taken through its cosine sin(u/2), which keeps its digits.
+            const double u = moll_polar_u(d);
+            return XY{Q->C_x * lp.lam * sin(0.5 * u), copysign(Q->C_y * cos(0.5 * u), lp.phi)};
+        }
+    }
     const double k = Q->C_p * sin(lp.phi);
     const vorn_newton r =
         vorn_newton_solve(lp.phi, 10, 1e-7, [k](double t) { return (t + sin(t) - k) / (1. + cos(t)); });
-    // Near the poles the root is a flat one the loop cannot pin down: the pole is taken.
+    // A loop that does not converge takes the pole.
     const double theta = r.converged ? 0.5 * r.t : vorn_half_pi_of(r.t);
     return XY{Q->C_x * lp.lam * cos(theta), Q->C_y * sin(theta)};
 }
