@@ -78,6 +78,7 @@ VIEWS = {
                                          # walk's grid is centred (the equator crossing): the
                                          # northern half of the swath
     "nsper": "world",                    # the disk seen from the height
+    "ob_tran": "world",                  # the walk stops at 80 degrees; the rotated poles and seam are the edge
     "ortho": "world",                    # the hemisphere
     "tmerc": (-21.0, 39.0, -80.0, 80.0), # the walk keeps to 4 degrees of its meridian; this shows the shape
     "tpers": "world",                    # what the tilted view sees
