@@ -746,7 +746,7 @@ Run simplified(const Run &r, double tol, double max_len) {
 // Whether the two sides of lon_0 +/- 180 part in the image at lat (degrees): their images lie
 // apart, or only one exists.
 bool seam_apart(const Map &m, double lat) {
-    Pt a, b;
+    Pt a{}, b{};
     const bool va = project(m, LL{m.r.lon_lo, lat}, a), vb = project(m, LL{m.r.lon_hi, lat}, b);
     return va != vb || (va && dist(a, b) > jump_px);
 }
@@ -791,7 +791,7 @@ std::vector<Curve> rotated_seam(const Map &m, const Placement &pl) {
     if (!pl.rotated || !m.r.seam || m.r.lat_lo > -90 || m.r.lat_hi < 90) return out;
     const double side[2] = {180 - seam_inset, -180 + seam_inset};
     auto apart = [&](double lat) {
-        Pt a, b;
+        Pt a{}, b{};
         const bool va = project(m, unrotated(pl, side[0], lat), a), vb = project(m, unrotated(pl, side[1], lat), b);
         return va != vb || (va && dist(a, b) > jump_px);
     };
