@@ -19,12 +19,7 @@ using Obj = vorn_test::Object;
 
 double rad(double deg) { return deg * DEG_TO_RAD; }
 
-// Distance of a result from its reference in units of the reference's last place (0 only when
-// both are 0).
-double ulps(double got, double ref) {
-    if (ref == 0) return got == 0 ? 0 : HUGE_VAL;
-    return fabs(got - ref) / (fabs(ref) * DBL_EPSILON);
-}
+using vorn_test::ulps;
 
 class Tessellated : public vorn_test::ContextTest {};
 
@@ -218,11 +213,7 @@ TEST_F(Tessellated, CubeFacesAreEqualArea) {
     }
 }
 
-struct Reference {
-    const char *def;
-    double lon, lat;  // degrees
-    double x, y;      // unit sphere
-};
+using Reference = vorn_test::SpherePosition;  // x, y: unit sphere
 // From tests/tools/centre_ref.py: the defining formulas at 60 digits (the face turns and acos as they stand), at offsets of
 // 1e-9 to 1 degree from the centre, along the axes and at ordinary points.
 const Reference kCubeCentre[] = {
@@ -253,21 +244,7 @@ const Reference kCubeCentre[] = {
 // Near the centre the formulas subtract nearly equal numbers or take acos of a number near 1;
 // the results keep their relative accuracy all the way in, and inverses return the point.
 TEST_F(Tessellated, PositionsNearTheCentreKeepTheirDigits) {
-    for (const Reference &r : kCubeCentre) {
-        SCOPED_TRACE(std::string(r.def) + " at " + std::to_string(r.lon) + " " + std::to_string(r.lat));
-        Obj P = make(r.def);
-        ASSERT_TRUE(P) << err();
-        const LP in = {rad(r.lon), rad(r.lat)};
-        const XY xy = vorn_fwd(in, P.get());
-        ASSERT_EQ(err(), 0);
-        EXPECT_LE(ulps(xy.x, r.x), 4) << xy.x;
-        EXPECT_LE(ulps(xy.y, r.y), 4) << xy.y;
-        if (!P->inv) continue;
-        const LP back = vorn_inv(xy, P.get());
-        ASSERT_EQ(err(), 0);
-        EXPECT_LE(ulps(back.lam, in.lam), 8) << back.lam;
-        EXPECT_LE(ulps(back.phi, in.phi), 8) << back.phi;
-    }
+    vorn_test::expect_positions_within_ulps(ctx.get(), kCubeCentre, sizeof kCubeCentre / sizeof kCubeCentre[0]);
 }
 
 TEST_F(Tessellated, CubeEdgesAndCorners) {

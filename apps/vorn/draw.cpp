@@ -436,12 +436,9 @@ bool read_land(vornCtx ctx, const Options &o, std::vector<std::vector<LL>> &ring
     return true;
 }
 
-// Cuts a segment a-b (degrees, b within 180 degrees of longitude of a) to the region: the
-// parameters t0 <= t1 of the part inside; false when none is.
-bool clip_ll(LL a, LL b, const Region &r, double &t0, double &t1) {
-    const double d[2] = {b.lon - a.lon, b.lat - a.lat};
-    const double lo[2] = {r.lon_lo - a.lon, r.lat_lo - a.lat};
-    const double hi[2] = {r.lon_hi - a.lon, r.lat_hi - a.lat};
+// Cuts the segment a + t d, t in [0, 1], to the box lo <= t d <= hi (both axes, offsets from a):
+// t0 and t1 bound the part inside; false when an axis the segment does not move along is outside.
+bool clip_box(const double d[2], const double lo[2], const double hi[2], double &t0, double &t1) {
     t0 = 0;
     t1 = 1;
     for (int i = 0; i < 2; ++i) {
@@ -454,7 +451,16 @@ bool clip_ll(LL a, LL b, const Region &r, double &t0, double &t1) {
         t0 = std::max(t0, u);
         t1 = std::min(t1, v);
     }
-    return t0 < t1;
+    return true;
+}
+
+// Cuts a segment a-b (degrees, b within 180 degrees of longitude of a) to the region: the
+// parameters t0 <= t1 of the part inside; false when none is.
+bool clip_ll(LL a, LL b, const Region &r, double &t0, double &t1) {
+    const double d[2] = {b.lon - a.lon, b.lat - a.lat};
+    const double lo[2] = {r.lon_lo - a.lon, r.lat_lo - a.lat};
+    const double hi[2] = {r.lon_hi - a.lon, r.lat_hi - a.lat};
+    return clip_box(d, lo, hi, t0, t1) && t0 < t1;
 }
 
 // The parts of the rings inside the region, as lines in degrees: each segment is taken the short
@@ -673,19 +679,7 @@ bool clip_px(Pt a, Pt b, double w, double h, double &t0, double &t1) {
     const double d[2] = {b.x - a.x, b.y - a.y};
     const double lo[2] = {-a.x, -a.y};
     const double hi[2] = {w - a.x, h - a.y};
-    t0 = 0;
-    t1 = 1;
-    for (int i = 0; i < 2; ++i) {
-        if (d[i] == 0) {
-            if (lo[i] > 0 || hi[i] < 0) return false;
-            continue;
-        }
-        double u = lo[i] / d[i], v = hi[i] / d[i];
-        if (u > v) std::swap(u, v);
-        t0 = std::max(t0, u);
-        t1 = std::min(t1, v);
-    }
-    return t0 <= t1;
+    return clip_box(d, lo, hi, t0, t1) && t0 <= t1;
 }
 
 // The parts of the runs inside the picture.

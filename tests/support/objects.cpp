@@ -2,6 +2,10 @@
 
 #include "core/vorn_internal.h"
 
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
 #include <string.h>
 
 namespace vorn_test {
@@ -52,6 +56,30 @@ void expect_description_texts(const std::vector<DescriptionText> &rows) {
         ASSERT_NE(P, nullptr);
         EXPECT_STREQ(P->descr, r.text);
         P->pfree(P);
+    }
+}
+
+double ulps(double got, double ref) {
+    if (ref == 0) return got == 0 ? 0 : HUGE_VAL;
+    return fabs(got - ref) / (fabs(ref) * DBL_EPSILON);
+}
+
+void expect_positions_within_ulps(vornCtx ctx, const SpherePosition *rows, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const SpherePosition &r = rows[i];
+        SCOPED_TRACE(std::string(r.def) + " at " + std::to_string(r.lon) + " " + std::to_string(r.lat));
+        Object P(vorn_init_plus_ctx(ctx, r.def));
+        ASSERT_TRUE(P) << vorn_ctx_get_errno(ctx);
+        const LP in = {r.lon * DEG_TO_RAD, r.lat * DEG_TO_RAD};
+        const XY xy = vorn_fwd(in, P.get());
+        ASSERT_EQ(vorn_ctx_get_errno(ctx), 0);
+        EXPECT_LE(ulps(xy.x, r.x), 4) << xy.x;
+        EXPECT_LE(ulps(xy.y, r.y), 4) << xy.y;
+        if (!P->inv) continue;
+        const LP back = vorn_inv(xy, P.get());
+        ASSERT_EQ(vorn_ctx_get_errno(ctx), 0);
+        EXPECT_LE(ulps(back.lam, in.lam), 8) << back.lam;
+        EXPECT_LE(ulps(back.phi, in.phi), 8) << back.phi;
     }
 }
 

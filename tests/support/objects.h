@@ -76,6 +76,21 @@ protected:
     VORN make(const std::string &definition) { return vorn_init_plus_ctx(ctx, definition.c_str()); }
 };
 
+// A forward position on the unit sphere: definition, lon and lat (degrees), x and y.
+struct SpherePosition {
+    const char *def;
+    double lon, lat;
+    double x, y;
+};
+
+// Distance of a result from its reference in units of the reference's last place (0 only when
+// both are 0).
+double ulps(double got, double ref);
+
+// Each row's forward on `ctx` within 4 ulps of its x and y and, where the projection has an
+// inverse, the round trip within 8 ulps of the input.
+void expect_positions_within_ulps(vornCtx ctx, const SpherePosition *rows, size_t count);
+
 // The registry row of a projection id, or null when none has it.
 const VORN_LIST *registry_row(const char *id);
 
