@@ -261,12 +261,13 @@ TEST(Threads, HostBridgeHandlesAcrossThreads) {
                     ++wrong;
             }
         });
+    // At least one failure, even when the workers finish before this thread is first scheduled.
     std::thread failing([&] {
         start.arrive_and_wait();
-        while (!stop) {
+        do {
             const int h = init_handle({"+vorn=no_such_projection"});
             if (h < 1 || h >= VORN4_HANDLE_SLOTS) ++bad_handles;
-        }
+        } while (!stop);
     });
     for (auto &t : threads) t.join();
     stop = true;
