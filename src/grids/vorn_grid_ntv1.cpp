@@ -50,24 +50,8 @@ void vorn_gridinfo_init_ntv1(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi) {
 }
 
 FLP *vorn_grid_load_ntv1(vornCtx ctx, const VORN_GRIDINFO *gi, PAFile fid) {
-    const CTABLE *ct = gi->ct;
-    const long length = vorn_grid_file_length(ctx, fid);
-    if (!vorn_grid_extent_fits(ct->lim.lam, ct->lim.phi, VORN_GRID_MAX_COUNT, cell_bytes, gi->grid_offset, length))
-        return nullptr;
-    const size_t columns = size_t(ct->lim.lam), rows = size_t(ct->lim.phi);
-    auto *cells = static_cast<FLP *>(vorn_malloc(columns * rows * sizeof(FLP)));
-    auto *row = static_cast<unsigned char *>(vorn_malloc(columns * cell_bytes));
-    if (!cells || !row) vorn_ctx_set_errno(ctx, ENOMEM);
-    bool ok = cells && row && vorn_ctx_fseek(ctx, fid, gi->grid_offset, SEEK_SET) == 0;
-    for (size_t r = 0; ok && r < rows; ++r) {
-        ok = vorn_grid_read(ctx, row, columns * cell_bytes, fid);
-        for (size_t i = 0; ok && i < columns; ++i) {
-            FLP &cell = cells[r * columns + columns - 1 - i];
-            cell.phi = float(vorn_be_double(row + cell_bytes * i) * VORN_SEC_TO_RAD);
-            cell.lam = float(vorn_be_double(row + cell_bytes * i + 8) * VORN_SEC_TO_RAD);
-        }
-    }
-    vorn_dealloc(row);
-    if (!ok) return static_cast<FLP *>(vorn_dealloc(cells));
-    return cells;
+    return vorn_grid_load_rows(ctx, gi, fid, cell_bytes, [](const unsigned char *node, FLP &cell) {
+        cell.phi = float(vorn_be_double(node) * VORN_SEC_TO_RAD);
+        cell.lam = float(vorn_be_double(node + 8) * VORN_SEC_TO_RAD);
+    });
 }

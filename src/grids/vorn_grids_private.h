@@ -9,6 +9,7 @@
 #include "vorn4/definitions.h"
 
 #include <errno.h>
+#include <stdio.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -114,6 +115,29 @@ FLP *vorn_grid_load_ntv2(vornCtx ctx, const VORN_GRIDINFO *gi, PAFile fid);
 FLP *vorn_grid_load_gtx(vornCtx ctx, const VORN_GRIDINFO *gi, PAFile fid);
 // ctable and ctable2 cells (pairs of LE float32) at offset, or null (ENOMEM on ctx without memory).
 FLP *vorn_grid_load_pairs(vornCtx ctx, const CTABLE *ct, PAFile fid, long offset);
+
+// The cells of an NTv grid: rows of `cell_bytes` per node from gi's offset, the nodes of each row
+// from east to west, every node turned into its cell by decode(bytes, cell); null as the loaders say.
+template <typename Decode>
+FLP *vorn_grid_load_rows(vornCtx ctx, const VORN_GRIDINFO *gi, PAFile fid, size_t cell_bytes, Decode decode) {
+    const CTABLE *ct = gi->ct;
+    const long length = vorn_grid_file_length(ctx, fid);
+    if (!vorn_grid_extent_fits(ct->lim.lam, ct->lim.phi, VORN_GRID_MAX_COUNT, (long long)cell_bytes,
+                               gi->grid_offset, length))
+        return nullptr;
+    const size_t columns = size_t(ct->lim.lam), rows = size_t(ct->lim.phi);
+    auto *cells = static_cast<FLP *>(vorn_malloc(columns * rows * sizeof(FLP)));
+    auto *row = static_cast<unsigned char *>(vorn_malloc(columns * cell_bytes));
+    if (!cells || !row) vorn_ctx_set_errno(ctx, ENOMEM);
+    bool ok = cells && row && vorn_ctx_fseek(ctx, fid, gi->grid_offset, SEEK_SET) == 0;
+    for (size_t r = 0; ok && r < rows; ++r) {
+        ok = vorn_grid_read(ctx, row, columns * cell_bytes, fid);
+        for (size_t i = 0; ok && i < columns; ++i) decode(row + cell_bytes * i, cells[r * columns + columns - 1 - i]);
+    }
+    vorn_dealloc(row);
+    if (!ok) return static_cast<FLP *>(vorn_dealloc(cells));
+    return cells;
+}
 
 // Cell index and fraction along one axis for scaled offset s of a grid of n nodes: false outside.
 // A position within 1e-11 of a cell beyond the first or last node is taken onto that node; a grid
