@@ -36,6 +36,31 @@ FLP *vorn_grid_load_pairs(vornCtx ctx, const CTABLE *ct, PAFile fid, long offset
     return cells;
 }
 
+namespace {
+// The record of a ctable or ctable2 header whose fields (an 80-byte id, then the lower-left corner,
+// the cell size and the counts, little-endian) start at `fields`, the cells following a header of
+// `header` bytes in a file of `length`; null with -38 when they are rejected, with ENOMEM without memory.
+CTABLE *ctable_from(vornCtx ctx, const unsigned char *fields, long header, long length) {
+    const LP ll{vorn_le_double(fields + 80), vorn_le_double(fields + 88)};
+    const LP del{vorn_le_double(fields + 96), vorn_le_double(fields + 104)};
+    const int columns = vorn_le_int(fields + 112), rows = vorn_le_int(fields + 116);
+    if (!vorn_grid_extent_fits(columns, rows, max_count, pair_bytes, header, length) ||
+        !vorn_grid_steps_ok(ll, del)) {
+        vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
+        return nullptr;
+    }
+    CTABLE *ct = vorn_ctable_new();
+    if (!ct) return vorn_grid_no_memory<CTABLE>(ctx);
+    memcpy(ct->id, fields, 80);
+    ct->id[79] = '\0';
+    strip_id(ct->id);
+    ct->ll = ll;
+    ct->del = del;
+    ct->lim = ILP{columns, rows};
+    return ct;
+}
+}  // namespace
+
 // Header of a ctable file read from offset 0 of fid; null (-38 on ctx) when it is rejected, null
 // with ENOMEM when its record cannot be allocated.
 extern "C" VORN_API CTABLE *nad_ctable_init(vornCtx ctx, PAFile fid) {
@@ -43,23 +68,7 @@ extern "C" VORN_API CTABLE *nad_ctable_init(vornCtx ctx, PAFile fid) {
     unsigned char h[header_bytes];
     long length;
     if (!vorn_grid_read_header(ctx, fid, h, sizeof h, &length)) return nullptr;
-    const LP ll{vorn_le_double(h + 80), vorn_le_double(h + 88)};
-    const LP del{vorn_le_double(h + 96), vorn_le_double(h + 104)};
-    const int columns = vorn_le_int(h + 112), rows = vorn_le_int(h + 116);
-    if (!vorn_grid_extent_fits(columns, rows, max_count, pair_bytes, header_bytes, length) ||
-        !vorn_grid_steps_ok(ll, del)) {
-        vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
-        return nullptr;
-    }
-    CTABLE *ct = vorn_ctable_new();
-    if (!ct) return vorn_grid_no_memory<CTABLE>(ctx);
-    memcpy(ct->id, h, 80);
-    ct->id[79] = '\0';
-    strip_id(ct->id);
-    ct->ll = ll;
-    ct->del = del;
-    ct->lim = ILP{columns, rows};
-    return ct;
+    return ctable_from(ctx, h, header_bytes, length);
 }
 
 // Cells of a ctable file into ct: 1, or 0 with -38 (ENOMEM without memory for them) on ctx.
@@ -81,28 +90,13 @@ extern "C" VORN_API int nad_ctable_load(vornCtx ctx, CTABLE *ct, PAFile fid) {
 extern "C" VORN_API CTABLE *nad_ctable2_init(vornCtx ctx, PAFile fid) {
     ctx = ctx ? ctx : vorn_get_default_ctx();
     unsigned char h[160];
-    const long length = vorn_grid_file_length(ctx, fid);
-    if (length < 0 || !vorn_grid_read(ctx, h, sizeof h, fid) || memcmp(h, "CTABLE V2", 9) != 0) {
+    long length;
+    if (!vorn_grid_read_header(ctx, fid, h, sizeof h, &length)) return nullptr;
+    if (memcmp(h, "CTABLE V2", 9) != 0) {
         vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
         return nullptr;
     }
-    const LP ll{vorn_le_double(h + 96), vorn_le_double(h + 104)};
-    const LP del{vorn_le_double(h + 112), vorn_le_double(h + 120)};
-    const int columns = vorn_le_int(h + 128), rows = vorn_le_int(h + 132);
-    if (!vorn_grid_extent_fits(columns, rows, max_count, pair_bytes, sizeof h, length) ||
-        !vorn_grid_steps_ok(ll, del)) {
-        vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
-        return nullptr;
-    }
-    CTABLE *ct = vorn_ctable_new();
-    if (!ct) return vorn_grid_no_memory<CTABLE>(ctx);
-    memcpy(ct->id, h + 16, 80);
-    ct->id[79] = '\0';
-    strip_id(ct->id);
-    ct->ll = ll;
-    ct->del = del;
-    ct->lim = ILP{columns, rows};
-    return ct;
+    return ctable_from(ctx, h + 16, sizeof h, length);
 }
 
 // Cells of a ctable2 file into ct: 1, or 0 with -38 (ENOMEM without memory for them) on ctx.
