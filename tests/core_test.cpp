@@ -1,5 +1,6 @@
 // Contexts, errors, logging, memory, locks, the parameter list and number reading.
 #include "core/vorn_internal.h"
+#include "core/vorn_nearest.h"
 
 #include "support/allocation_faults.h"
 #include "support/objects.h"
@@ -479,3 +480,23 @@ TEST(Numbers, StrtodIgnoresCommaLocale) {
 }
 
 }  // namespace
+
+// The "did you mean" measure: one edit (transpositions included, case ignored) for short words,
+// nothing for a word too short to tell, the first of equally near names.
+TEST(NearestName, SuggestsWithinTheWordsLimit) {
+    const char *names[] = {"zone", "south", "lat_0", "lat_1", "k_0", "WGS84", "utm", "ellps", "towgs84"};
+    const struct {
+        const char *word, *want;
+    } cases[] = {{"zon", "zone"},   {"lat0", "lat_0"}, {"WSG84", "WGS84"}, {"wgs84", "WGS84"}, {"utmm", "utm"},
+                 {"x", nullptr},     {"k0", "k_0"},     {"towgs48", "towgs84"}, {"zone", nullptr}, {"abcdef", nullptr}};
+    for (const auto &c : cases) {
+        vorn_nearest n(c.word);
+        for (const char *s : names) n.offer(s);
+        if (c.want)
+            EXPECT_STREQ(n.best(), c.want) << c.word;
+        else
+            EXPECT_EQ(n.best(), nullptr) << c.word;
+    }
+    EXPECT_EQ(vorn_edit_distance("ab", "ba"), 1u);
+    EXPECT_EQ(vorn_edit_distance("kitten", "sitting"), 3u);
+}
