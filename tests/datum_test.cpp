@@ -5,7 +5,9 @@
 
 #include <errno.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -843,3 +845,19 @@ TEST(Transform, AdjustAxisBothWays) {
 }
 
 }  // namespace
+
+// The error rows give each code one scope: exactly the per-point codes fail a point alone.
+TEST(ErrorRows, ScopesAndMessagesComeFromOneTable) {
+    const int per_point[] = {-14, -15, -17, -18, -19, -20, -27, -48};
+    for (int code = -1; code > -VORN_TRANSIENT_ERROR_COUNT; --code) {
+        const bool want = std::find(std::begin(per_point), std::end(per_point), code) != std::end(per_point);
+        EXPECT_EQ(vorn_point_code(code), want) << code;
+        EXPECT_EQ(vorn_fatal_code(code), !want) << code;
+    }
+    EXPECT_FALSE(vorn_fatal_code(0));
+    EXPECT_TRUE(vorn_fatal_code(-50));
+    EXPECT_TRUE(vorn_fatal_code(ENOMEM));
+#define MESSAGE_ROW(code, name, scope, text) EXPECT_STREQ(vorn_strerrno(VORN_ERR_##name), text) << code;
+    VORN_ERROR_LIST(MESSAGE_ROW)
+#undef MESSAGE_ROW
+}

@@ -35,58 +35,65 @@ typedef vornCtx_t *vornCtx;
 #define DATUM_GRIDSHIFT 3
 #define DATUM_WGS84 4
 
+/* The error codes, one row each: the code, its name (VORN_ERR_ followed by it), whether in a
+ * transformation it fails only the point at hand (POINT) or ends the call (CALL), and its message as
+ * vorn_strerrno gives it. The enum below, the messages and the transformation's rule all come from
+ * these rows; X is a macro of four arguments applied to each row, in order from -1. */
+#define VORN_ERROR_LIST(X) \
+    X( -1, NO_ARGUMENTS,           CALL,  "no arguments in initialization list") \
+    X( -2, NO_INIT_OPTIONS,        CALL,  "no options found in 'init' file") \
+    X( -3, INIT_NO_COLON,          CALL,  "no colon in init= string") \
+    X( -4, NOT_NAMED,              CALL,  "projection not named") \
+    X( -5, UNKNOWN_ID,             CALL,  "unknown projection id") \
+    X( -6, ECCENTRICITY_ONE,       CALL,  "effective eccentricity = 1.") \
+    X( -7, UNKNOWN_UNIT,           CALL,  "unknown unit conversion id") \
+    X( -8, BAD_BOOLEAN,            CALL,  "invalid boolean param argument") \
+    X( -9, UNKNOWN_ELLIPSE_PARAM,  CALL,  "unknown elliptical parameter name") \
+    X(-10, RF_ZERO,                CALL,  "reciprocal flattening (1/f) = 0") \
+    X(-11, R_LAT_OVER_90,          CALL,  "|radius reference latitude| > 90") \
+    X(-12, ES_NEGATIVE,            CALL,  "squared eccentricity < 0") \
+    X(-13, NO_MAJOR_AXIS,          CALL,  "major axis or radius = 0 or not given") \
+    X(-14, LATLON_LIMITS,          POINT, "latitude or longitude exceeded limits") \
+    X(-15, INVALID_XY,             POINT, "invalid x or y") \
+    X(-16, BAD_DMS,                CALL,  "improperly formed DMS value") \
+    X(-17, INV_MLFN_DIVERGED,      POINT, "non-convergent inverse meridional dist") \
+    X(-18, INV_PHI2_DIVERGED,      POINT, "non-convergent inverse phi2") \
+    X(-19, ASIN_ACOS_RANGE,        POINT, "acos/asin: |arg| >1.+1e-14") \
+    X(-20, TOLERANCE,              POINT, "tolerance condition error") \
+    X(-21, CONIC_LAT_OPPOSITE,     CALL,  "conic lat_1 = -lat_2") \
+    X(-22, LAT1_OVER_90,           CALL,  "lat_1 >= 90") \
+    X(-23, LAT1_ZERO,              CALL,  "lat_1 = 0") \
+    X(-24, LAT_TS_OVER_90,         CALL,  "lat_ts >= 90") \
+    X(-25, NO_CONTROL_DISTANCE,    CALL,  "no distance between control points") \
+    X(-26, NOT_ROTATED,            CALL,  "projection not selected to be rotated") \
+    X(-27, W_M_NONPOSITIVE,        POINT, "W <= 0 or M <= 0") \
+    X(-28, LSAT_RANGE,             CALL,  "lsat not in 1-5 range") \
+    X(-29, PATH_RANGE,             CALL,  "path not in range") \
+    X(-30, H_NONPOSITIVE,          CALL,  "h <= 0") \
+    X(-31, K_NONPOSITIVE,          CALL,  "k <= 0") \
+    X(-32, LAT0_ALPHA_BAD,         CALL,  "lat_0 = 0 or 90 or alpha = 90") \
+    X(-33, LAT1_LAT2_BAD,          CALL,  "lat_1=lat_2 or lat_1=0 or lat_2=90") \
+    X(-34, ELLIPSOID_REQUIRED,     CALL,  "elliptical usage required") \
+    X(-35, UTM_ZONE,               CALL,  "invalid UTM zone number") \
+    X(-36, CHEBY_RANGE,            CALL,  "arg(s) out of range for Tcheby eval") \
+    X(-37, ROTATED_NOT_FOUND,      CALL,  "failed to find projection to be rotated") \
+    X(-38, GRID_LOAD,              CALL,  "failed to load datum shift file") \
+    X(-39, N_M_MISSING,            CALL,  "both n & m must be spec'd and > 0") \
+    X(-40, N_RANGE,                CALL,  "n <= 0, n > 1 or not specified") \
+    X(-41, LAT1_LAT2_MISSING,      CALL,  "lat_1 or lat_2 not specified") \
+    X(-42, LAT1_LAT2_ABS_EQUAL,    CALL,  "|lat_1| == |lat_2|") \
+    X(-43, LAT0_HALF_PI_FROM_MEAN, CALL,  "lat_0 is pi/2 from mean lat") \
+    X(-44, UNPARSEABLE,            CALL,  "unparseable coordinate system definition") \
+    X(-45, GEOCENTRIC_Z_ELLPS,     CALL,  "geocentric transformation missing z or ellps") \
+    X(-46, UNKNOWN_PRIME_MERIDIAN, CALL,  "unknown prime meridian conversion id") \
+    X(-47, AXIS,                   CALL,  "illegal axis orientation combination") \
+    X(-48, OUTSIDE_GRIDS,          POINT, "point not within available datum shift grids") \
+    X(-49, SWEEP_AXIS,             CALL,  "invalid sweep axis, choose x or y")
+
+#define VORN_ERR_ENUM_ROW_(code, name, scope, text) VORN_ERR_##name = code,
 /* Error codes; vorn_strerrno gives their messages. */
-enum {
-    VORN_ERR_NO_ARGUMENTS = -1,
-    VORN_ERR_NO_INIT_OPTIONS = -2,
-    VORN_ERR_INIT_NO_COLON = -3,
-    VORN_ERR_NOT_NAMED = -4,
-    VORN_ERR_UNKNOWN_ID = -5,
-    VORN_ERR_ECCENTRICITY_ONE = -6,
-    VORN_ERR_UNKNOWN_UNIT = -7,
-    VORN_ERR_BAD_BOOLEAN = -8,
-    VORN_ERR_UNKNOWN_ELLIPSE_PARAM = -9,
-    VORN_ERR_RF_ZERO = -10,
-    VORN_ERR_R_LAT_OVER_90 = -11,
-    VORN_ERR_ES_NEGATIVE = -12,
-    VORN_ERR_NO_MAJOR_AXIS = -13,
-    VORN_ERR_LATLON_LIMITS = -14,
-    VORN_ERR_INVALID_XY = -15,
-    VORN_ERR_BAD_DMS = -16,
-    VORN_ERR_INV_MLFN_DIVERGED = -17,
-    VORN_ERR_INV_PHI2_DIVERGED = -18,
-    VORN_ERR_ASIN_ACOS_RANGE = -19,
-    VORN_ERR_TOLERANCE = -20,
-    VORN_ERR_CONIC_LAT_OPPOSITE = -21,
-    VORN_ERR_LAT1_OVER_90 = -22,
-    VORN_ERR_LAT1_ZERO = -23,
-    VORN_ERR_LAT_TS_OVER_90 = -24,
-    VORN_ERR_NO_CONTROL_DISTANCE = -25,
-    VORN_ERR_NOT_ROTATED = -26,
-    VORN_ERR_W_M_NONPOSITIVE = -27,
-    VORN_ERR_LSAT_RANGE = -28,
-    VORN_ERR_PATH_RANGE = -29,
-    VORN_ERR_H_NONPOSITIVE = -30,
-    VORN_ERR_K_NONPOSITIVE = -31,
-    VORN_ERR_LAT0_ALPHA_BAD = -32,
-    VORN_ERR_LAT1_LAT2_BAD = -33,
-    VORN_ERR_ELLIPSOID_REQUIRED = -34,
-    VORN_ERR_UTM_ZONE = -35,
-    VORN_ERR_CHEBY_RANGE = -36,
-    VORN_ERR_ROTATED_NOT_FOUND = -37,
-    VORN_ERR_GRID_LOAD = -38,
-    VORN_ERR_N_M_MISSING = -39,
-    VORN_ERR_N_RANGE = -40,
-    VORN_ERR_LAT1_LAT2_MISSING = -41,
-    VORN_ERR_LAT1_LAT2_ABS_EQUAL = -42,
-    VORN_ERR_LAT0_HALF_PI_FROM_MEAN = -43,
-    VORN_ERR_UNPARSEABLE = -44,
-    VORN_ERR_GEOCENTRIC_Z_ELLPS = -45,
-    VORN_ERR_UNKNOWN_PRIME_MERIDIAN = -46,
-    VORN_ERR_AXIS = -47,
-    VORN_ERR_OUTSIDE_GRIDS = -48,
-    VORN_ERR_SWEEP_AXIS = -49
-};
+enum { VORN_ERROR_LIST(VORN_ERR_ENUM_ROW_) };
+#undef VORN_ERR_ENUM_ROW_
 
 /* Log levels, also the values of a context's debug level. */
 enum {

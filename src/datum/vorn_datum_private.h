@@ -6,14 +6,36 @@
 #include "vorn4/datum.h"
 #include "core/vorn_internal.h"
 
-// Indexed by a negated error code: 1 where the code concerns only the point at hand.
+// Indexed by a negated error code: 1 where the code concerns only the point at hand. Generated from
+// the error rows of the public header, so a code's scope is stated once.
 constexpr int VORN_TRANSIENT_ERROR_COUNT = 50;
-extern const int transient_error[VORN_TRANSIENT_ERROR_COUNT];
+struct vorn_transient_flags {
+    int flag[VORN_TRANSIENT_ERROR_COUNT];
+};
+constexpr vorn_transient_flags vorn_transient_from_rows() {
+    constexpr int CALL = 0, POINT = 1;
+#define VORN_ERR_SCOPE_ROW(code, name, scope, text) {code, scope},
+    constexpr struct {
+        int code, scope;
+    } rows[] = {VORN_ERROR_LIST(VORN_ERR_SCOPE_ROW)};
+#undef VORN_ERR_SCOPE_ROW
+    vorn_transient_flags t{};
+    for (const auto &r : rows) t.flag[-r.code] = r.scope;
+    return t;
+}
+inline constexpr vorn_transient_flags transient_error_rows = vorn_transient_from_rows();
+inline constexpr const int (&transient_error)[VORN_TRANSIENT_ERROR_COUNT] = transient_error_rows.flag;
+static_assert(transient_error[-VORN_ERR_LATLON_LIMITS] == 1 && transient_error[-VORN_ERR_GRID_LOAD] == 0 &&
+                  transient_error[0] == 0,
+              "scopes follow the error rows");
+
+// True for a code that fails only the point at hand.
+constexpr bool vorn_point_code(int code) {
+    return code < 0 && code > -VORN_TRANSIENT_ERROR_COUNT && transient_error[-code] != 0;
+}
 
 // True for a code that ends a whole call rather than failing one point.
-inline bool vorn_fatal_code(int code) {
-    return code > 0 || code <= -VORN_TRANSIENT_ERROR_COUNT || (code < 0 && !transient_error[-code]);
-}
+constexpr bool vorn_fatal_code(int code) { return code != 0 && !vorn_point_code(code); }
 
 // Reorders the axes of the arrays to east-north-up (denormalize_flag 0) or from it (1), as the
 // object's axis letters say; 0, or -47 on ctx at the first point with a letter outside "ewnsud".

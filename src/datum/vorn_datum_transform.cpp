@@ -6,14 +6,6 @@
 #include <stdint.h>
 #include <string.h>
 
-// -14, -15, -17, -18, -19, -20, -27 and -48 concern the point at hand; every other code the call.
-const int transient_error[VORN_TRANSIENT_ERROR_COUNT] = {
-    /* 0 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    /* 10 */ 0, 0, 0, 0, 1, 1, 0, 1, 1, 1,
-    /* 20 */ 1, 0, 0, 0, 0, 0, 0, 1, 0, 0,
-    /* 30 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    /* 40 */ 0, 0, 0, 0, 0, 0, 0, 0, 1, 0,
-};
 
 namespace {
 constexpr double SRS_WGS84_SEMIMAJOR = 6378137.0;

@@ -10,11 +10,12 @@ enum class Outcome { stored, point_failed, call_failed };
 
 // Per-point rule after a projection call on P: EDOM and ERANGE fail the point; with several points
 // a transient code fails the point; any other code (or any code at all for a single point) ends the call.
+// Codes beyond -44 belong to the datum and grid stages: left by a projection step, they end the call.
 inline Outcome outcome_of(VORN P, long point_count, int *code) {
     const int e = P->ctx->last_errno;
     if (e == 0) return Outcome::stored;
     if (e == EDOM || e == ERANGE) return Outcome::point_failed;
-    if (e > 0 || e < -44 || point_count == 1 || !transient_error[-e]) {
+    if (point_count == 1 || e < VORN_ERR_UNPARSEABLE || !vorn_point_code(e)) {
         *code = e;
         return Outcome::call_failed;
     }
