@@ -493,6 +493,29 @@ TEST_F(Grids, AFileThatShrinksAfterItsHeaderFailsToLoad) {
     EXPECT_EQ(files.open_handles(), 0);
 }
 
+// A grid routine's debug note reaches the caller's logger at the context's level, never standard
+// error, whatever VORN_DEBUG says.
+TEST_F(Grids, DebugNotesGoToTheContextsLogger) {
+    const std::string bytes = write_format("ctable2", base_grid());
+    files.add("short.ct2", bytes);
+    int count = 0;
+    VORN_GRIDINFO **list = vorn_gridlist_from_nadgrids(ctx.get(), "short.ct2", &count);
+    ASSERT_EQ(count, 1);
+    files.add("short.ct2", bytes.substr(0, bytes.size() - 24));
+    setenv("VORN_DEBUG", "3", 1);
+    const char *note = "ctable2 loading failed on fread() - binary incompatible?";
+    for (int level : {LOG_LEVEL_ERROR, LOG_LEVEL_DEBUG_MAJOR}) {
+        log.clear();
+        vorn_ctx_set_debug(ctx.get(), level);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(vorn_gridinfo_load(ctx.get(), list[0]), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(count_lines(note), level >= LOG_LEVEL_DEBUG_MAJOR ? 1 : 0) << level;
+    }
+    unsetenv("VORN_DEBUG");
+    vorn_dealloc(list);
+}
+
 TEST_F(Grids, ExhaustedMemoryLeavesNothingBehind) {
     files.add("mem.gsb", vorn_test::ntv2_bytes({{"PARENT", "NONE", grid_of(-100, 40, 0.5, 0.5, 5, 5, east_a, north_a)},
                                                 {"CHILD", "PARENT", grid_of(-99.5, 40.5, 0.25, 0.25, 5, 5, east_b, north_b)}},

@@ -1,23 +1,21 @@
 // Applying a horizontal grid to one point, forward or by inverse iteration.
 #include "grids/vorn_grids_private.h"
 
-#include <stdio.h>
-#include <stdlib.h>
 
 namespace {
 constexpr int max_iterations = 9;
 constexpr double tolerance = 1e-12;
 }  // namespace
 
-LP vorn_grid_cvt_inverse(LP tb, LP t, const CTABLE *ct) {
+LP vorn_grid_cvt_inverse(vornCtx ctx, LP tb, LP t, const CTABLE *ct) {
     const LP failed{HUGE_VAL, HUGE_VAL};
     LP s{tb.lam + t.lam, tb.phi - t.phi};
     int i = max_iterations;
     for (;;) {
         const LP d = vorn_grid_intr(s, ct);
         if (d.lam == HUGE_VAL) {
-            if (getenv("VORN_DEBUG"))
-                fprintf(stderr, "Inverse grid shift iteration failed, presumably at grid edge.\nUsing first approximation.\n");
+            vorn_log(ctx, LOG_LEVEL_DEBUG_MAJOR,
+                     "Inverse grid shift iteration failed, presumably at grid edge.\nUsing first approximation.");
             break;
         }
         const double dif_lam = s.lam - d.lam - tb.lam;
@@ -25,7 +23,7 @@ LP vorn_grid_cvt_inverse(LP tb, LP t, const CTABLE *ct) {
         s.lam -= dif_lam;
         s.phi -= dif_phi;
         if (i == 0) {
-            if (getenv("VORN_DEBUG")) fprintf(stderr, "Inverse grid shift iterator failed to converge.\n");
+            vorn_log(ctx, LOG_LEVEL_DEBUG_MAJOR, "Inverse grid shift iterator failed to converge.");
             return failed;
         }
         --i;
@@ -35,4 +33,7 @@ LP vorn_grid_cvt_inverse(LP tb, LP t, const CTABLE *ct) {
     return LP{adjlon(s.lam + ct->ll.lam), s.phi + ct->ll.phi};
 }
 
-extern "C" VORN_API LP nad_cvt(LP in, int inverse, CTABLE *ct) { return vorn_grid_cvt(in, inverse, ct); }
+// Without a context of its own, its notes go to the default context's log.
+extern "C" VORN_API LP nad_cvt(LP in, int inverse, CTABLE *ct) {
+    return vorn_grid_cvt(vorn_get_default_ctx(), in, inverse, ct);
+}

@@ -88,7 +88,7 @@ extern "C" VORN_API int vorn_apply_gridshift_3(vornCtx ctx, VORN_GRIDINFO **tabl
                 log_unshifted(ctx, tables, grid_count, input.lam, input.phi);
                 continue;
             }
-            const LP output = vorn_grid_cvt(input, inverse, &ct);
+            const LP output = vorn_grid_cvt(ctx, input, inverse, &ct);
             if (output.lam == HUGE_VAL) {
                 log_unshifted(ctx, tables, grid_count, input.lam, input.phi);
                 continue;
@@ -115,7 +115,7 @@ extern "C" VORN_API int vorn_apply_gridshift_3(vornCtx ctx, VORN_GRIDINFO **tabl
                 vorn_grid_failed(ctx);
                 return vorn_ctx_get_errno(ctx);
             }
-            output = vorn_grid_cvt(input, inverse, gi->ct);
+            output = vorn_grid_cvt(ctx, input, inverse, gi->ct);
             if (output.lam != HUGE_VAL && vorn_grid_count_use(used_count))
                 vorn_log(ctx, LOG_LEVEL_DEBUG_MINOR, "vorn_apply_gridshift(): used %s", gi->ct->id);
         }

@@ -104,8 +104,8 @@ extern "C" VORN_API int nad_ctable2_load(vornCtx ctx, CTABLE *ct, PAFile fid) {
     ctx = ctx ? ctx : vorn_get_default_ctx();
     FLP *cells = vorn_grid_load_pairs(ctx, ct, fid, 160);
     if (!cells) {
-        if (vorn_ctx_get_errno(ctx) != ENOMEM && getenv("VORN_DEBUG"))
-            fprintf(stderr, "ctable2 loading failed on fread() - binary incompatible?\n");
+        if (vorn_ctx_get_errno(ctx) != ENOMEM)
+            vorn_log(ctx, LOG_LEVEL_DEBUG_MAJOR, "ctable2 loading failed on fread() - binary incompatible?");
         vorn_grid_failed(ctx);
         return 0;
     }

@@ -68,7 +68,7 @@ LP shift_by(vornCtx ctx, VORN_GRIDINFO *gi, LP in, int inverse, int *code) {
         *code = vorn_ctx_get_errno(ctx);
         return none;
     }
-    return nad_cvt(in, inverse, gi->ct);
+    return vorn_grid_cvt(ctx, in, inverse, gi->ct);
 }
 }  // namespace
 

@@ -194,12 +194,13 @@ __attribute__((always_inline)) inline LP vorn_grid_intr(LP t, const CTABLE *ct) 
     return val;
 }
 
-// The inverse of a grid's shift at offset tb from its lower-left node, by fixed-point iteration.
-LP vorn_grid_cvt_inverse(LP tb, LP t, const CTABLE *ct);
+// The inverse of a grid's shift at offset tb from its lower-left node, by fixed-point iteration; a
+// failure to settle is noted in ctx's log.
+LP vorn_grid_cvt_inverse(vornCtx ctx, LP tb, LP t, const CTABLE *ct);
 
 // The point (radians) moved by the grid (inverse 0) or moved back (1); HUGE_VAL outside the grid or
-// when the inverse iteration does not settle.
-__attribute__((always_inline)) inline LP vorn_grid_cvt(LP in, int inverse, const CTABLE *ct) {
+// when the inverse iteration does not settle (noted in ctx's log).
+__attribute__((always_inline)) inline LP vorn_grid_cvt(vornCtx ctx, LP in, int inverse, const CTABLE *ct) {
     if (in.lam == HUGE_VAL) return in;
     // The longitude offset from the western edge, taken into [0, 2pi).
     LP tb{in.lam - ct->ll.lam, in.phi - ct->ll.phi};
@@ -207,7 +208,7 @@ __attribute__((always_inline)) inline LP vorn_grid_cvt(LP in, int inverse, const
     const LP t = vorn_grid_intr(tb, ct);
     if (t.lam == HUGE_VAL) return LP{HUGE_VAL, HUGE_VAL};
     if (!inverse) return LP{in.lam - t.lam, in.phi + t.phi};
-    return vorn_grid_cvt_inverse(tb, t, ct);
+    return vorn_grid_cvt_inverse(ctx, tb, t, ct);
 }
 
 // Extent test of the horizontal shift: inside the nodes with a margin of a ten-thousandth of a cell.
