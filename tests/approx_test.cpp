@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "vorn4/tools.h"
 #include "vorn4/vorn4.h"
@@ -221,23 +223,58 @@ TEST(Approx, HostDriver) {
     series_object = nullptr;
 }
 
-TEST(ApproxDeathTest, MalformedRequestsEndTheHost) {
+// A refused request is logged on the object's context and returned; nothing is written and the
+// host goes on.
+TEST(Approx, MalformedRequestsAreRefusedWithTheirReason) {
     vorn_test::Object P(vorn_init_plus("+vorn=merc +R=1"));
     ASSERT_TRUE(P);
+    series_object = P.get();
+    std::vector<std::string> log;
+    vorn_ctx_set_debug(vorn_get_ctx(P.get()), LOG_LEVEL_ERROR);
+    vorn_ctx_set_app_data(vorn_get_ctx(P.get()), &log);
+    vorn_ctx_set_logger(vorn_get_ctx(P.get()), [](void *app, int, const char *msg) {
+        static_cast<std::vector<std::string> *>(app)->push_back(msg);
+    });
     struct Case {
         const char *request;
+        int status;
         const char *message;
     } cases[] = {
-        {"10,20,30", "null or absent -T parameters"},
-        {"10,10,30,40", "approx. argument range error"},
-        {"10,20,40,30", "approx. argument range error"},
-        {"10,20,30,40,-3,1,5", "approx. work dimensions \\(1 5\\) too small"},
+        {"10,20,30", VORN_APPROX_BAD_REQUEST, "null or absent -T parameters"},
+        {"10,10,30,40", VORN_APPROX_BAD_REQUEST, "approx. argument range error"},
+        {"10,20,40,30", VORN_APPROX_BAD_REQUEST, "approx. argument range error"},
+        {"10,20,30,40,-3,1,5", VORN_APPROX_BAD_REQUEST, "approx. work dimensions (1 5) too small"},
+        {"0,10,0,10,-3,1000000,1000000", VORN_APPROX_BAD_REQUEST,
+         "approx. work dimensions (1000000 1000000) too large: at most 256 nodes along each axis"},
+        {"10,20,30,40,-3,257,2", VORN_APPROX_BAD_REQUEST,
+         "approx. work dimensions (257 2) too large: at most 256 nodes along each axis"},
+        // The pole is beyond Mercator's reach: a node there has no value.
+        {"10,20,80,90.5,-3,4,4", VORN_APPROX_FAILED, "generation of approx failed"},
     };
     for (const Case &c : cases) {
+        log.clear();
         std::string request(c.request);
-        EXPECT_EXIT(gen_cheb(0, identity, &request[0], P.get(), 0, nullptr), ::testing::ExitedWithCode(16), c.message)
-            << c.request;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(gen_cheb(0, object_forward, &request[0], P.get(), 0, nullptr), c.status) << c.request;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.request;
+        ASSERT_EQ(log.size(), 1u) << c.request;
+        EXPECT_EQ(log[0].compare(0, strlen(c.message), c.message), 0) << log[0];
     }
+    series_object = nullptr;
 }
 
+}  // namespace
+
+namespace {
+// The host-style reporter writes its report and hands the status back instead of ending the process.
+TEST(Approx, EmessReportsAndReturns) {
+    char prog[] = "host", file[] = "in.txt", fmt[] = "bad value %d";
+    emess_dat = EMESS{file, prog, 7};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(emess(16, fmt, 42), 16);
+    const std::string err = testing::internal::GetCapturedStderr();
+    emess_dat = EMESS{nullptr, nullptr, 0};
+    EXPECT_NE(err.find("<host>: while processing file: in.txt, line 7\nbad value 42\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("terminated"), std::string::npos) << err;
+}
 }  // namespace

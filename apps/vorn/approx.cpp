@@ -3,6 +3,7 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -38,9 +39,10 @@ void help() {
         "  -i, --inverse    approximate the inverse\n"
         "  -h, --help       show this help\n"
         "\n"
-        "A malformed request, or a rectangle the projection cannot convert everywhere, ends the run\n"
-        "with exit status 16 and the reason on standard error; 2 for a bad command line, 3 when the\n"
-        "definition does not initialise.\n"
+        "Exit status: 0 when the series is written; 1 when the projection cannot convert the whole\n"
+        "rectangle; 2 for a bad command line or a malformed request (NU and NV from 2 to 256); 3 when\n"
+        "the definition does not initialise. The reason goes to standard error, and nothing to\n"
+        "standard output.\n"
         "\n"
         "Example:\n"
         "  vorn approx -T 8,10,47,49,-3,8,8 +vorn=utm +zone=32 +ellps=WGS84\n");
@@ -83,8 +85,14 @@ int cmd_approx(int argc, char **argv) {
     VORN P = nullptr;
     if (!open_command_definition(args, ctx, P, status)) return status;
     approx_object = P;
-    static char prog[] = "vorn approx";
-    emess_dat.Prog_name = prog;
+    // The driver logs why it refused a request; one line of the command's own, then the status.
+    if (!getenv("VORN_DEBUG")) vorn_ctx_set_debug(ctx, LOG_LEVEL_ERROR);
+    vorn_ctx_set_logger(ctx, [](void *, int, const char *msg) {
+        std::string line(msg);
+        for (char &c : line)
+            if (c == '\n') c = ' ';
+        error(cmd, "%s", line.c_str());
+    });
     // The run line the series records: the command, its request and the definition.
     std::vector<std::string> words = {"vorn", "approx"};
     if (inverse_wanted) words.push_back("--inverse");
@@ -92,12 +100,13 @@ int cmd_approx(int argc, char **argv) {
     words.push_back(request);
     std::vector<char *> run_line;
     for (std::string &w : words) run_line.push_back(&w[0]);
-    gen_cheb(inverse_wanted, inverse_wanted ? inverse : forward, &request[0], P, static_cast<int>(run_line.size()),
-             run_line.data());
+    const int result = gen_cheb(inverse_wanted, inverse_wanted ? inverse : forward, &request[0], P,
+                                static_cast<int>(run_line.size()), run_line.data());
     approx_object = nullptr;
     vorn_free(P);
     vorn_ctx_free(ctx);
-    return EXIT_OK;  // gen_cheb ends the process itself on every failure
+    if (result == VORN_APPROX_BAD_REQUEST) return EXIT_USAGE;
+    return result == VORN_APPROX_OK ? EXIT_OK : EXIT_POINTS;
 }
 
 }  // namespace cli

@@ -118,13 +118,20 @@ VORN_API vornUV bpseval(vornUV in, Tseries *T);
 VORN_API vornUV biveval(vornUV in, Tseries *T);
 /* Writes T to file, coefficients with the first 17 characters of the printf format fmt. */
 VORN_API void p_series(Tseries *T, FILE *file, char *fmt);
+/* Largest node count along either axis that gen_cheb accepts: the work grows as the cube of it. */
+#define VORN_CHEBY_MAX_NODES 256
+/* Results of gen_cheb. */
+enum { VORN_APPROX_OK = 0, VORN_APPROX_BAD_REQUEST = 1, VORN_APPROX_FAILED = 2 };
 /* Command-line host driver: builds and prints (standard output) the series of vorn for the request s
- * "u_low,u_high,v_low,v_high[,res[,NU[,NV[,P]]]]" (degrees for a forward request); ends the process
- * through emess on a malformed request or a failed generation. */
-VORN_API void gen_cheb(int inverse, vornUV (*vorn)(vornUV), char *s, VORN P, int iargc, char **iargv);
-/* Error report of a command-line host to standard error; ends the process with status code when
- * code > 0. */
-VORN_API void emess(int code, char *fmt, ...);
+ * "u_low,u_high,v_low,v_high[,res[,NU[,NV[,P]]]]" (degrees for a forward request; NU and NV from 2
+ * to VORN_CHEBY_MAX_NODES). VORN_APPROX_OK; VORN_APPROX_BAD_REQUEST for a malformed request and
+ * VORN_APPROX_FAILED when the series cannot be generated, each with its reason logged at the error
+ * level on P's context and nothing written to standard output. Never ends the process. */
+VORN_API int gen_cheb(int inverse, vornUV (*vorn)(vornUV), char *s, VORN P, int iargc, char **iargv);
+/* Error report of a command-line host to standard error (the release text, the host's name and the
+ * place in its input, then the message); gives code back for the host to act on. Never ends the
+ * process. */
+VORN_API int emess(int code, char *fmt, ...);
 
 #ifdef __cplusplus
 }

@@ -5,13 +5,13 @@
 
 #include <errno.h>
 #include <stdarg.h>
-#include <stdlib.h>
 
 extern "C" {
 VORN_API struct EMESS emess_dat = {nullptr, nullptr, 0};
 }
 
-extern "C" VORN_API void emess(int code, char *fmt, ...) {
+// Reports only: a library routine never ends its host's process, so the status is the caller's to act on.
+extern "C" VORN_API int emess(int code, char *fmt, ...) {
     if (fmt) fprintf(stderr, "%s\n<%s>: ", vorn_get_release(), emess_dat.Prog_name ? emess_dat.Prog_name : "");
     if (emess_dat.File_name && *emess_dat.File_name) {
         fprintf(stderr, "while processing file: %s", emess_dat.File_name);
@@ -29,9 +29,6 @@ extern "C" VORN_API void emess(int code, char *fmt, ...) {
         vfprintf(stderr, fmt, args);
         va_end(args);
     }
-    if (code > 0) {
-        fputs("\nprogram abnormally terminated\n", stderr);
-        exit(code);
-    }
     fputc('\n', stderr);
+    return code;
 }

@@ -22,21 +22,23 @@ char *optional_int(char *p, int *value) {
 
 }  // namespace
 
-extern "C" VORN_API void gen_cheb(int inverse, vornUV (*vorn)(vornUV), char *s, VORN P, int iargc, char **iargv) {
-    static char absent[] = "null or absent -T parameters";
-    static char range[] = "approx. argument range error";
-    static char dims[] = "approx. work dimensions (%d %d) too small";
-    static char failed[] = "generation of approx failed\nreason: %s\n";
+extern "C" VORN_API int gen_cheb(int inverse, vornUV (*vorn)(vornUV), char *s, VORN P, int iargc, char **iargv) {
+    vornCtx ctx = P && P->ctx ? P->ctx : vorn_get_default_ctx();
+    // The whole request is checked before anything is written, so a refused one leaves no output.
+    auto refuse = [ctx](int status, const char *fmt, auto... a) {
+        vorn_log(ctx, LOG_LEVEL_ERROR, fmt, a...);
+        return status;
+    };
     double bound[4];
     char *p = s;
     for (int i = 0; i < 4; ++i) {
-        if (!p || !*p || *p == ',') emess(16, absent);
+        if (!p || !*p || *p == ',') return refuse(VORN_APPROX_BAD_REQUEST, "null or absent -T parameters");
         char *end = nullptr;
         bound[i] = inverse ? vorn_strtod(p, &end) : dmstor(p, &end);
-        if (end == p) emess(16, absent);
+        if (end == p) return refuse(VORN_APPROX_BAD_REQUEST, "null or absent -T parameters");
         p = end;
         if (i < 3) {
-            if (*p != ',') emess(16, absent);
+            if (*p != ',') return refuse(VORN_APPROX_BAD_REQUEST, "null or absent -T parameters");
             ++p;
         }
     }
@@ -46,6 +48,20 @@ extern "C" VORN_API void gen_cheb(int inverse, vornUV (*vorn)(vornUV), char *s, 
     const bool nv_present = after_nu != p && *after_nu == ',';
     p = optional_int(after_nu, &NV);
     const int power = nv_present && strcmp(p, ",P") == 0;
+
+    vornUV low = {bound[0], bound[2]}, high = {bound[1], bound[3]};
+    if (low.u == high.u || low.v >= high.v) return refuse(VORN_APPROX_BAD_REQUEST, "approx. argument range error");
+    if (low.u > high.u) low.u -= M_TWOPI;  // a range across the antimeridian
+    if (NU < 2 || NV < 2) return refuse(VORN_APPROX_BAD_REQUEST, "approx. work dimensions (%d %d) too small", NU, NV);
+    if (NU > VORN_CHEBY_MAX_NODES || NV > VORN_CHEBY_MAX_NODES)
+        return refuse(VORN_APPROX_BAD_REQUEST, "approx. work dimensions (%d %d) too large: at most %d nodes along each axis",
+                      NU, NV, VORN_CHEBY_MAX_NODES);
+    vornUV resid = {0.0, 0.0};
+    errno = 0;
+    Tseries *T = mk_cheby(low, high, pow(10.0, res) * 0.5, &resid, vorn, NU, NV, power);
+    if (!T)
+        return refuse(VORN_APPROX_FAILED, "generation of approx failed\nreason: %s",
+                      errno ? vorn_strerrno(errno) : "a node of the range has no converted value");
 
     const char *form = power ? "Power" : "Chebyshev";
     printf("#vorn_%s\n#    run-line:\n", form);
@@ -63,15 +79,6 @@ extern "C" VORN_API void gen_cheb(int inverse, vornUV (*vorn)(vornUV), char *s, 
     printf("# projection parameters\n");
     vorn_pr_list(P);
 
-    vornUV low = {bound[0], bound[2]}, high = {bound[1], bound[3]};
-    if (low.u == high.u || low.v >= high.v) emess(16, range);
-    if (low.u > high.u) low.u -= M_TWOPI;  // a range across the antimeridian
-    if (NU < 2 || NV < 2) emess(16, dims, NU, NV);
-    vornUV resid = {0.0, 0.0};
-    errno = 0;
-    Tseries *T = mk_cheby(low, high, pow(10.0, res) * 0.5, &resid, vorn, NU, NV, power);
-    if (!T) emess(16, failed, errno ? vorn_strerrno(errno) : "a node of the range has no converted value");
-
     const double to_out = inverse ? 1.0 : RAD_TO_DEG;
     printf("%c,%.12g,%.12g,%.12g,%.12g,%.12g\n", inverse ? 'I' : 'F', P->lam0 * RAD_TO_DEG, low.u * to_out,
            high.u * to_out, low.v * to_out, high.v * to_out);
@@ -85,4 +92,5 @@ extern "C" VORN_API void gen_cheb(int inverse, vornUV (*vorn)(vornUV), char *s, 
     p_series(T, stdout, fmt);
     printf("# |u,v| sums %g %g\n#end_vorn_%s\n", resid.u, resid.v, form);
     vorn_free_tseries(T);
+    return VORN_APPROX_OK;
 }

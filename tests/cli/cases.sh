@@ -861,9 +861,20 @@ case_approx_request() {
   run approx -T 8,10,47,49,,,,P "${utm32[@]}"
   expect_rc 0
   grep -qx '#end_vorn_Power' out || fail "no power form"
+  # A malformed request: one line naming it, exit 2, nothing on standard output, even with -T given.
+  for req in 8,10,47 8,8,47,49 8,10,47,49,-3,1,5 0,10,0,10,-3,1000000,1000000; do
+    run approx -T "$req" "${utm32[@]}"
+    expect_rc 2
+    [[ ! -s out ]] || fail "output for the refused request $req: $(cat out)"
+    [[ $(wc -l <err) -eq 1 ]] || fail "not one line for $req: $(cat err)"
+    grep -q '^vorn approx: ' err || fail "no command name for $req: $(cat err)"
+  done
+  expect_err 'at most 256 nodes'
   run approx -T 8,10,47 "${utm32[@]}"
-  expect_rc 16
   expect_err 'null or absent -T parameters'
+  # A rectangle the projection cannot convert everywhere fails the run.
+  run approx -T 80,100,0,10,-3,8,8 +vorn=ortho +R=1
+  expect_rc 1
   run approx "${utm32[@]}"
   expect_rc 2
   expect_err 'request -T'
