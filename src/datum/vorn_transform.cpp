@@ -4,6 +4,8 @@
 
 #include <errno.h>
 
+#include <type_traits>
+
 namespace {
 // What a projection call left for one point: stored, failed alone, or ending the whole call.
 enum class Outcome { stored, point_failed, call_failed };
@@ -35,14 +37,36 @@ inline bool wrap_longitude(double *x, double c) {
     return true;
 }
 
+// Calls f with the index of every point that has not failed (x not HUGE_VAL), in order; f may
+// return false to stop, which for_each_live then gives.
+template <typename F>
+inline bool for_each_live(long n, int off, const double *x, F f) {
+    for (long i = 0; i < n; ++i) {
+        const long io = i * off;
+        if (x[io] == HUGE_VAL) continue;
+        if constexpr (std::is_same_v<decltype(f(io)), bool>) {
+            if (!f(io)) return false;
+        } else {
+            f(io);
+        }
+    }
+    return true;
+}
+
+// Multiplies x and y of every point that has not failed by factor.
+void scale_planar(long n, int off, double *x, double *y, double factor) {
+    for_each_live(n, off, x, [&](long io) {
+        x[io] *= factor;
+        y[io] *= factor;
+    });
+}
+
 // Runs one of P's conversions (op, on pairs or triples) over the points that have not failed: each
 // result stored, or the point failed, or the call ended with its code, by the outcome rule.
 template <bool with_height, typename Out, typename In>
 int convert_points(VORN P, Out (*op)(In, VORN), long n, int off, double *x, double *y, double *z) {
     int code = 0;
-    for (long i = 0; i < n; ++i) {
-        const long io = i * off;
-        if (x[io] == HUGE_VAL) continue;
+    const bool finished = for_each_live(n, off, x, [&](long io) {
         Out r;
         if constexpr (with_height)
             r = op(In{x[io], y[io], z[io]}, P);
@@ -63,10 +87,11 @@ int convert_points(VORN P, Out (*op)(In, VORN), long n, int off, double *x, doub
             if (with_height) z[io] = HUGE_VAL;
             break;
         case Outcome::call_failed:
-            return code;
+            return false;
         }
-    }
-    return 0;
+        return true;
+    });
+    return finished ? 0 : code;
 }
 
 int source_to_geodetic(VORN src, long n, int off, double *x, double *y, double *z) {
@@ -75,14 +100,7 @@ int source_to_geodetic(VORN src, long n, int off, double *x, double *y, double *
             vorn_ctx_set_errno(src->ctx, VORN_ERR_GEOCENTRIC_Z_ELLPS);
             return VORN_ERR_GEOCENTRIC_Z_ELLPS;
         }
-        if (src->to_meter != 1.0) {
-            for (long i = 0; i < n; ++i) {
-                const long io = i * off;
-                if (x[io] == HUGE_VAL) continue;
-                x[io] *= src->to_meter;
-                y[io] *= src->to_meter;
-            }
-        }
+        if (src->to_meter != 1.0) scale_planar(n, off, x, y, src->to_meter);
         // A rejected figure is reported by the result alone.
         return vorn_geocentric_to_geodetic(src->a_orig, src->es_orig, n, off, x, y, z);
     }
@@ -113,24 +131,15 @@ int geodetic_to_destination(VORN dst, long n, int off, double *x, double *y, dou
             vorn_ctx_set_errno(dst->ctx, VORN_ERR_GEOCENTRIC_Z_ELLPS);
             return VORN_ERR_GEOCENTRIC_Z_ELLPS;
         }
-        if (dst->fr_meter != 1.0) {
-            for (long i = 0; i < n; ++i) {
-                const long io = i * off;
-                if (x[io] == HUGE_VAL) continue;
-                x[io] *= dst->fr_meter;
-                y[io] *= dst->fr_meter;
-            }
-        }
+        if (dst->fr_meter != 1.0) scale_planar(n, off, x, y, dst->fr_meter);
         return 0;
     }
     if (dst->is_latlong) {
         if (dst->is_long_wrap_set) {
             const double c = dst->long_wrap_center;
-            for (long i = 0; i < n; ++i) {
-                const long io = i * off;
-                if (x[io] == HUGE_VAL) continue;
+            for_each_live(n, off, x, [&](long io) {
                 if (!wrap_longitude(&x[io], c)) x[io] = y[io] = HUGE_VAL;
-            }
+            });
         }
         return 0;
     }
@@ -146,10 +155,7 @@ int geodetic_to_destination(VORN dst, long n, int off, double *x, double *y, dou
 
 // Adds lon (radians) to the longitude of every point that has not failed.
 void shift_longitudes(long n, int off, double *x, double lon) {
-    for (long i = 0; i < n; ++i) {
-        const long io = i * off;
-        if (x[io] != HUGE_VAL) x[io] += lon;
-    }
+    for_each_live(n, off, x, [&](long io) { x[io] += lon; });
 }
 
 void scale_heights(long n, int off, double *z, double factor) {
