@@ -166,6 +166,43 @@ TEST_F(Cylindrical, CassiniOnTheEllipsoid) {
     EXPECT_EQ(err(), 0);
 }
 
+// The ellipsoidal series on a figure of negligible flattening must approach the exact spherical
+// Cassini: what remains is the series' own truncation (terms in A^6 and A^7), bounded per case
+// from the exact series of the sphere; a wrong sign on the A^5 term would be 0.67 m off at 5
+// degrees and 21 m at 10.
+TEST_F(Cylindrical, CassiniSeriesApproachesTheSphere) {
+    Obj P = make("+vorn=cass +a=6371000 +rf=1e12");
+    ASSERT_TRUE(P);
+    ASSERT_NE(P->es, 0.0);
+    const struct {
+        double lon, lat, tol_x, tol_y;  // degrees, metres
+    } cases[] = {
+        {5, 45, 1e-3, 3e-3}, {10, 45, 0.03, 0.15}, {3, -60, 1e-4, 1e-3}, {-8, 20, 0.02, 1.0}, {10, 70, 0.02, 0.4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.lon) + " " + std::to_string(c.lat));
+        const double l = rad(c.lon), p = rad(c.lat);
+        const XY xy = vorn_fwd(LP{l, p}, P.get());
+        EXPECT_NEAR(xy.x, kR * asin(cos(p) * sin(l)), c.tol_x);
+        EXPECT_NEAR(xy.y, kR * atan2(tan(p), cos(l)), c.tol_y);
+    }
+    EXPECT_EQ(err(), 0);
+}
+
+// The worked example of IOGP Guidance Note 7-2 (Trinidad 1903 / Trinidad Grid, in Clarke's
+// links): 10 N, 62 W gives E = 66644.94, N = 82536.22 links.
+TEST_F(Cylindrical, CassiniGuidanceNoteExample) {
+    Obj P = make("+vorn=cass +a=31706587.88 +rf=294.2606764 +lat_0=10d26'30 +lon_0=-61d20 +x_0=430000 +y_0=325000");
+    ASSERT_TRUE(P);
+    const XY xy = vorn_fwd(lp_deg(-62, 10), P.get());
+    EXPECT_NEAR(xy.x, 66644.94, 0.006);
+    EXPECT_NEAR(xy.y, 82536.22, 0.006);
+    const LP lp = vorn_inv(XY{66644.94, 82536.22}, P.get());
+    EXPECT_NEAR(lp.lam / DEG_TO_RAD, -62, 1e-7);  // the example's 0.005 links
+    EXPECT_NEAR(lp.phi / DEG_TO_RAD, 10, 1e-7);
+    EXPECT_EQ(err(), 0);
+}
+
 struct SetupCase {
     const char *def;
     int code;  // 0: accepted

@@ -27,7 +27,7 @@ XY e_forward(LP lp, VORN P) {
     const double A = lp.lam * c;
     const double C = P->es * c * c / (1 - P->es);
     const double A2 = A * A;
-    xy.x = n * A * (1. - A2 * T * (C1 - (8. - T + 8. * C) * A2 * C2));
+    xy.x = n * A * (1. - A2 * T * (C1 + (8. - T + 8. * C) * A2 * C2));
     xy.y = M - Q->m0 + n * tn * A2 * (.5 + (5. - T + 6. * C) * A2 * C3);
     return xy;
 }
