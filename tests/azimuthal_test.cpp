@@ -282,7 +282,7 @@ TEST_F(Azimuthal, ModifiedStereographicsAboutTheirOrigins) {
     } cases[] = {
         {"+vorn=mil_os +R=6371000", 20, 18, kR, 0.9245, true},
         {"+vorn=lee_os +R=6371000", -165, -10, kR, 0.721316, false},
-        {"+vorn=gs48 +R=6371000", -96, -39, 6370997, 0.98879, true},
+        {"+vorn=gs48 +R=6371000", -96, 39, 6370997, 0.98879, true},
         {"+vorn=alsk +R=6371000", -152, 64, 6370997, 0.9972523, false},
         {"+vorn=alsk +ellps=clrk66", -152, 64, 6378206.4, 0.9945303, false},
         {"+vorn=gs50 +R=6371000", -120, 45, 6370997, 0.984299, false},
@@ -315,6 +315,32 @@ TEST_F(Azimuthal, ModifiedStereographicsAboutTheirOrigins) {
             EXPECT_NEAR(e.y, w.y, 1e-6);
         }
     }
+}
+
+// The map of the 48 states is centred on 39 N, 96 W: points across the country against the
+// method's definition (tests/tools/modster_ref.py), on its own sphere whatever radius is named.
+TEST_F(Azimuthal, Gs48AcrossTheStates) {
+    const double rows[][4] = {
+        {-96, 39, 0.0, 0.0},
+        {-77, 39, 1615687.3837296933, 169203.94025195155},
+        {-122.4, 37.8, -2274352.1136555284, 198451.97941232844},
+        {-80.2, 25.8, 1590337.6591505752, -1328385.18800489},
+        {-69, 47, 2016303.7136275524, 1196910.8623248603},
+        {-124.5, 48.4, -2074047.1229411945, 1381973.5296191862},
+        {-97.5, 26, -151505.63370381843, -1438395.2923771488},
+    };
+    Obj P = make("+vorn=gs48 +R=6371000");
+    ASSERT_TRUE(P);
+    for (const auto &r : rows) {
+        SCOPED_TRACE(std::to_string(r[0]) + " " + std::to_string(r[1]));
+        const XY xy = vorn_fwd(lp_deg(r[0], r[1]), P.get());
+        EXPECT_NEAR(xy.x, r[2], 1e-6);
+        EXPECT_NEAR(xy.y, r[3], 1e-6);
+        const LP lp = vorn_inv(XY{r[2], r[3]}, P.get());
+        EXPECT_NEAR(lp.lam, rad(r[0]), 1e-12);
+        EXPECT_NEAR(lp.phi, rad(r[1]), 1e-12);
+    }
+    EXPECT_EQ(err(), 0);
 }
 
 // ups fixes its scale, false origin and central meridian whatever the definition says; polar

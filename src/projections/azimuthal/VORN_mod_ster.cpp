@@ -145,11 +145,11 @@ VORN_PROJECTION(lee_os, "Lee Oblated Stereographic\n\tAzi(mod)") {
 VORN_PROJECTION(gs48, "Mod. Stereographic of 48 U.S.\n\tAzi(mod)") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     P->lam0 = DEG_TO_RAD * -96.;
-    P->phi0 = DEG_TO_RAD * -39.;
+    P->phi0 = DEG_TO_RAD * 39.;
     P->es = 0.;
     P->a = 6370997.;
     P->ra = 1. / P->a;
-    return setup(P, AB_gs48, 4, 0.7771459614569709, -0.6293203910498374);
+    return setup(P, AB_gs48, 4, 0.7771459614569709, 0.6293203910498374);
 }
 
 VORN_PROJECTION(alsk, "Mod. Stereographic of Alaska\n\tAzi(mod)") {
