@@ -392,6 +392,7 @@ TEST_F(World, EqualAreaProjectionsKeepTheAreaScale) {
         {"+vorn=hammer +R=1 +W=0.25 +M=2", 1},
         {"+vorn=oea +R=1 +m=2 +n=3 +theta=20 +lat_0=30", 1},
         {"+vorn=ocea +R=1 +lat_1=10 +lon_1=-20 +lat_2=40 +lon_2=30 +k_0=0.7", 1},
+        {"+vorn=ocea +R=1 +alpha=35 +lonc=20 +lat_0=40 +k_0=0.8", 1},
         {"+vorn=tcea +R=1 +lat_0=20 +k_0=0.9", 1},
         {"+vorn=wag7 +R=1", 0},
     };
@@ -475,6 +476,53 @@ TEST_F(World, ObliqueCylinderTouchesAlongTheGreatCircle) {
     const double g = atan2(cos(rad(10)) * sin(rad(40)) * cos(rad(-20)) - sin(rad(10)) * cos(rad(40)) * cos(rad(30)),
                            sin(rad(10)) * cos(rad(40)) * sin(rad(30)) - cos(rad(10)) * sin(rad(40)) * sin(rad(-20)));
     EXPECT_DOUBLE_EQ(P->lam0, g + M_HALFPI);
+}
+
+// With a centre (lonc, lat_0) and an azimuth alpha, the central line is the great circle leaving
+// the centre at that azimuth: true to scale k_0 along it, with x growing in the direction alpha
+// and y = sin(d) / k_0 at a distance d to its left. The same cylinder is the two-point form's
+// through a point ahead on the line and the centre.
+TEST_F(World, ObliqueCylinderAboutACentreAndAzimuth) {
+    const struct {
+        double lonc, latc, alpha, k0;  // degrees
+    } cases[] = {{20, 40, 35, 0.8}, {0, 0, 30, 1}, {-100, -55, 120, 1}, {150, 10, -70, 0.9}, {10, 60, 0, 1}};
+    // The point at distance s (radians) and azimuth az from (lon, lat), on the unit sphere.
+    const auto ahead = [](double lon, double lat, double az, double s) {
+        const double p = asin(sin(lat) * cos(s) + cos(lat) * sin(s) * cos(az));
+        return LP{lon + atan2(sin(az) * sin(s) * cos(lat), cos(s) - sin(lat) * sin(p)), p};
+    };
+    for (const auto &c : cases) {
+        const std::string def = "+vorn=ocea +R=1 +lonc=" + std::to_string(c.lonc) + " +lat_0=" + std::to_string(c.latc) +
+                                " +alpha=" + std::to_string(c.alpha) + " +k_0=" + std::to_string(c.k0);
+        SCOPED_TRACE(def);
+        Obj P = make(def.c_str());
+        ASSERT_TRUE(P);
+        const double lc = rad(c.lonc), pc = rad(c.latc), al = rad(c.alpha);
+        const XY o = vorn_fwd(LP{lc, pc}, P.get());
+        EXPECT_NEAR(o.y, 0.0, 1e-15);
+        for (const double s : {-0.7, 0.05, 0.4, 1.2}) {
+            const XY xy = vorn_fwd(ahead(lc, pc, al, s), P.get());
+            EXPECT_NEAR(xy.y, 0.0, 1e-14) << s;
+            EXPECT_NEAR(remainder(xy.x - o.x - c.k0 * s, 2 * M_PI * c.k0), 0.0, 1e-14) << s;  // x is periodic
+        }
+        for (const double d : {0.01, 0.5, -0.3}) {
+            const XY xy = vorn_fwd(ahead(lc, pc, al - M_HALFPI, d), P.get());
+            EXPECT_NEAR(xy.y, sin(d) / c.k0, 1e-14) << d;
+            EXPECT_NEAR(xy.x, o.x, 1e-14) << d;
+        }
+        const LP b = ahead(lc, pc, al, 0.3);
+        const std::string two = "+vorn=ocea +R=1 +lon_1=" + std::to_string(b.lam / DEG_TO_RAD) + " +lat_1=" +
+                                std::to_string(b.phi / DEG_TO_RAD) + " +lon_2=" + std::to_string(c.lonc) + " +lat_2=" +
+                                std::to_string(c.latc) + " +k_0=" + std::to_string(c.k0);
+        Obj T = make(two.c_str());
+        ASSERT_TRUE(T);
+        for (const LP &lp : {LP{rad(-30), rad(20)}, LP{rad(100), rad(-45)}, LP{rad(5), rad(75)}}) {
+            const XY a = vorn_fwd(lp, P.get()), t = vorn_fwd(lp, T.get());
+            EXPECT_NEAR(a.y, t.y, 1e-5);
+            EXPECT_NEAR(remainder(a.x - t.x, 2 * M_PI * c.k0), 0.0, 1e-5);
+        }
+        EXPECT_EQ(err(), 0);
+    }
 }
 
 struct SetupCase {

@@ -50,13 +50,13 @@ VORN_PROJECTION(ocea, "Oblique Cylindrical Equal Area\n\tCyl, Sphlonc= alpha= or
     Q->rtk = P->k0;
     double phi_0, gamma;
     if (vorn_param(P->ctx, P->params, "talpha").i) {
+        // The central line leaves the centre (lonc, lat_0) at azimuth alpha; its pole is a quarter
+        // turn to the left of that direction.
         const double alpha = vorn_param(P->ctx, P->params, "ralpha").f;
-        const double lonz = vorn_param(P->ctx, P->params, "rlonc").f;
-        // The quotient is an infinity of the sign of cos(alpha) sin(alpha): the axis is a quarter
-        // turn from lonc, to the side that sign gives.
-        const double zero = 0.;
-        gamma = atan(cos(alpha) / (zero * sin(alpha))) + lonz;
-        phi_0 = asin(sin(alpha));
+        const double lonc = vorn_param(P->ctx, P->params, "rlonc").f;
+        const double phic = P->phi0;
+        gamma = atan2(-cos(alpha), -sin(phic) * sin(alpha)) + lonc;
+        phi_0 = asin(cos(phic) * sin(alpha));
     } else {
         const double phi_1 = vorn_param(P->ctx, P->params, "rlat_1").f;
         const double phi_2 = vorn_param(P->ctx, P->params, "rlat_2").f;
