@@ -8,6 +8,7 @@
 #include <string>
 
 #include "vorn4/definitions.h"
+#include "vorn4/tools.h"
 #include "vorn4/vorn4.h"
 #include "core/vorn_internal.h"
 
@@ -109,12 +110,44 @@ TEST_F(Tessellated, HealpixSpecialPoints) {
         EXPECT_EQ(lp.lam == HUGE_VAL, dy > 0) << dy;
         EXPECT_EQ(err(), dy > 0 ? VORN_ERR_INVALID_XY : 0) << dy;
     }
-    // On the ellipsoid the radius becomes that of the sphere of equal area.
+    // On the ellipsoid the map is drawn on the sphere of equal area: the pole lies pi/2 of its
+    // radius from the equator.
     Obj E = make("+vorn=healpix +ellps=WGS84");
     ASSERT_TRUE(E);
     const double f = 1 / 298.257223563, e = sqrt(f * (2 - f));
-    EXPECT_NEAR(E->a, 6378137 * sqrt(authalic_q(M_HALFPI, e) / 2), 1e-8);
-    EXPECT_NEAR(E->ra * E->a, 1.0, 1e-16);
+    EXPECT_NEAR(vorn_fwd(LP{0.1, M_HALFPI}, E.get()).y, M_HALFPI * 6378137 * sqrt(authalic_q(M_HALFPI, e) / 2), 1e-8);
+}
+
+// The scale factors are relative to the figure: the areal scale is 3 pi / 8 everywhere, and in the
+// band x is the equal-area sphere's radius times the longitude, so k = R_q / (N cos phi).
+TEST_F(Tessellated, HealpixScaleFactorsAreTheEllipsoids) {
+    const double f = 1 / 298.257223563, es = f * (2 - f), rq = sqrt(authalic_q(M_HALFPI, sqrt(es)) / 2);
+    const struct {
+        const char *def;
+        double es, rq;
+    } figures[] = {
+        {"+vorn=healpix +R=1", 0, 1},
+        {"+vorn=healpix +ellps=WGS84", es, rq},
+        {"+vorn=rhealpix +R=1 +north_square=2 +south_square=1", 0, 1},
+        {"+vorn=rhealpix +ellps=WGS84 +north_square=3", es, rq},
+    };
+    for (const auto &fig : figures) {
+        SCOPED_TRACE(fig.def);
+        Obj P = make(fig.def);
+        ASSERT_TRUE(P);
+        for (double lon : {-160.0, -110.0, -20.0, 30.0, 125.0})
+            for (double lat : {-75.0, -50.0, -10.0, 0.0, 25.0, 40.0, 60.0, 80.0}) {
+                SCOPED_TRACE(std::to_string(lon) + " " + std::to_string(lat));
+                FACTORS fac{};
+                ASSERT_EQ(vorn_factors(LP{rad(lon), rad(lat)}, P.get(), 0, &fac), 0);
+                EXPECT_NEAR(fac.s, 3 * M_PI / 8, 1e-8);
+                if (fabs(lat) < 40) {
+                    const double sp = sin(rad(lat));
+                    EXPECT_NEAR(fac.k, fig.rq * sqrt(1 - fig.es * sp * sp) / cos(rad(lat)), 1e-9);
+                }
+            }
+        EXPECT_EQ(err(), 0);
+    }
 }
 
 TEST_F(Tessellated, RhealpixFoldsTheCapsIntoSquares) {

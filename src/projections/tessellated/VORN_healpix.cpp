@@ -19,6 +19,7 @@ struct vorn_opaque {
     int north_square;
     int south_square;
     double qp;
+    double rq;  // radius of the sphere of equal area, in units of the ellipsoid's a
     double apa[VORN_APA_SIZE];
 };
 
@@ -209,8 +210,10 @@ XY combine_caps(double x, double y, int north_square, int south_square, bool inv
 XY s_healpix_forward(LP lp, VORN) { return healpix_sphere(lp); }
 
 XY e_healpix_forward(LP lp, VORN P) {
-    lp.phi = auth_lat(lp.phi, P, vorn_opaque_of<vorn_opaque>(P));
-    return healpix_sphere(lp);
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    lp.phi = auth_lat(lp.phi, P, Q);
+    const XY xy = healpix_sphere(lp);
+    return XY{Q->rq * xy.x, Q->rq * xy.y};
 }
 
 LP s_healpix_inverse(XY xy, VORN P) {
@@ -219,9 +222,12 @@ LP s_healpix_inverse(XY xy, VORN P) {
 }
 
 LP e_healpix_inverse(XY xy, VORN P) {
+    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    xy.x /= Q->rq;
+    xy.y /= Q->rq;
     if (!in_image(xy.x, xy.y, false, 0, 0)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     LP lp = healpix_sphere_inverse(xy);
-    lp.phi = vorn_authlat(lp.phi, vorn_opaque_of<vorn_opaque>(P)->apa);
+    lp.phi = vorn_authlat(lp.phi, Q->apa);
     return lp;
 }
 
@@ -235,7 +241,8 @@ XY e_rhealpix_forward(LP lp, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     lp.phi = auth_lat(lp.phi, P, Q);
     const XY xy = healpix_sphere(lp);
-    return combine_caps(xy.x, xy.y, Q->north_square, Q->south_square, false);
+    const XY r = combine_caps(xy.x, xy.y, Q->north_square, Q->south_square, false);
+    return XY{Q->rq * r.x, Q->rq * r.y};
 }
 
 LP s_rhealpix_inverse(XY xy, VORN P) {
@@ -246,19 +253,21 @@ LP s_rhealpix_inverse(XY xy, VORN P) {
 
 LP e_rhealpix_inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    xy.x /= Q->rq;
+    xy.y /= Q->rq;
     if (!in_image(xy.x, xy.y, true, Q->north_square, Q->south_square)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     LP lp = healpix_sphere_inverse(combine_caps(xy.x, xy.y, Q->north_square, Q->south_square, true));
     lp.phi = vorn_authlat(lp.phi, Q->apa);
     return lp;
 }
 
-// On the ellipsoid the map is drawn on the sphere of the same area: the object's radius becomes
-// that sphere's.
+// On the ellipsoid the map is drawn on the sphere of the same area. The object keeps the
+// ellipsoid's a, so that its scale factors are relative to the ellipsoid; the points scale by the
+// sphere's radius.
 void authalic_sphere(VORN P, vorn_opaque *Q) {
     vorn_authset_fill(P->es, Q->apa);
     Q->qp = vorn_qsfn(1.0, P->e, P->one_es);
-    P->a = P->a * sqrt(0.5 * Q->qp);
-    P->ra = 1.0 / P->a;
+    Q->rq = sqrt(0.5 * Q->qp);
 }
 }  // namespace
 
