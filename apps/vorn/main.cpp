@@ -73,7 +73,13 @@ int dispatch(int argc, char **argv) {
         return cli::EXIT_OK;
     }
     if (!strcmp(name, "--version") || !strcmp(name, "-V")) {
-        printf("vorn %s (libvorn4, %s)\n", VORN_TOOL_VERSION, vorn_get_release());
+        // The tool is the package's version; a library of another version loaded in its place is
+        // named, and the library's fixed release text is shown as what it is.
+        if (strcmp(vorn_get_version(), VORN4_VERSION_STRING))
+            printf("vorn %s (running on libvorn4 %s)\n", VORN4_VERSION_STRING, vorn_get_version());
+        else
+            printf("vorn %s\n", VORN4_VERSION_STRING);
+        printf("library release text: %s\n", vorn_get_release());
         return cli::EXIT_OK;
     }
     for (const Command &c : commands)

@@ -14,7 +14,6 @@ set_target_properties(vorn PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_
 # tree the source tree's data/.
 file(RELATIVE_PATH _vorn_data_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/vorn4)
 file(RELATIVE_PATH _vorn_lib_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-target_compile_definitions(vorn PRIVATE VORN_TOOL_VERSION="${PROJECT_VERSION}")
 target_compile_definitions(vorn_cli PRIVATE
   VORN_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/vorn4"
   VORN_DATA_FROM_BIN="${_vorn_data_from_bin}"

@@ -71,3 +71,38 @@ Libs.private: @_vorn_pc_private@
 Cflags: -I${includedir}
 ]=] @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/vorn4.pc DESTINATION ${VORN_PKGCONFIG_DIR})
+
+# Version macros for C callers, from the project's version: vorn4/version.h in the build tree's
+# include directory (found through the targets' include paths) and installed beside the headers.
+set(VORN_GENERATED_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include)
+file(CONFIGURE OUTPUT ${VORN_GENERATED_INCLUDE_DIR}/vorn4/version.h CONTENT [=[
+/* libvorn4 version macros, written by the build from the project's version. */
+#ifndef VORN4_VERSION_H
+#define VORN4_VERSION_H
+
+/** @file vorn4/version.h
+ * @brief Version of the libvorn4 headers at compile time.
+ *
+ * These macros describe the headers a program was compiled with; vorn_get_version() gives the
+ * version of the library loaded at run time. A release with the same major version keeps the ABI. */
+
+/** Major version: changes when the ABI changes incompatibly (it is the library's SONAME number). */
+#define VORN4_VERSION_MAJOR @PROJECT_VERSION_MAJOR@
+/** Minor version: changes when functions or options are added. */
+#define VORN4_VERSION_MINOR @PROJECT_VERSION_MINOR@
+/** Patch version: changes for fixes only. */
+#define VORN4_VERSION_PATCH @PROJECT_VERSION_PATCH@
+/** The version as text, "MAJOR.MINOR.PATCH". */
+#define VORN4_VERSION_STRING "@PROJECT_VERSION@"
+/** The version as one number, MAJOR * 1000000 + MINOR * 1000 + PATCH, for comparisons. */
+#define VORN4_VERSION_NUMBER (VORN4_VERSION_MAJOR * 1000000L + VORN4_VERSION_MINOR * 1000L + VORN4_VERSION_PATCH)
+/** True (1) when the headers are of version major.minor.patch or later, for use in `#if`. */
+#define VORN4_VERSION_AT_LEAST(major, minor, patch) \
+    (VORN4_VERSION_NUMBER >= (major) * 1000000L + (minor) * 1000L + (patch))
+
+#endif
+]=] @ONLY)
+foreach(_vorn_target vorn4_obj vorn4 vorn4_static)
+  target_include_directories(${_vorn_target} PUBLIC $<BUILD_INTERFACE:${VORN_GENERATED_INCLUDE_DIR}>)
+endforeach()
+install(FILES ${VORN_GENERATED_INCLUDE_DIR}/vorn4/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorn4)

@@ -25,8 +25,10 @@ VORN_API int vorn_datum_set(vornCtx ctx, paralist *pl, VORN vorndef);
 /* Decimal year of a "YYYY-MM-DD" text (months of 31 days, years of 372), else the text read as a number. */
 VORN_API double vorn_gc_parsedate(vornCtx ctx, const char *date_string);
 
-/* The library's release text. */
+/* The library's release text, a fixed text kept for compatibility: "Rel. 4.9.3, 15 August 2016" (not the version). */
 VORN_API const char *vorn_get_release(void);
+/* The version of the loaded library, "MAJOR.MINOR.PATCH" (static text); VORN4_VERSION_STRING is the headers'. */
+VORN_API const char *vorn_get_version(void);
 /* New text " +key=value ..." of P's used parameters in list order (release with vorn_dalloc); null when memory
  * runs out (ENOMEM in P's context). */
 VORN_API char *vorn_get_def(VORN P, int options);

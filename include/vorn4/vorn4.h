@@ -3,6 +3,7 @@
 #ifndef VORN4_H
 #define VORN4_H
 
+#include "vorn4/version.h"
 #include "vorn4/core.h"
 #include "vorn4/tables.h"
 #include "vorn4/definitions.h"

@@ -110,7 +110,9 @@ case_help() {
   done
   run --version
   expect_rc 0
-  grep -qE '^vorn [0-9]+\.[0-9]+\.[0-9]+ ' out || fail "vorn --version: $(cat out)"
+  # One version, the package's; the library's fixed release text labelled as such.
+  [[ $(sed -n 1p out) =~ ^vorn\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "vorn --version: $(cat out)"
+  [[ $(sed -n 2p out) == "library release text: Rel. 4.9.3, 15 August 2016" ]] || fail "vorn --version: $(cat out)"
 }
 
 case_bad_usage() {
@@ -950,6 +952,8 @@ case_install_consumer() {
     -DCMAKE_C_COMPILER="${VORN_CC:-cc}" -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >consumer.log 2>&1 &&
     "${VORN_CMAKE:-cmake}" --build consumer >>consumer.log 2>&1 || { cat consumer.log >&2; fail "CMake consumer build"; }
   [[ $(consumer/utm_point) == "500000.000 5316300.224" ]] || fail "CMake consumer output: $(consumer/utm_point)"
+  [[ $(consumer/version_check) == "$("$prefix/bin/vorn" --version | sed -n '1s/^vorn //p')" ]] ||
+    fail "version macros or vorn_get_version: $(consumer/version_check 2>&1)"
 
   # pkg-config.
   export PKG_CONFIG_PATH
