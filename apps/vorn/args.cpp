@@ -33,7 +33,7 @@ std::string Args::next() {
     }
     if (has_inline_ && !short_cluster_) {
         error(command_, "option %s takes no value", shown_option().c_str());
-        failed_ = true;
+        ++failures_;
         has_inline_ = false;
     }
     has_inline_ = false;
@@ -84,7 +84,7 @@ bool Args::value(std::string &out) {
         return true;
     }
     error(command_, "option %s needs a value", shown_option().c_str());
-    failed_ = true;
+    ++failures_;
     return false;
 }
 
@@ -97,7 +97,7 @@ bool Args::int_value(int lo, int hi, int &out) {
     if (v.empty() || *end || errno || n < lo || n > hi) {
         error(command_, "option %s wants a whole number from %d to %d, not '%s'", shown_option().c_str(), lo, hi,
               escaped(v).c_str());
-        failed_ = true;
+        ++failures_;
         return false;
     }
     out = static_cast<int>(n);
@@ -120,7 +120,7 @@ bool Args::definition_value(std::vector<std::string> &out) {
     while (pos_ < args_.size() && starts_definition(args_[pos_])) out.push_back(args_[pos_++]);
     if (out.empty() || !starts_definition(out.front())) {
         error(command_, "option %s needs a definition (+key=value tokens)", shown_option().c_str());
-        failed_ = true;
+        ++failures_;
         return false;
     }
     return true;
@@ -128,7 +128,7 @@ bool Args::definition_value(std::vector<std::string> &out) {
 
 bool Args::unknown() {
     error(command_, "unknown option %s (see vorn %s --help)", shown_option().c_str(), command_);
-    failed_ = true;
+    ++failures_;
     has_inline_ = false;
     short_cluster_ = false;
     return false;
@@ -141,7 +141,9 @@ bool read_options(Args &args, void (*help)(), const std::function<bool(const std
             status = EXIT_OK;
             return false;
         }
-        if (!take || !take(opt)) args.unknown();
+        // An option whose value was refused is known: its own message stands.
+        const int before = args.failures();
+        if ((!take || !take(opt)) && args.failures() == before) args.unknown();
     }
     status = EXIT_USAGE;
     return !args.failed();

@@ -53,11 +53,13 @@ public:
     // Reports an unknown option (the current one) and gives false.
     bool unknown();
     // Marks the command line bad (after a message about it).
-    void fail() { failed_ = true; }
+    void fail() { ++failures_; }
 
     const std::vector<std::string> &definition() const { return definition_; }
     const std::vector<std::string> &operands() const { return operands_; }
-    bool failed() const { return failed_; }
+    bool failed() const { return failures_ > 0; }
+    // Problems reported so far (a bad option or value each).
+    int failures() const { return failures_; }
     const char *command() const { return command_; }
 
 private:
@@ -70,7 +72,7 @@ private:
     std::string inline_value_;
     bool has_inline_ = false;
     bool short_cluster_ = false;
-    bool failed_ = false;
+    int failures_ = 0;
     bool options_done_ = false;
     std::vector<std::string> definition_;
     std::vector<std::string> operands_;

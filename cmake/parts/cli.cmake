@@ -20,7 +20,7 @@ target_compile_definitions(vorn_cli PRIVATE
   VORN_BUILD_BIN_DIR="${PROJECT_BINARY_DIR}"
   VORN_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
 set_target_properties(vorn PROPERTIES INSTALL_RPATH "$ORIGIN/${_vorn_lib_from_bin}")
-install(TARGETS vorn RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vorn RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tool)
 
 # What `cmake --install` puts in place: the main job (scripts/run.sh) builds this target, so that an
 # install right after it is complete. The jar's target is made by a later part, when Java is built.

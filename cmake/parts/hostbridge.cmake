@@ -20,7 +20,8 @@ target_link_libraries(vorn4_obj PUBLIC ${VORN_SHAPELIB_LIBRARY})
 target_link_libraries(vorn4 PRIVATE ${VORN_SHAPELIB_LIBRARY})
 target_include_directories(vorn4_static PUBLIC ${PROJECT_SOURCE_DIR}/libshape/source ${VORN_SHAPELIB_INCLUDE_DIR})
 target_link_libraries(vorn4_static PUBLIC ${VORN_SHAPELIB_LIBRARY})
-install(FILES ${PROJECT_SOURCE_DIR}/libshape/source/ShpImporter.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorn4)
+install(FILES ${PROJECT_SOURCE_DIR}/libshape/source/ShpImporter.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorn4
+        COMPONENT development)
 
 # The JNI methods need only jni.h; they are built whenever it is found, so the 32-bit library the
 # application loads has them even where no JVM of that width can run the Java tests.
@@ -66,7 +67,7 @@ endif()
 if(_vorn_java_skip STREQUAL "")
   include(UseJava)
   add_jar(vorn4_jar SOURCES ${PROJECT_SOURCE_DIR}/java/com/nelmo/geometry/NativeVorn4.java OUTPUT_NAME vorn4)
-  install_jar(vorn4_jar DESTINATION ${CMAKE_INSTALL_DATADIR}/java)
+  install_jar(vorn4_jar DESTINATION ${CMAKE_INSTALL_DATADIR}/java COMPONENT java)
 endif()
 
 if(VORN_TESTS)

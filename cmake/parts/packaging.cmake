@@ -34,7 +34,7 @@ write_basic_package_version_file(
 install(FILES
   ${PROJECT_BINARY_DIR}/packaging/vorn4Config.cmake
   ${PROJECT_BINARY_DIR}/packaging/vorn4ConfigVersion.cmake
-  DESTINATION ${VORN_CMAKE_PACKAGE_DIR})
+  DESTINATION ${VORN_CMAKE_PACKAGE_DIR} COMPONENT development)
 
 # pkg-config: the prefix is found from the .pc file's own directory.
 set(VORN_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
@@ -70,7 +70,7 @@ Libs: -L${libdir} -lvorn4
 Libs.private: @_vorn_pc_private@
 Cflags: -I${includedir}
 ]=] @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/packaging/vorn4.pc DESTINATION ${VORN_PKGCONFIG_DIR})
+install(FILES ${PROJECT_BINARY_DIR}/packaging/vorn4.pc DESTINATION ${VORN_PKGCONFIG_DIR} COMPONENT development)
 
 # Version macros for C callers, from the project's version: vorn4/version.h in the build tree's
 # include directory (found through the targets' include paths) and installed beside the headers.
@@ -105,4 +105,126 @@ file(CONFIGURE OUTPUT ${VORN_GENERATED_INCLUDE_DIR}/vorn4/version.h CONTENT [=[
 foreach(_vorn_target vorn4_obj vorn4 vorn4_static)
   target_include_directories(${_vorn_target} PUBLIC $<BUILD_INTERFACE:${VORN_GENERATED_INCLUDE_DIR}>)
 endforeach()
-install(FILES ${VORN_GENERATED_INCLUDE_DIR}/vorn4/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorn4)
+install(FILES ${VORN_GENERATED_INCLUDE_DIR}/vorn4/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorn4 COMPONENT development)
+
+# Manual pages: one scdoc source per page in docs/man (vorn.1 and vorn-COMMAND.1), written to
+# man/ of the build tree compressed as Debian ships them, and installed with the tool.
+file(GLOB VORN_MAN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.scd)
+find_program(VORN_SCDOC scdoc)
+find_program(VORN_GZIP gzip)
+if(VORN_SCDOC AND VORN_GZIP)
+  set(_vorn_man_pages "")
+  foreach(src IN LISTS VORN_MAN_SOURCES)
+    get_filename_component(page ${src} NAME_WLE)
+    string(REGEX REPLACE ".*\\.([0-9])$" "\\1" section ${page})
+    set(out ${PROJECT_BINARY_DIR}/man/${page}.gz)
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+      COMMAND sh -c "'${VORN_SCDOC}' < '${src}' | '${VORN_GZIP}' -9n > '${out}'"
+      DEPENDS ${src} VERBATIM)
+    list(APPEND _vorn_man_pages ${out})
+    install(FILES ${out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT tool)
+  endforeach()
+  add_custom_target(man ALL DEPENDS ${_vorn_man_pages})
+  add_dependencies(installable man)
+else()
+  message(STATUS "manual pages: not built (scdoc or gzip not found; scripts/deps.sh installs scdoc)")
+endif()
+
+# Bash completion of the tool, where bash-completion looks for it by the command's name.
+install(FILES ${PROJECT_SOURCE_DIR}/apps/vorn/completion.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME vorn COMPONENT tool)
+
+if(VORN_TESTS)
+  # Every command has a page, and a page lists exactly the options its command's help lists (the
+  # tool's help test checks that the command accepts each of those).
+  add_test(NAME man_pages_match_commands
+    COMMAND ${VORN_BASH} ${PROJECT_SOURCE_DIR}/tests/packaging/man_pages.sh
+            $<TARGET_FILE:vorn> ${PROJECT_SOURCE_DIR}/docs/man)
+  # Completion of commands, options, projection ids and EPSG codes in a real bash.
+  add_test(NAME bash_completion
+    COMMAND ${VORN_BASH} ${PROJECT_SOURCE_DIR}/tests/packaging/completion.sh
+            $<TARGET_FILE:vorn> ${PROJECT_SOURCE_DIR}/apps/vorn/completion.bash ${PROJECT_SOURCE_DIR})
+endif()
+
+# Debian packages through CPack (cpack -G DEB in a build configured for /usr; scripts/package.sh
+# does it with Debian's build flags): one package per install component, dependencies of the
+# binaries found by dpkg-shlibdeps, a shlibs file for the library, copyright and changelog.
+set(CPACK_PACKAGE_NAME libvorn4)
+set(CPACK_PACKAGE_VENDOR "The libvorn4 authors")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "libvorn4 maintainers <maintainers@vorn4.example.org>")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://vorn4.example.org/")
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+set(CPACK_STRIP_FILES ON)
+set(_vorn_deb_version "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
+
+set(CPACK_COMPONENTS_ALL runtime development tool)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libvorn4)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION [=[cartographic projections, datum transformations and geodesics
+libvorn4 converts points between geographic and projected coordinates with
+143 projections, transforms them between coordinate systems (Helmert
+shifts, NTv1, NTv2, ctable and GTX grids, grid catalogs) and solves
+geodesic problems on the ellipsoid, through a C interface.
+.
+This package holds the shared library and its data files (the defaults
+file, the land outline, examples).]=])
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libvorn4-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libvorn4 (= ${_vorn_deb_version})")
+if(VORN_HOSTBRIDGE)
+  # The shapefile reader's header includes shapelib's.
+  string(APPEND CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS ", libshp-dev")
+endif()
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION [=[cartographic projections and geodesics (development files)
+libvorn4 converts points between geographic and projected coordinates,
+transforms them between coordinate systems and solves geodesic problems.
+.
+This package holds the C headers (with the version macros of
+vorn4/version.h), the link name of the library, the CMake package
+(find_package(vorn4), target vorn4::vorn4) and the pkg-config file vorn4.]=])
+set(CPACK_DEBIAN_TOOL_PACKAGE_NAME vorn4-bin)
+set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_TOOL_PACKAGE_DEPENDS "libvorn4 (= ${_vorn_deb_version})")
+set(CPACK_COMPONENT_TOOL_DESCRIPTION [=[cartographic projections and geodesics (command-line tool)
+The vorn tool converts points with a coordinate-system definition,
+transforms them between coordinate systems, solves geodesic problems,
+computes polygon areas, scale factors and series approximations, describes
+grid shift files and draws maps as SVG pictures.
+.
+This package holds the tool, its manual pages and its bash completion.]=])
+if(TARGET vorn4_jar)
+  list(APPEND CPACK_COMPONENTS_ALL java)
+  set(CPACK_DEBIAN_JAVA_PACKAGE_NAME libvorn4-java)
+  set(CPACK_DEBIAN_JAVA_PACKAGE_SECTION java)
+  set(CPACK_DEBIAN_JAVA_PACKAGE_ARCHITECTURE all)
+  # The class's native methods are in the shared library.
+  set(CPACK_DEBIAN_JAVA_PACKAGE_DEPENDS "libvorn4 (>= ${_vorn_deb_version})")
+  set(CPACK_COMPONENT_JAVA_DESCRIPTION [=[cartographic projections for Java (host bridge class)
+The jar holds com.nelmo.geometry.NativeVorn4, whose native methods in
+libvorn4 build coordinate systems from definition tokens, project latitude
+and longitude to northing and easting, and select the zone of a position
+from a zone shapefile.]=])
+endif()
+
+# Each package's documentation directory holds the copyright file and the compressed changelog.
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/packaging/debian)
+execute_process(COMMAND ${VORN_GZIP} -9nc ${PROJECT_SOURCE_DIR}/cmake/debian/changelog
+                OUTPUT_FILE ${PROJECT_BINARY_DIR}/packaging/debian/changelog.Debian.gz)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
+foreach(_vorn_component IN LISTS CPACK_COMPONENTS_ALL)
+  string(TOUPPER ${_vorn_component} _vorn_upper)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${PROJECT_BINARY_DIR}/packaging/debian/changelog.Debian.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_DEBIAN_${_vorn_upper}_PACKAGE_NAME}
+          COMPONENT ${_vorn_component} EXCLUDE_FROM_ALL)
+endforeach()
+include(CPack)

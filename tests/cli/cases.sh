@@ -134,6 +134,13 @@ case_bad_usage() {
   run project --decimals=99 "${merc[@]}"
   expect_rc 2
   expect_err 'from 0 to 17'
+  # A refused value is the only message: the option itself is known.
+  for args in "factors -d" "factors -d 99" "approx -T"; do
+    # shellcheck disable=SC2086
+    run $args
+    expect_rc 2
+    [[ $(wc -l <err) -eq 1 ]] && ! grep -q 'unknown option' err || fail "vorn $args: $(cat err)"
+  done
   run project --dms=9 "${merc[@]}"
   expect_rc 2
   run project --inverse=yes "${merc[@]}"
