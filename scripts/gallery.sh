@@ -92,7 +92,7 @@ NO_MAP = {
 }
 
 ROW = re.compile(r'^\{"([a-z0-9_]+)", "([^"]*)", ([-0-9.e]+), ([-0-9.e]+), ([-0-9.e]+), ([-0-9.e]+), '
-                 r'([-0-9.e]+)(?:, ([A-Z_]+))?\},')
+                 r'([-0-9.e]+)(?:, ([A-Z_]+))?(?:, [A-Z_]+)?\},')
 PROPERTY = {"CONFORMAL": "conformal", "EQUAL_AREA": "equal-area", "EQUIDISTANT": "equidistant"}
 
 

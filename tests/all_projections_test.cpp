@@ -23,6 +23,10 @@ namespace {
 // the meridians (h = 1), the sense the gallery page states.
 enum Property { ANY, CONFORMAL, EQUAL_AREA, EQUIDISTANT };
 
+// How a map treats x beyond its edge: a bounded map has an edge there; a periodic one repeats
+// along its equator (x beyond the antimeridian is the same meridian again, one period on).
+enum Extent { BOUNDED, PERIODIC_X };
+
 struct Case {
     const char *id;
     const char *def;   // full definition, with the "+vorn=<id>"
@@ -32,6 +36,7 @@ struct Case {
     double lat_half;
     double tol;        // round trip, radians (longitude scaled by cos(latitude)); 0: no inverse
     Property property = ANY;
+    Extent extent = BOUNDED;
 };
 
 // Conformal: h = k, and the meridian and parallel meet at right angles (omega below the floor that
@@ -155,6 +160,210 @@ TEST_P(EveryProjection, SetsUpMapsAndInverts) {
 
 INSTANTIATE_TEST_SUITE_P(Registry, EveryProjection, ::testing::ValuesIn(registered_ids()),
                          [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
+
+// Off the image. A planar point either fails with a code or is the image of the point the inverse gives: forward(inverse(p)) = p
+// to the inverse's accuracy. Points are sampled on rays from the image's centre out to far beyond
+// it; each change between a refused and an accepted stretch of a ray is bisected to the edge and
+// probed on both sides of it, so thin slivers the inverse wrongly accepts are met as well.
+enum Verdict { REFUSED, ROUND_TRIP, WRONG };
+
+struct OffImage {
+    const Case *c;
+    VORN P;
+    XY period;      // unit earth, zero for a bounded map
+    int wrong = 0;
+    std::string report;
+};
+
+// The largest scale of the forward at lp (unit earth per radian), by one-sided differences taken
+// towards the centre so that a step never leaves the globe; 0 where both steps fail.
+double largest_scale(VORN P, LP lp, XY at) {
+    const double d = 1e-7;
+    const LP steps[2] = {{lp.lam + (lp.lam > P->lam0 ? -d : d), lp.phi},
+                         {lp.lam, lp.phi + (lp.phi > 0 ? -d : d)}};
+    double s = 0;
+    for (const LP &q : steps) {
+        const XY b = vorn_fwd(q, P);
+        if (std::isfinite(b.x) && std::isfinite(b.y)) s = std::max(s, hypot(b.x - at.x, b.y - at.y) / (d * P->a));
+    }
+    return s;
+}
+
+// The codes of a refused point: -15 beyond the image and -20 for an iteration that cannot finish,
+// as the projections give them, and the backstops beneath them: the frame's -14 for a latitude
+// beyond a pole, -19 from the guarded arcsine and arccosine, -17 and -18 from the shared latitude
+// iterations.
+bool refusal_code(int code) {
+    switch (code) {
+    case VORN_ERR_INVALID_XY:
+    case VORN_ERR_TOLERANCE:
+    case VORN_ERR_LATLON_LIMITS:
+    case VORN_ERR_ASIN_ACOS_RANGE:
+    case VORN_ERR_INV_MLFN_DIVERGED:
+    case VORN_ERR_INV_PHI2_DIVERGED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Distance (unit earth) from xy to the nearer image of the seam's point at latitude phi.
+double seam_residual(const OffImage &w, XY xy, double phi) {
+    VORN P = w.P;
+    const int over = P->over;
+    P->over = 1;
+    double r = HUGE_VAL;
+    for (double side : {-M_PI, M_PI}) {
+        const XY b = vorn_fwd(LP{P->lam0 + side, phi}, P);
+        if (std::isfinite(b.x) && std::isfinite(b.y)) r = std::min(r, hypot(b.x - xy.x, b.y - xy.y) / P->a);
+    }
+    P->over = over;
+    return r;
+}
+
+Verdict judge(OffImage &w, XY xy) {
+    VORN P = w.P;
+    const LP lp = vorn_inv(xy, P);
+    const int code = vorn_ctx_get_errno(P->ctx);
+    std::string why;
+    XY back{HUGE_VAL, HUGE_VAL};
+    if (lp.lam == HUGE_VAL || lp.phi == HUGE_VAL) {
+        if (refusal_code(code)) return REFUSED;
+        why = "refused with code " + std::to_string(code);
+    } else if (!std::isfinite(lp.lam) || !std::isfinite(lp.phi) || code != 0) {
+        why = "no number, code " + std::to_string(code);
+    } else {
+        back = vorn_fwd(lp, P);
+        if (!std::isfinite(back.x) || !std::isfinite(back.y)) {
+            why = "its forward refuses the inverse's point, code " + std::to_string(vorn_ctx_get_errno(P->ctx));
+        } else {
+            double rx = (back.x - xy.x) / P->a, ry = (back.y - xy.y) / P->a;
+            const double pp = w.period.x * w.period.x + w.period.y * w.period.y;
+            if (pp > 0) {
+                const double n = nearbyint((rx * w.period.x + ry * w.period.y) / pp);
+                rx -= n * w.period.x;
+                ry -= n * w.period.y;
+            }
+            double r = hypot(rx, ry);
+            // The seam (180 degrees from the central meridian) has an image on either side.
+            if (fabs(remainder(lp.lam - P->lam0, M_TWOPI)) > M_PI - 1e-9) r = std::min(r, seam_residual(w, xy, lp.phi));
+            // The forward's own rounding on the coordinate's magnitude, then the inverse's
+            // accuracy carried to the plane by the largest local scale.
+            // accuracy carried to the plane by the largest local scale. The walk looks for points
+            // put in the wrong place, so no row is held to better than 1e-9 here: accuracy within
+            // the image is the grid walk's, at each row's own tolerance.
+            const double floor = 1e-12 * (1 + hypot(xy.x, xy.y) / P->a);
+            const double angle = std::max(10 * w.c->tol, 1e-9);
+            if (r <= floor || r <= angle * largest_scale(P, lp, back) + floor) return ROUND_TRIP;
+            why = "forward of the inverse is " + std::to_string(r) + " away";
+        }
+    }
+    if (w.wrong++ < 6) {
+        char line[400];
+        snprintf(line, sizeof line, "  (%.17g, %.17g) -> (%.17g, %.17g) deg -> (%.17g, %.17g): %s\n", xy.x, xy.y,
+                 lp.lam * RAD_TO_DEG, lp.phi * RAD_TO_DEG, back.x, back.y, why.c_str());
+        w.report += line;
+    }
+    return WRONG;
+}
+
+// The period (unit earth) of a map that repeats along x: two quarter turns of longitude at the
+// equator, of the map itself or, for a rotated map, of the map it rotates (whose plane it is).
+XY period_of(const Case *c) {
+    std::string def = c->def;
+    const size_t inner = def.find("+o_vorn=");
+    if (inner != std::string::npos) def = "+vorn=" + def.substr(inner + 8);
+    vorn_test::Object P(vorn_init_plus(def.c_str()));
+    if (!P) return XY{0, 0};
+    const XY e = vorn_fwd(LP{P->lam0 + M_HALFPI, 0}, P.get()), west = vorn_fwd(LP{P->lam0 - M_HALFPI, 0}, P.get());
+    return XY{2 * (e.x - west.x) / P->a, 2 * (e.y - west.y) / P->a};
+}
+
+void walks_off_the_image(const Case *c) {
+    SCOPED_TRACE(c->def);
+    vorn_test::Context ctx(vorn_ctx_alloc());
+    vorn_test::Object P(vorn_init_plus_ctx(ctx.get(), c->def));
+    ASSERT_TRUE(P) << "error " << vorn_ctx_get_errno(ctx.get());
+    OffImage w{c, P.get(), {0, 0}, 0, {}};
+
+    // The image of the row's grid: its box gives the centre and the scale of the walk, and the
+    // grid's own edge, sampled densely, must invert (an edge test must not refuse the edge).
+    double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
+    const int n = 129;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const bool edge = i == 0 || j == 0 || i == n - 1 || j == n - 1;
+            if (!edge && (i % 8 || j % 8)) continue;
+            const double lon = c->lon_c + c->lon_half * (2.0 * i / (n - 1) - 1);
+            const double lat = c->lat_c + c->lat_half * (2.0 * j / (n - 1) - 1);
+            const XY xy = vorn_fwd(LP{lon * DEG_TO_RAD, lat * DEG_TO_RAD}, P.get());
+            if (!std::isfinite(xy.x) || !std::isfinite(xy.y)) continue;
+            x0 = std::min(x0, xy.x), x1 = std::max(x1, xy.x), y0 = std::min(y0, xy.y), y1 = std::max(y1, xy.y);
+            if (edge) {
+                EXPECT_NE(judge(w, xy), REFUSED) << "edge point " << lon << " " << lat << " refused, code "
+                                                 << vorn_ctx_get_errno(ctx.get());
+            }
+        }
+    ASSERT_LT(x0, x1);
+    if (c->extent == PERIODIC_X) w.period = period_of(c);
+    const XY mid{(x0 + x1) / 2, (y0 + y1) / 2};
+    const double reach = std::max(x1 - x0, y1 - y0);
+
+    const int rays = 144, steps = 96;
+    for (int k = 0; k < rays; ++k) {
+        // Half the rays on the axes' multiples of 5 degrees (pole lines, the equator's ends), half
+        // between them.
+        const double t = (k / 2) * (M_PI / 36) + (k % 2) * 0.0367;
+        const double ux = cos(t), uy = sin(t);
+        auto at = [&](double r) { return XY{mid.x + r * ux, mid.y + r * uy}; };
+        double r_prev = 0;
+        Verdict v_prev = judge(w, at(0));
+        for (int s = 1; s <= steps; ++s) {
+            const double r = reach * 1.5 * s / steps;
+            const Verdict v = judge(w, at(r));
+            if (v != WRONG && v_prev != WRONG && v != v_prev) {
+                double lo = r_prev, hi = r;
+                for (int b = 0; b < 60 && hi - lo > 1e-15 * hi; ++b) {
+                    const double m = (lo + hi) / 2;
+                    const Verdict vm = judge(w, at(m));
+                    if (vm == WRONG) break;
+                    (vm == v_prev ? lo : hi) = m;
+                }
+                for (double f = 1e-14; f < 1e-2; f *= 100) {
+                    judge(w, at(lo * (1 - f)));
+                    judge(w, at(hi * (1 + f)));
+                }
+            }
+            r_prev = r;
+            v_prev = v;
+        }
+        for (double far = 2; far < 1e13; far *= 10) judge(w, at(reach * far));
+    }
+    EXPECT_EQ(w.wrong, 0) << w.wrong << " points off the image came back as points, for example\n" << w.report;
+}
+
+// Ids whose inverses still give points for some coordinates off their image: each leaves this
+// list with the mend that brings it through the walk.
+const char *const kNotYetOffImageSound[] = {
+    "aea", "aeqd", "bipc", "bonne", "calcofi", "cass", "cc", "collg", "comill", "crast", "eck2",
+    "eck3", "eck4", "eqc", "etmerc", "fahey", "fouc", "fouc_s", "geos", "gn_sinu", "gnom",
+    "gstmerc", "hammer", "hatano", "healpix", "igh", "kav7", "krovak", "labrd", "laea", "latlon",
+    "latlong", "lcc", "lcca", "leac", "longlat", "lonlat", "loxim", "lsat", "mbt_fps", "mbtfpp",
+    "mbtfpq", "mbtfps", "merc", "misrsom", "murd2", "natearth", "natearth2", "nell_h", "nzmg",
+    "ob_tran", "ocea", "oea", "omerc", "ortho", "patterson", "pconic", "poly", "putp2", "putp3p",
+    "putp4p", "putp5p", "putp6", "putp6p", "qsc", "rhealpix", "robin", "rouss", "sinu", "somerc",
+    "stere", "sterea", "tcea", "times", "tissot", "tmerc", "tpeqd", "tpers", "ups", "urmfps", "utm",
+    "vandg", "wag1", "wag2", "wag3", "wag6", "weren", "wink1", "wintri"
+};
+
+TEST_P(EveryProjection, OffTheImageFailsOrRoundTrips) {
+    for (const char *id : kNotYetOffImageSound)
+        if (GetParam() == id) GTEST_SKIP() << "inverse not yet sound off the image";
+    for (const Case *c : find_cases(GetParam().c_str())) {
+        vorn_test::Object probe(vorn_init_plus(c->def));
+        if (c->tol > 0 && probe && probe->inv) walks_off_the_image(c);
+    }
+}
 
 TEST(EveryProjectionTable, NamesOnlyRegisteredIds) {
     const std::vector<std::string> ids = registered_ids();

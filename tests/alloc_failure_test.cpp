@@ -34,11 +34,13 @@ using vorn_test::Object;
 
 // The rows of the every-projection walk, read here for their definitions and grid centres.
 enum Property { ANY, CONFORMAL, EQUAL_AREA, EQUIDISTANT };
+enum Extent { BOUNDED, PERIODIC_X };
 struct Row {
     const char *id;
     const char *def;
     double lon_c, lat_c, lon_half, lat_half, tol;
     Property property = ANY;
+    Extent extent = BOUNDED;
 };
 const Row kRows[] = {
 #include "all_projection_cases.inc"

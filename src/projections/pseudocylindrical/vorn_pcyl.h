@@ -41,19 +41,34 @@ inline bool vorn_asin_within(double w, double limit, double *out) {
     return true;
 }
 
+// Whether x lies within the edge of a map bounded by the meridians 180 degrees either side of the
+// centre, at the latitude phi the inverse found: the edge is where the map's own forward puts it.
+// The slack covers the forward's rounding of the edge (a few units in the last place, plus the
+// latitude's rounding carried along the edge), as `digits` decimal places of the map's size:
+// 13 for closed forms; a map inverted by a loop or from tables has the accuracy of its inverse.
+inline bool vorn_pcyl_within_edge(VORN P, double x, double lam, double phi, int digits) {
+    const XY edge = P->fwd(LP{copysign(M_PI, lam), phi}, P);
+    if (P->ctx->last_errno || !(fabs(edge.x) < HUGE_VAL)) return false;
+    return fabs(x) <= fabs(edge.x) + pow(10., -digits) * (1. + fabs(edge.x));
+}
+
 // The inverse `inv` with every point it maps off the globe failed (-15), so that none is folded
 // back onto a wrong place: a latitude beyond a pole or none, a longitude beyond the antimeridian
-// (unless the object lets longitudes run over) or none. Points `inv` failed keep their own code.
-template <LP (*inv)(XY, VORN)>
+// (unless the object lets longitudes run over) or none. A longitude past the antimeridian is
+// the edge itself when x is on the edge to rounding, and off the map otherwise. Points `inv`
+// failed keep their own code.
+template <LP (*inv)(XY, VORN), int digits = 13>
 LP vorn_pcyl_checked(XY xy, VORN P) {
-    const LP lp = inv(xy, P);
+    LP lp = inv(xy, P);
     if (lp.lam == HUGE_VAL || lp.phi == HUGE_VAL) return lp;
     const double a = fabs(lp.phi);
     if (!(a <= M_HALFPI + 1e-10)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     // At a pole every longitude is the same point, and a pointed pole leaves 0/0 for it.
-    if (a >= M_HALFPI - 1e-9) return LP{fabs(lp.lam) < HUGE_VAL ? lp.lam : 0., lp.phi};
-    // The slack on the antimeridian spares the tabulated maps, whose inverses are good to some 1e-9.
-    if (!(fabs(lp.lam) <= (P->over ? DBL_MAX : M_PI + 1e-8))) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    if (!(fabs(lp.lam) < HUGE_VAL) && a >= M_HALFPI - 1e-9) return LP{0., lp.phi};
+    if (P->over || fabs(lp.lam) <= M_PI) return lp;
+    if (!(fabs(lp.lam) < HUGE_VAL) || !vorn_pcyl_within_edge(P, xy.x, lp.lam, lp.phi, digits))
+        return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    lp.lam = copysign(M_PI, lp.lam);
     return lp;
 }
 
