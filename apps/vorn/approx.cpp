@@ -37,6 +37,8 @@ void help() {
         "Options:\n"
         "  -T REQUEST       the rectangle and series wanted (required)\n"
         "  -i, --inverse    approximate the inverse\n"
+        "      --strict     a definition with any warning (such as a key no part of it\n"
+        "                   declares) does not initialise (exit status 3)\n"
         "  -h, --help       show this help\n"
         "\n"
         "Exit status: 0 when the series is written; 1 when the projection cannot convert the whole\n"

@@ -141,6 +141,10 @@ bool read_options(Args &args, void (*help)(), const std::function<bool(const std
             status = EXIT_OK;
             return false;
         }
+        if (opt == "strict" && reads_definition_warnings(args.command())) {
+            set_strict(true);
+            continue;
+        }
         // An option whose value was refused is known: its own message stands.
         const int before = args.failures();
         if ((!take || !take(opt)) && args.failures() == before) args.unknown();

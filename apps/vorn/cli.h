@@ -83,6 +83,11 @@ private:
 // EXIT_OK) or with a bad option or value, reported (status EXIT_USAGE).
 bool read_options(Args &args, void (*help)(), const std::function<bool(const std::string &opt)> &take, int &status);
 
+// Whether a command reports the warnings of its definitions (and so takes --strict).
+bool reads_definition_warnings(const char *command);
+// --strict: a definition with any warning fails as one that does not initialise.
+void set_strict(bool strict);
+
 // Definition arguments joined into one text (separate arguments or one quoted text alike).
 std::string join_definition(const std::vector<std::string> &args);
 // The tokens of definition arguments as initialisation splits them (no leading '+').

@@ -145,6 +145,8 @@ void help() {
         "                       finds its data files: VORN_LIB, then the data directory)\n"
         "      --no-land        draw no land outline\n"
         "      --size PX        pixels of the picture's longer side, 100 to 20000 (default 1000)\n"
+        "      --strict         a definition with any warning (such as a key no part of it\n"
+        "                       declares) does not initialise (exit status 3)\n"
         "  -h, --help           show this help\n"
         "\n"
         "The land outline is text: lines starting with '#' are comments; each ring is a line\n"

@@ -35,6 +35,8 @@ void help() {
         "  -s, --swap           points in the order lat lon\n"
         "  -d N                 decimals of every column (default 9)\n"
         "      --no-rest        drop the rest of each line (by default it is copied unchanged)\n"
+        "      --strict         a definition with any warning (such as a key no part of it\n"
+        "                       declares) does not initialise (exit status 3)\n"
         "  -h, --help           show this help\n"
         "\n"
         "Blank lines and lines starting with '#' are copied unchanged; a point that fails is written\n"

@@ -24,6 +24,8 @@ void help() {
         "  - \"kind:\" projected, geographic or geocentric.\n"
         "\n"
         "Options:\n"
+        "      --strict  a definition with any warning (such as a key no part of it\n"
+        "                declares) does not initialise (exit status 3)\n"
         "  -h, --help    show this help\n"
         "\n"
         "Exit status: 0 on success; 1 when the output cannot be written; 2 for a bad command line;\n"

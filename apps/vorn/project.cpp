@@ -32,6 +32,8 @@ void help() {
         "                       the output of the inverse)\n"
         "      --no-rest        drop the rest of each line (by default it is copied unchanged)\n"
         "%s"
+        "      --strict         a definition with any warning (such as a key no part of it\n"
+        "                       declares) does not initialise (exit status 3)\n"
         "  -h, --help           show this help\n"
         "\n"
         "Blank lines and lines starting with '#' are copied unchanged. A point that cannot be read\n"

@@ -14,6 +14,8 @@
 namespace cli {
 
 namespace {
+bool strict_definitions = false;
+
 std::string real_dir(const std::string &path) {
     char buf[PATH_MAX];
     if (!realpath(path.c_str(), buf)) return std::string();
@@ -86,6 +88,15 @@ void set_data_path() {
     vorn_set_searchpath(static_cast<int>(ptrs.size()), ptrs.empty() ? nullptr : ptrs.data());
 }
 
+bool reads_definition_warnings(const char *command) {
+    static const char *const commands[] = {"project", "transform", "factors", "draw", "info", "approx"};
+    for (const char *c : commands)
+        if (strcmp(c, command) == 0) return true;
+    return false;
+}
+
+void set_strict(bool strict) { strict_definitions = strict; }
+
 bool open_definition(const char *command, const std::vector<std::string> &args, vornCtx &ctx, VORN &P) {
     const std::string text = join_definition(args);
     int code = 0;
@@ -94,6 +105,17 @@ bool open_definition(const char *command, const std::vector<std::string> &args, 
         const bool too_long = code == VORN_ERR_UNPARSEABLE && definition_tokens(args).size() > max_definition_tokens;
         error(command, "cannot initialise '%s': %s%s", escaped(text).c_str(), error_with_code(code).c_str(),
               too_long ? " (a definition has at most 199 tokens)" : "");
+        return false;
+    }
+    const int warnings = vorn_get_warning_count(P);
+    for (int i = 0; i < warnings; ++i) error(command, "warning: %s", vorn_get_warning(P, i));
+    if (warnings && strict_definitions) {
+        error(command, "cannot initialise '%s': %d warning%s, refused under --strict", escaped(text).c_str(), warnings,
+              warnings == 1 ? "" : "s");
+        vorn_free(P);
+        vorn_ctx_free(ctx);
+        P = nullptr;
+        ctx = nullptr;
         return false;
     }
     return true;

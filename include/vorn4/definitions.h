@@ -25,6 +25,18 @@ VORN_API int vorn_datum_set(vornCtx ctx, paralist *pl, VORN vorndef);
 /* Decimal year of a "YYYY-MM-DD" text (months of 31 days, years of 372), else the text read as a number. */
 VORN_API double vorn_gc_parsedate(vornCtx ctx, const char *date_string);
 
+/* Warnings about P's definition, in the order found: keys no part of the definition declares
+ * (unknown keys, with a suggestion), and others a step of initialisation raised. Each is also
+ * logged at LOG_LEVEL_ERROR on P's context when made. Count: 0 for null P. */
+VORN_API int vorn_get_warning_count(VORN P);
+/* Text of warning i (0 <= i < count), owned by P until vorn_free; null when i is out of range. */
+VORN_API const char *vorn_get_warning(VORN P, int i);
+/* Number of given tokens of P whose key no part of the definition declares; 0 for null P. */
+VORN_API int vorn_get_unknown_param_count(VORN P);
+/* Token i ("key" or "key=value", no '+') of those, owned by P until vorn_free; null when i is
+ * out of range. */
+VORN_API const char *vorn_get_unknown_param(VORN P, int i);
+
 /* The library's release text, a fixed text kept for compatibility: "Rel. 4.9.3, 15 August 2016" (not the version). */
 VORN_API const char *vorn_get_release(void);
 /* The version of the loaded library, "MAJOR.MINOR.PATCH" (static text); VORN4_VERSION_STRING is the headers'. */

@@ -14,6 +14,7 @@ extern "C" VORN_API void vorn_free(VORN P) {
     vorn_dealloc(P->gridlist);
     vorn_dealloc(P->vgridlist_geoid);
     vorn_dealloc(P->catalog_name);
+    vorn_free_warnings(P);
     P->pfree(P);
 }
 

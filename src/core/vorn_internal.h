@@ -4,6 +4,7 @@
 
 #include "vorn4/core.h"
 #include "vorn4/grids.h"
+#include "vorn4/tables.h"
 
 #include <math.h>
 
@@ -83,6 +84,14 @@ struct VORNconsts {
     // The projection's private record. Each unit declares its own `vorn_opaque` in an unnamed
     // namespace and casts, so the differing layouts never collide across units.
     void *opaque;
+    // The projection's declared keys, and those of an inner object reading the same list.
+    const VORN_PARAMETER *declared;
+    const VORN_PARAMETER *inner_declared;
+    // Warnings about the definition, and the given tokens whose keys nothing declares.
+    char **warnings;
+    int warning_count;
+    char **unknown;
+    int unknown_count;
 };
 
 // The most recent non-zero error code of any context (process-wide).
@@ -126,8 +135,12 @@ void vorn_freeup_plain(VORN P);
 // that failed), releases the object through its pfree, gives null.
 VORN vorn_setup_failed(VORN P, int code);
 
-// Every registered projection's entry, second-call set-up, published description and self-test.
+#include "core/vorn_params.h"
+
+// Every registered projection's entry, second-call set-up, published description, self-test and
+// declared keys.
 #define VORN_ID(id)                                                         \
+    extern const VORN_PARAMETER vorn_params_##id[];                         \
     extern "C" VORN_API VORN vorn_##id(VORN);                               \
     extern "C" VORN_API VORN vorn_projection_specific_setup_##id(VORN);     \
     extern "C" VORN_API const char *const vorn_s_##id;                      \
@@ -150,6 +163,7 @@ VORN vorn_setup_failed(VORN P, int code);
         if (!P) return nullptr;                                                               \
         P->pfree = release;                                                                   \
         P->descr = des_##id;                                                                  \
+        P->declared = vorn_params_##id;                                                       \
         return P;                                                                             \
     }                                                                                         \
     extern "C" VORN_API int vorn_##id##_selftest(void) { return selftest_value; }            \

@@ -110,15 +110,19 @@ extern "C" VORN_API VORN vorn_init_ctx(vornCtx ctx, int argc, char **argv) {
     }
 
     // An init reference appends its section after the definition's own tokens.
+    vorn_token_origin origin{nullptr, nullptr, nullptr};
     if (vorn_param(ctx, start, "tinit").i) {
         int found_def = 0;
         const char *init = vorn_param(ctx, start, "sinit").s;
+        paralist *before = last;
         last = get_init(ctx, &start, last, init, &found_def);
         if (!last) {
             ensure_code(ctx, errno ? errno : ENOENT);
             return failed_before_object(ctx, start, 0);
         }
         if (!found_def) return failed_before_object(ctx, start, VORN_ERR_NO_INIT_OPTIONS);
+        origin.init_start = before ? before->next : start;
+        origin.init_name = init;
     }
 
     const char *name = vorn_param(ctx, start, "svorn").s;
@@ -129,7 +133,9 @@ extern "C" VORN_API VORN vorn_init_ctx(vornCtx ctx, int argc, char **argv) {
     // A missing defaults file is not an error, and nothing read so far may count as one either;
     // only an exhausted heap, which may have kept defaults out, is.
     if (!vorn_param(ctx, start, "bno_defs").i) {
+        paralist *before = last;
         last = get_defaults(ctx, &start, last, name);
+        origin.defaults_start = before ? before->next : start;
         if (ctx->last_errno == ENOMEM) return failed_before_object(ctx, start, 0);
     }
     errno = 0;
@@ -221,14 +227,18 @@ extern "C" VORN_API VORN vorn_init_ctx(vornCtx ctx, int argc, char **argv) {
     // A projection that fails releases its record but not what initialisation hung on it.
     paralist *params = P->params;
     char *catalog_name = P->catalog_name;
+    char **warnings = P->warnings;
+    const int warning_count = P->warning_count;
     VORN result = entry->vorn(P);
     if (!result) {
         ensure_code(ctx, ENOMEM);
         vorn_dealloc(catalog_name);
+        vorn_free_texts(warnings, warning_count);
         free_list(params);
         return nullptr;
     }
     if (ctx->last_errno) return failed_object(result, 0);
+    vorn_check_unknown_keys(result, origin);
     return result;
 }
 

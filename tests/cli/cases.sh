@@ -889,6 +889,32 @@ case_approx_request() {
   expect_err 'request -T'
 }
 
+# A key no part of the definition declares is named on standard error by every command that
+# reads a definition, and --strict refuses the definition as one that does not initialise.
+case_definition_warnings() {
+  local warning="warning: '\\+zon=32' is not a parameter of utm; did you mean \\+zone\\?"
+  local cmd
+  for cmd in "project" "factors" "info" "draw -o map.svg" "approx -T 8,10,47,49,-3,6,6"; do
+    # shellcheck disable=SC2086
+    stdin=<(echo '9 48') run $cmd +vorn=utm +zon=32 +ellps=WGS84
+    expect_rc 0 "$cmd"
+    expect_err "^vorn ${cmd%% *}: $warning\$"
+    # shellcheck disable=SC2086
+    stdin=<(echo '9 48') run $cmd --strict +vorn=utm +zon=32 +ellps=WGS84
+    expect_rc 3 "$cmd --strict"
+    expect_err "refused under --strict"
+    [[ ! -s out ]] || fail "$cmd --strict wrote output: $(cat out)"
+  done
+  stdin=<(echo '9 48') run transform --strict --from +vorn=latlong +ellps=WGS84 --to +vorn=utm +zone=32 +ellps=WGS84
+  expect_rc 0
+  [[ ! -s err ]] || fail "warnings without a cause: $(cat err)"
+  stdin=<(echo '9 48') run transform --strict --from +vorn=latlong +elps=WGS84 --to +vorn=utm +zone=32 +ellps=WGS84
+  expect_rc 3
+  expect_err "warning: '\\+elps=WGS84' is not a parameter of latlong; did you mean \\+ellps\\?"
+  run list projections --strict
+  expect_rc 2
+}
+
 case_grid_describe() {
   # A GTX file: big-endian south-west node, steps (degrees), rows and columns, then the values.
   python3 -c "import struct,sys; sys.stdout.buffer.write(struct.pack('>4d2i', 45.0, 5.0, 0.5, 0.25, 3, 5) + struct.pack('>15f', *range(15)))" >geoid.gtx

@@ -154,6 +154,9 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(aeqd) = {
+    vorn_flag("guam", "Guam's local ellipsoidal form"),
+    {}};
 VORN_PROJECTION(aeqd, "Azimuthal Equidistant\n\tAzi, Sph&Ell\n\tlat_0 guam") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -81,6 +81,10 @@ LP e_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(geos) = {
+    vorn_real("h", "0", "satellite height above the surface (m)"),
+    vorn_text("sweep", "y", "sweep angle axis, x or y"),
+    {}};
 VORN_PROJECTION(geos, "Geostationary Satellite View\n\tAzi, Sph&Ell\n\th=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -53,4 +53,5 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(gnom) = {{}};
 VORN_PROJECTION(gnom, "Gnomonic\n\tAzi, Sph.") { return sphere_setup(P, s_forward, s_inverse, EPS10); }

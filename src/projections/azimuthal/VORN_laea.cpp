@@ -195,6 +195,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(laea) = {{}};
 VORN_PROJECTION(laea, "Lambert Azimuthal Equal Area\n\tAzi, Sph&Ell") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -126,6 +126,7 @@ VORN setup_clarke_or_sphere(VORN P, const COMPLEX *ellipsoidal, const COMPLEX *s
 }
 }  // namespace
 
+VORN_PARAMS(mil_os) = {{}};
 VORN_PROJECTION(mil_os, "Miller Oblated Stereographic\n\tAzi(mod)") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     P->lam0 = DEG_TO_RAD * 20.;
@@ -134,6 +135,7 @@ VORN_PROJECTION(mil_os, "Miller Oblated Stereographic\n\tAzi(mod)") {
     return setup(P, AB_mil_os, 2, 0.9510565162951535, 0.3090169943749474);
 }
 
+VORN_PARAMS(lee_os) = {{}};
 VORN_PROJECTION(lee_os, "Lee Oblated Stereographic\n\tAzi(mod)") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     P->lam0 = DEG_TO_RAD * -165.;
@@ -142,6 +144,7 @@ VORN_PROJECTION(lee_os, "Lee Oblated Stereographic\n\tAzi(mod)") {
     return setup(P, AB_lee_os, 2, 0.984807753012208, -0.17364817766693033);
 }
 
+VORN_PARAMS(gs48) = {{}};
 VORN_PROJECTION(gs48, "Mod. Stereographic of 48 U.S.\n\tAzi(mod)") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     P->lam0 = DEG_TO_RAD * -96.;
@@ -152,6 +155,7 @@ VORN_PROJECTION(gs48, "Mod. Stereographic of 48 U.S.\n\tAzi(mod)") {
     return setup(P, AB_gs48, 4, 0.7771459614569709, 0.6293203910498374);
 }
 
+VORN_PARAMS(alsk) = {{}};
 VORN_PROJECTION(alsk, "Mod. Stereographic of Alaska\n\tAzi(mod)") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     P->lam0 = DEG_TO_RAD * -152.;
@@ -159,6 +163,7 @@ VORN_PROJECTION(alsk, "Mod. Stereographic of Alaska\n\tAzi(mod)") {
     return setup_clarke_or_sphere(P, ABe_alsk, ABs_alsk, 5, 1.1143316279929163);
 }
 
+VORN_PARAMS(gs50) = {{}};
 VORN_PROJECTION(gs50, "Mod. Stereographic of 50 U.S.\n\tAzi(mod)") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     P->lam0 = DEG_TO_RAD * -120.;

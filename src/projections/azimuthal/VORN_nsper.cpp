@@ -103,6 +103,9 @@ VORN setup(VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(nsper) = {
+    vorn_real("h", "0", "viewing height above the surface (m)"),
+    {}};
 VORN_PROJECTION(nsper, "Near-sided perspective\n\tAzi, Sph\n\th=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
@@ -110,6 +113,11 @@ VORN_PROJECTION(nsper, "Near-sided perspective\n\tAzi, Sph\n\th=") {
     return setup(P);
 }
 
+VORN_PARAMS(tpers) = {
+    vorn_real("tilt", "0", "tilt of the view from the vertical (degrees)"),
+    vorn_real("azi", "0", "azimuth of the tilt (degrees)"),
+    vorn_real("h", "0", "viewing height above the surface (m)"),
+    {}};
 VORN_PROJECTION(tpers, "Tilted perspective\n\tAzi, Sph\n\ttilt= azi= h=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

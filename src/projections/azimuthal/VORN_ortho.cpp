@@ -82,4 +82,5 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(ortho) = {{}};
 VORN_PROJECTION(ortho, "Orthographic\n\tAzi, Sph.") { return sphere_setup(P, s_forward, s_inverse, EPS10); }

@@ -253,6 +253,9 @@ VORN setup(VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(stere) = {
+    vorn_angle("lat_ts", "90", "latitude of true scale"),
+    {}};
 VORN_PROJECTION(stere, "Stereographic\n\tAzi, Sph&Ell\n\tlat_ts=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
@@ -260,6 +263,9 @@ VORN_PROJECTION(stere, "Stereographic\n\tAzi, Sph&Ell\n\tlat_ts=") {
     return setup(P);
 }
 
+VORN_PARAMS(ups) = {
+    vorn_flag("south", "south pole aspect"),
+    {}};
 VORN_PROJECTION(ups, "Universal Polar Stereographic\n\tAzi, Sph&Ell\n\tsouth") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -48,6 +48,7 @@ LP e_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(sterea) = {{}};
 VORN_PROJECTION(sterea, "Oblique Stereographic Alternative\n\tAzimuthal, Sph&Ell") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

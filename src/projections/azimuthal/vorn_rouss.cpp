@@ -53,6 +53,7 @@ void freeup(VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(rouss) = {{}};
 VORN_PROJECTION_FREE(rouss, "Roussilhe Stereographic\n\tAzi., Ellps.", freeup) {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

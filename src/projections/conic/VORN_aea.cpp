@@ -118,6 +118,10 @@ VORN setup(VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(aea) = {
+    vorn_angle("lat_1", "0", "first standard parallel"),
+    vorn_angle("lat_2", "0", "second standard parallel"),
+    {}};
 VORN_PROJECTION_UNIT(aea, "Albers Equal Area\n\tConic Sph&Ell\n\tlat_1= lat_2=", vorn_freeup_plain, 10000) {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
@@ -126,6 +130,10 @@ VORN_PROJECTION_UNIT(aea, "Albers Equal Area\n\tConic Sph&Ell\n\tlat_1= lat_2=",
     return setup(P);
 }
 
+VORN_PARAMS(leac) = {
+    vorn_angle("lat_1", "0", "standard parallel"),
+    vorn_flag("south", "cone on the south pole"),
+    {}};
 VORN_PROJECTION_UNIT(leac, "Lambert Equal Area Conic\n\tConic, Sph&Ell\n\tlat_1= south", vorn_freeup_plain, 10000) {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

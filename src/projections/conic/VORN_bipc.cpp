@@ -138,6 +138,9 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(bipc) = {
+    vorn_flag("ns", "axes left unrotated"),
+    {}};
 VORN_PROJECTION(bipc, "Bipolar conic of western hemisphere\n\tConic Sph.") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -82,6 +82,9 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(bonne) = {
+    vorn_angle("lat_1", "0", "standard parallel"),
+    {}};
 VORN_PROJECTION(bonne, "Bonne (Werner lat_1=90)\n\tConic Sph&Ell\n\tlat_1=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

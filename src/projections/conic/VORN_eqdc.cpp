@@ -53,6 +53,10 @@ void special(LP lp, VORN P, FACTORS *fac) {
 }
 }  // namespace
 
+VORN_PARAMS(eqdc) = {
+    vorn_angle("lat_1", "0", "first standard parallel"),
+    vorn_angle("lat_2", "0", "second standard parallel"),
+    {}};
 VORN_PROJECTION(eqdc, "Equidistant Conic\n\tConic, Sph&Ell\n\tlat_1= lat_2=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

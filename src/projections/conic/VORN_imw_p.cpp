@@ -102,6 +102,11 @@ void xy_of(const vorn_opaque *Q, double es, double phi, double *x, double *y, do
 }
 }  // namespace
 
+VORN_PARAMS(imw_p) = {
+    vorn_angle("lat_1", nullptr, "southern parallel of the sheet"),
+    vorn_angle("lat_2", nullptr, "northern parallel of the sheet"),
+    vorn_angle("lon_1", nullptr, "meridian of true scale east of the central meridian"),
+    {}};
 VORN_PROJECTION(imw_p, "International Map of the World Polyconic\n\tMod. Polyconic, Ell\n\tlat_1= and lat_2= [lon_1=]") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -62,6 +62,10 @@ void special(LP lp, VORN P, FACTORS *fac) {
 }
 }  // namespace
 
+VORN_PARAMS(lcc) = {
+    vorn_angle("lat_1", "0", "first standard parallel"),
+    vorn_angle("lat_2", nullptr, "second standard parallel (lat_1 when absent)"),
+    {}};
 VORN_PROJECTION(lcc, "Lambert Conformal Conic\n\tConic, Sph&Ell\n\tlat_1= and lat_2= or lat_0") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

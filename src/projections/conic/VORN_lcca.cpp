@@ -55,6 +55,7 @@ LP e_inverse(XY xy, VORN P) {
 #define LCCA_NO_LAT_0 50
 #define LCCA_LAT_0_ZERO 51
 
+VORN_PARAMS(lcca) = {{}};
 VORN_PROJECTION(lcca, "Lambert Conformal Conic Alternative\n\tConic, Sph&Ell\n\tlat_0=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -117,6 +117,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(poly) = {{}};
 VORN_PROJECTION(poly, "Polyconic (American)\n\tConic, Sph&Ell") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -29,6 +29,9 @@ XY s_forward(LP lp, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(rpoly) = {
+    vorn_angle("lat_ts", "0", "latitude of true scale"),
+    {}};
 VORN_PROJECTION(rpoly, "Rectangular Polyconic\n\tConic, Sph., no inv.\n\tlat_ts=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

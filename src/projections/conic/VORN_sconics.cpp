@@ -133,10 +133,38 @@ VORN setup(VORN P, Type type) {
 }
 }  // namespace
 
+VORN_PARAMS(euler) = {
+    vorn_angle("lat_1", nullptr, "first standard parallel"),
+    vorn_angle("lat_2", nullptr, "second standard parallel"),
+    {}};
 VORN_PROJECTION(euler, "Euler\n\tConic, Sph\n\tlat_1= and lat_2=") { return setup(P, EULER); }
+VORN_PARAMS(murd1) = {
+    vorn_angle("lat_1", nullptr, "first standard parallel"),
+    vorn_angle("lat_2", nullptr, "second standard parallel"),
+    {}};
 VORN_PROJECTION(murd1, "Murdoch I\n\tConic, Sph\n\tlat_1= and lat_2=") { return setup(P, MURD1); }
+VORN_PARAMS(murd2) = {
+    vorn_angle("lat_1", nullptr, "first standard parallel"),
+    vorn_angle("lat_2", nullptr, "second standard parallel"),
+    {}};
 VORN_PROJECTION(murd2, "Murdoch II\n\tConic, Sph\n\tlat_1= and lat_2=") { return setup(P, MURD2); }
+VORN_PARAMS(murd3) = {
+    vorn_angle("lat_1", nullptr, "first standard parallel"),
+    vorn_angle("lat_2", nullptr, "second standard parallel"),
+    {}};
 VORN_PROJECTION(murd3, "Murdoch III\n\tConic, Sph\n\tlat_1= and lat_2=") { return setup(P, MURD3); }
+VORN_PARAMS(pconic) = {
+    vorn_angle("lat_1", nullptr, "first standard parallel"),
+    vorn_angle("lat_2", nullptr, "second standard parallel"),
+    {}};
 VORN_PROJECTION(pconic, "Perspective Conic\n\tConic, Sph\n\tlat_1= and lat_2=") { return setup(P, PCONIC); }
+VORN_PARAMS(tissot) = {
+    vorn_angle("lat_1", nullptr, "first standard parallel"),
+    vorn_angle("lat_2", nullptr, "second standard parallel"),
+    {}};
 VORN_PROJECTION(tissot, "Tissot\n\tConic, Sph\n\tlat_1= and lat_2=") { return setup(P, TISSOT); }
+VORN_PARAMS(vitk1) = {
+    vorn_angle("lat_1", nullptr, "first standard parallel"),
+    vorn_angle("lat_2", nullptr, "second standard parallel"),
+    {}};
 VORN_PROJECTION(vitk1, "Vitkovsky I\n\tConic, Sph\n\tlat_1= and lat_2=") { return setup(P, VITK1); }

@@ -70,6 +70,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(cass) = {{}};
 VORN_PROJECTION(cass, "Cassini\n\tCyl, Sph&Ell") {
     if (P->es == 0.0) {
         P->inv = s_inverse;

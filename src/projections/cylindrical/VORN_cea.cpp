@@ -48,6 +48,9 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(cea) = {
+    vorn_angle("lat_ts", nullptr, "latitude of true scale"),
+    {}};
 VORN_PROJECTION(cea, "Equal Area Cylindrical\n\tCyl, Sph&Ell\n\tlat_ts=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

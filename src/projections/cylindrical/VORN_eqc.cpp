@@ -23,6 +23,9 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(eqc) = {
+    vorn_angle("lat_ts", "0", "latitude of true scale"),
+    {}};
 VORN_PROJECTION(eqc, "Equidistant Cylindrical (Plate Caree)\n\tCyl, Sph\n\tlat_ts=[, lat_0=0]") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -64,6 +64,9 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(merc) = {
+    vorn_angle("lat_ts", nullptr, "latitude of true scale"),
+    {}};
 VORN_PROJECTION(merc, "Mercator\n\tCyl, Sph&Ell\n\tlat_ts=") {
     const int is_phits = vorn_param(P->ctx, P->params, "tlat_ts").i;
     double phits = 0.0;

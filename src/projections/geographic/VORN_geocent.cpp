@@ -8,6 +8,7 @@ XY forward(LP lp, VORN) { return XY{lp.lam, lp.phi}; }
 LP inverse(XY xy, VORN) { return LP{xy.x, xy.y}; }
 }  // namespace
 
+VORN_PARAMS(geocent) = {{}};
 VORN_PROJECTION(geocent, "Geocentric\n\t") {
     P->is_geocent = 1;
     // A geocentric system has no false origin.

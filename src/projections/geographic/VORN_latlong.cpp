@@ -26,7 +26,11 @@ VORN latlong_setup(VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(lonlat) = {{}};
 VORN_PROJECTION(lonlat, "Lat/long (Geodetic)\n\t") { return latlong_setup(P); }
+VORN_PARAMS(latlon) = {{}};
 VORN_PROJECTION(latlon, "Lat/long (Geodetic alias)\n\t") { return latlong_setup(P); }
+VORN_PARAMS(latlong) = {{}};
 VORN_PROJECTION(latlong, "Lat/long (Geodetic alias)\n\t") { return latlong_setup(P); }
+VORN_PARAMS(longlat) = {{}};
 VORN_PROJECTION(longlat, "Lat/long (Geodetic alias)\n\t") { return latlong_setup(P); }

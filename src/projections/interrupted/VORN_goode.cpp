@@ -26,6 +26,7 @@ LP s_inverse(XY xy, VORN P) {
 
 }  // namespace
 
+VORN_PARAMS(goode) = {{}};
 VORN_PROJECTION_FREE(goode, "Goode Homolosine\n\tPCyl, Sph.", vorn_lobes_freeup<vorn_opaque>) {
     if (!vorn_lobes_new<vorn_opaque>(P, [](int i) { return i == SINU ? vorn_sinu : vorn_moll; }))
         return vorn_setup_failed(P, 0);

@@ -103,6 +103,7 @@ LP s_inverse(XY xy, VORN P) {
 
 }  // namespace
 
+VORN_PARAMS(igh) = {{}};
 VORN_PROJECTION_FREE(igh, "Interrupted Goode Homolosine\n\tPCyl, Sph.", vorn_lobes_freeup<vorn_opaque>) {
     auto *Q = vorn_lobes_new<vorn_opaque>(P, [](int i) { return LOBES[i].entry; });
     if (!Q) return vorn_setup_failed(P, 0);

@@ -36,6 +36,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(natearth) = {{}};
 VORN_PROJECTION(natearth, "Natural Earth\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

@@ -34,6 +34,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(natearth2) = {{}};
 VORN_PROJECTION(natearth2, "Natural Earth 2\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

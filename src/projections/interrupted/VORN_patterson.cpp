@@ -35,6 +35,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(patterson) = {{}};
 VORN_PROJECTION(patterson, "Patterson Cylindrical\n\tCyl.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

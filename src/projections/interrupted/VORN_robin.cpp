@@ -95,6 +95,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(robin) = {{}};
 VORN_PROJECTION(robin, "Robinson\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse, 8>);
 }

@@ -72,6 +72,9 @@ LP e_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(krovak) = {
+    vorn_flag("czech", "x and y as the Czech convention writes them"),
+    {}};
 VORN_PROJECTION(krovak, "Krovak\n\tPCyl., Ellps.") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

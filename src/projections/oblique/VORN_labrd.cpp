@@ -86,6 +86,10 @@ LP e_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(labrd) = {
+    vorn_flag("no_rot", "x and y left unrotated"),
+    vorn_angle("azi", "0", "azimuth of the central line"),
+    {}};
 VORN_PROJECTION(labrd, "Laborde\n\tCyl, Sph\n\tSpecial for Madagascar") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

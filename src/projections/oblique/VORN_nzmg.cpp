@@ -58,6 +58,7 @@ LP e_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(nzmg) = {{}};
 VORN_PROJECTION(nzmg, "New Zealand Map Grid\n\tfixed Earth") {
     // The grid fixes its own figure, origin and false origin.
     P->a = 6378388.0;

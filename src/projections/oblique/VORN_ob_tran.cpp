@@ -74,6 +74,18 @@ void freeup(VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(ob_tran) = {
+    vorn_text("o_vorn", nullptr, "projection id of the rotated map"),
+    vorn_angle("o_alpha", nullptr, "azimuth of the new pole's direction at o_lon_c, o_lat_c"),
+    vorn_angle("o_lon_c", "0", "longitude of the point the new pole is given from"),
+    vorn_angle("o_lat_c", "0", "latitude of the point the new pole is given from"),
+    vorn_angle("o_lon_p", nullptr, "longitude of the new pole"),
+    vorn_angle("o_lat_p", nullptr, "latitude of the new pole"),
+    vorn_angle("o_lon_1", "0", "longitude of the first point on the new equator"),
+    vorn_angle("o_lat_1", "0", "latitude of the first point on the new equator"),
+    vorn_angle("o_lon_2", "0", "longitude of the second point on the new equator"),
+    vorn_angle("o_lat_2", "0", "latitude of the second point on the new equator"),
+    {}};
 VORN_PROJECTION_FREE(ob_tran,
                      "General Oblique Transformation\n\tMisc Sph\n\to_vorn= plus parameters for projection\n"
                      "\to_lat_p= o_lon_p= (new pole) or\n\to_alpha= o_lon_c= o_lat_c= or\n"
@@ -88,6 +100,7 @@ VORN_PROJECTION_FREE(ob_tran,
     if (!row) return vorn_setup_failed(P, VORN_ERR_ROTATED_NOT_FOUND);
     VORN L = row->vorn(nullptr);
     if (!L) return vorn_setup_failed(P, 0);  // only the bare record's allocation fails here
+    P->inner_declared = L->declared;
     P->es = 0.;
     L->params = P->params;
     L->ctx = P->ctx;

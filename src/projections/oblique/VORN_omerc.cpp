@@ -84,6 +84,18 @@ LP e_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(omerc) = {
+    vorn_angle("alpha", nullptr, "azimuth of the central line at the centre"),
+    vorn_angle("gamma", nullptr, "angle from the central line to the grid north"),
+    vorn_angle("lonc", "0", "longitude of the centre"),
+    vorn_flag("no_off", "origin at the natural origin, not the centre"),
+    vorn_flag("no_uoff", "no_off by its other name"),
+    vorn_flag("no_rot", "x and y left unrotated"),
+    vorn_angle("lat_1", "0", "latitude of the first point"),
+    vorn_angle("lon_1", "0", "longitude of the first point"),
+    vorn_angle("lat_2", "0", "latitude of the second point"),
+    vorn_angle("lon_2", "0", "longitude of the second point"),
+    {}};
 VORN_PROJECTION(omerc,
                 "Oblique Mercator\n\tCyl, Sph&Ell no_rot\n\talpha= [gamma=] [no_off] lonc= or\n\t lon_1= lat_1= lon_2= lat_2=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);

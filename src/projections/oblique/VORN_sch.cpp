@@ -58,6 +58,12 @@ LPZ inv3d(XYZ xyz, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(sch) = {
+    vorn_angle("plat_0", nullptr, "latitude of the peg point"),
+    vorn_angle("plon_0", nullptr, "longitude of the peg point"),
+    vorn_angle("phdg_0", nullptr, "heading of the peg point"),
+    vorn_real("h_0", "0", "height of the peg point (m)"),
+    {}};
 VORN_PROJECTION(sch, "Spherical Cross-track Height\n\tMisc\n\tplat_0 = ,plon_0 = , phdg_0 = ,[h_0 = ]") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

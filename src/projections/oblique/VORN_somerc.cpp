@@ -53,6 +53,7 @@ LP e_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(somerc) = {{}};
 VORN_PROJECTION(somerc, "Swiss. Obl. Mercator\n\tCyl, Ell\n\tFor CH1903") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

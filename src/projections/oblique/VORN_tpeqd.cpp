@@ -63,6 +63,12 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(tpeqd) = {
+    vorn_angle("lat_1", "0", "latitude of the first point"),
+    vorn_angle("lon_1", "0", "longitude of the first point"),
+    vorn_angle("lat_2", "0", "latitude of the second point"),
+    vorn_angle("lon_2", "0", "longitude of the second point"),
+    {}};
 VORN_PROJECTION(tpeqd, "Two Point Equidistant\n\tMisc Sph\n\tlat_1= lon_1= lat_2= lon_2=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

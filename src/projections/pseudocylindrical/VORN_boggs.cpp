@@ -16,4 +16,5 @@ XY s_forward(LP lp, VORN) {
 }
 }  // namespace
 
+VORN_PARAMS(boggs) = {{}};
 VORN_PROJECTION(boggs, "Boggs Eumorphic\n\tPCyl., no inv., Sph.") { return vorn_pcyl_sphere(P, s_forward, nullptr); }

@@ -24,6 +24,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(collg) = {{}};
 VORN_PROJECTION(collg, "Collignon\n\tPCyl, Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

@@ -19,6 +19,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(crast) = {{}};
 VORN_PROJECTION(crast, "Craster Parabolic (Putnins P4)\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

@@ -11,6 +11,7 @@ XY s_forward(LP lp, VORN) {
 }
 }  // namespace
 
+VORN_PARAMS(denoy) = {{}};
 VORN_PROJECTION(denoy, "Denoyer Semi-Elliptical\n\tPCyl., no inv., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, nullptr);
 }

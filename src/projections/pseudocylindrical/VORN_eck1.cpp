@@ -12,6 +12,7 @@ LP s_inverse(XY xy, VORN) {
 }
 }  // namespace
 
+VORN_PARAMS(eck1) = {{}};
 VORN_PROJECTION(eck1, "Eckert I\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

@@ -20,6 +20,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(eck2) = {{}};
 VORN_PROJECTION(eck2, "Eckert II\n\tPCyl. Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

@@ -25,9 +25,13 @@ VORN setup(VORN P, vorn_opaque values) {
 }
 }  // namespace
 
+VORN_PARAMS(eck3) = {{}};
 VORN_PROJECTION(eck3, "Eckert III\n\tPCyl, Sph.") {
     return setup(P, {0.4222382003157712, 0.8444764006315424, 1.0, 0.4052847345693511});
 }
+VORN_PARAMS(putp1) = {{}};
 VORN_PROJECTION(putp1, "Putnins P1\n\tPCyl, Sph.") { return setup(P, {1.8949, 0.94745, -0.5, 0.3039635509270133}); }
+VORN_PARAMS(wag6) = {{}};
 VORN_PROJECTION(wag6, "Wagner VI\n\tPCyl, Sph.") { return setup(P, {0.94745, 0.94745, 0, 0.3039635509270133}); }
+VORN_PARAMS(kav7) = {{}};
 VORN_PROJECTION(kav7, "Kavraisky VII\n\tPCyl, Sph.") { return setup(P, {0.8660254037844, 1.0, 0, 0.3039635509270133}); }

@@ -23,6 +23,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(eck4) = {{}};
 VORN_PROJECTION(eck4, "Eckert IV\n\tPCyl, Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

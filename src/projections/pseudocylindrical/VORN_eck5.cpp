@@ -12,4 +12,5 @@ LP s_inverse(XY xy, VORN) {
 }
 }  // namespace
 
+VORN_PARAMS(eck5) = {{}};
 VORN_PROJECTION(eck5, "Eckert V\n\tPCyl, Sph.") { return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>); }

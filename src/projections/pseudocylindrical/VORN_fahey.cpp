@@ -18,4 +18,5 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(fahey) = {{}};
 VORN_PROJECTION(fahey, "Fahey\n\tPcyl, Sph.") { return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>); }

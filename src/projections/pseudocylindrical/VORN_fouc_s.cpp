@@ -27,6 +27,9 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(fouc_s) = {
+    vorn_real("n", "0", "weight of the sinusoidal, 0 to 1"),
+    {}};
 VORN_PROJECTION(fouc_s, "Foucaut Sinusoidal\n\tPCyl., Sph.") {
     const double n = vorn_param(P->ctx, P->params, "dn").f;
     // Written as "not within", so a NaN n is refused too.

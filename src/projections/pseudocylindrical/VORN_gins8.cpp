@@ -11,6 +11,7 @@ XY s_forward(LP lp, VORN) {
 }
 }  // namespace
 
+VORN_PARAMS(gins8) = {{}};
 VORN_PROJECTION(gins8, "Ginsburg VIII (TsNIIGAiK)\n\tPCyl, Sph., no inv.") {
     return vorn_pcyl_sphere(P, s_forward, nullptr);
 }

@@ -65,6 +65,10 @@ VORN sphere(VORN P, double m, double n, double C_x, double C_y) {
 }
 }  // namespace
 
+VORN_PARAMS(gn_sinu) = {
+    vorn_real("m", nullptr, "series constant m"),
+    vorn_real("n", nullptr, "series constant n"),
+    {}};
 VORN_PROJECTION(gn_sinu, "General Sinusoidal Series\n\tPCyl, Sph.\n\tm= n=") {
     if (!vorn_param(P->ctx, P->params, "tn").i || !vorn_param(P->ctx, P->params, "tm").i)
         return vorn_setup_failed(P, -99);
@@ -77,6 +81,7 @@ VORN_PROJECTION(gn_sinu, "General Sinusoidal Series\n\tPCyl, Sph.\n\tm= n=") {
     return sphere(P, m, n, C_x, C_y);
 }
 
+VORN_PARAMS(sinu) = {{}};
 VORN_PROJECTION(sinu, "Sinusoidal (Sanson-Flamsteed)\n\tPCyl, Sph&Ell") {
     if (P->es == 0.) return sphere(P, 0., 1., 1., 1.);
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
@@ -87,10 +92,12 @@ VORN_PROJECTION(sinu, "Sinusoidal (Sanson-Flamsteed)\n\tPCyl, Sph&Ell") {
     return P;
 }
 
+VORN_PARAMS(eck6) = {{}};
 VORN_PROJECTION(eck6, "Eckert VI\n\tPCyl, Sph.") {
     return sphere(P, 1., 2.5707963267948966, 0.4410127717245515, 0.882025543449103);
 }
 
+VORN_PARAMS(mbtfps) = {{}};
 VORN_PROJECTION(mbtfps, "McBryde-Thomas Flat-Polar Sinusoidal\n\tPCyl, Sph.") {
     return sphere(P, 0.5, 1.7853981633974483, 0.6110641829418343, 0.9165962744127515);
 }

@@ -24,6 +24,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(hatano) = {{}};
 VORN_PROJECTION(hatano, "Hatano Asymmetrical Equal Area\n\tPCyl, Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

@@ -36,6 +36,9 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(loxim) = {
+    vorn_angle("lat_1", "0", "latitude of true scale on the central meridian"),
+    {}};
 VORN_PROJECTION(loxim, "Loximuthal\n\tPCyl Sph") {
     const double phi1 = vorn_param(P->ctx, P->params, "rlat_1").f;
     const double cosphi1 = cos(phi1);

@@ -21,6 +21,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(mbt_fps) = {{}};
 VORN_PROJECTION(mbt_fps, "McBryde-Thomas Flat-Pole Sine (No. 2)\n\tCyl., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

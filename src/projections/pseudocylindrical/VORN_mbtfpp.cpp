@@ -19,6 +19,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(mbtfpp) = {{}};
 VORN_PROJECTION(mbtfpp, "McBride-Thomas Flat-Polar Parabolic\n\tCyl., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

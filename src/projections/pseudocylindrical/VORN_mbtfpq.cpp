@@ -23,6 +23,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(mbtfpq) = {{}};
 VORN_PROJECTION(mbtfpq, "McBryde-Thomas Flat-Polar Quartic\n\tCyl., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

@@ -13,4 +13,5 @@ XY s_forward(LP lp, VORN) {
 LP s_inverse(XY xy, VORN P) { return LP{2. * xy.x / (1. + cos(xy.y)), aasin(P->ctx, 0.5 * (xy.y + sin(xy.y)))}; }
 }  // namespace
 
+VORN_PARAMS(nell) = {{}};
 VORN_PROJECTION(nell, "Nell\n\tPCyl., Sph.") { return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>); }

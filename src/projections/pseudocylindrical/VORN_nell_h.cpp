@@ -16,6 +16,7 @@ LP s_inverse(XY xy, VORN) {
 }
 }  // namespace
 
+VORN_PARAMS(nell_h) = {{}};
 VORN_PROJECTION(nell_h, "Nell-Hammer\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

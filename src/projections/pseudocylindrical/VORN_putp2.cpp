@@ -23,6 +23,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(putp2) = {{}};
 VORN_PROJECTION(putp2, "Putnins P2\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

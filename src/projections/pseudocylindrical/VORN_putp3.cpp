@@ -20,9 +20,11 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(putp3) = {{}};
 VORN_PROJECTION(putp3, "Putnins P3\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere_with(P, vorn_opaque{0.4052847344}, s_forward, vorn_pcyl_checked<s_inverse>);
 }
+VORN_PARAMS(putp3p) = {{}};
 VORN_PROJECTION(putp3p, "Putnins P3'\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere_with(P, vorn_opaque{0.2026423672}, s_forward, vorn_pcyl_checked<s_inverse>);
 }

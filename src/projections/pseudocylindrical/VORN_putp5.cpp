@@ -20,9 +20,11 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(putp5) = {{}};
 VORN_PROJECTION(putp5, "Putnins P5\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere_with(P, vorn_opaque{2., 1.}, s_forward, vorn_pcyl_checked<s_inverse>);
 }
+VORN_PARAMS(putp5p) = {{}};
 VORN_PROJECTION(putp5p, "Putnins P5'\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere_with(P, vorn_opaque{1.5, 0.5}, s_forward, vorn_pcyl_checked<s_inverse>);
 }

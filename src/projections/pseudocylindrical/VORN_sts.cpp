@@ -40,11 +40,15 @@ VORN setup(VORN P, vorn_opaque values) {
 }
 }  // namespace
 
+VORN_PARAMS(kav5) = {{}};
 VORN_PROJECTION(kav5, "Kavraisky V\n\tPCyl., Sph.") {
     return setup(P, {0.899998670990378, 1.50488, 0.7383397691949881, 0});
 }
+VORN_PARAMS(qua_aut) = {{}};
 VORN_PROJECTION(qua_aut, "Quartic Authalic\n\tPCyl., Sph.") { return setup(P, {1., 2., 0.5, 0}); }
+VORN_PARAMS(fouc) = {{}};
 VORN_PROJECTION(fouc, "Foucaut\n\tPCyl., Sph.") { return setup(P, {1., 2., 0.5, 1}); }
+VORN_PARAMS(mbt_s) = {{}};
 VORN_PROJECTION(mbt_s, "McBryde-Thomas Flat-Polar Sine (No. 1)\n\tPCyl., Sph.") {
     return setup(P, {0.9169370277078085, 1.48875, 0.732552432440352, 0});
 }

@@ -13,6 +13,11 @@ XY s_forward(LP lp, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(urm5) = {
+    vorn_real("n", "0", "constant n, 0 to 1"),
+    vorn_real("q", "0", "constant q"),
+    vorn_angle("alpha", "0", "constant alpha"),
+    {}};
 VORN_PROJECTION(urm5, "Urmaev V\n\tPCyl., Sph., no inv.\n\tn= q= alpha=") {
     const double n = vorn_param(P->ctx, P->params, "dn").f;
     const double q3 = vorn_param(P->ctx, P->params, "dq").f / 3.;

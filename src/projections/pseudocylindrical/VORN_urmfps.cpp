@@ -21,6 +21,9 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(urmfps) = {
+    vorn_real("n", nullptr, "constant n, 0 to 1"),
+    {}};
 VORN_PROJECTION(urmfps, "Urmaev Flat-Polar Sinusoidal\n\tPCyl, Sph.\n\tn=") {
     if (!vorn_param(P->ctx, P->params, "tn").i) return vorn_setup_failed(P, VORN_ERR_N_RANGE);
     const double n = vorn_param(P->ctx, P->params, "dn").f;
@@ -29,6 +32,7 @@ VORN_PROJECTION(urmfps, "Urmaev Flat-Polar Sinusoidal\n\tPCyl, Sph.\n\tn=") {
     return vorn_pcyl_sphere_with(P, vorn_opaque{n, 1.139753528477 / n}, s_forward, vorn_pcyl_checked<s_inverse>);
 }
 
+VORN_PARAMS(wag1) = {{}};
 VORN_PROJECTION(wag1, "Wagner I (Kavraisky VI)\n\tPCyl, Sph.") {
     return vorn_pcyl_sphere_with(P, vorn_opaque{0.8660254037844386, 1.3160740129520434}, s_forward,
                                  vorn_pcyl_checked<s_inverse>);

@@ -15,6 +15,9 @@ XY s_forward(LP lp, VORN P) {
 LP s_inverse(XY xy, VORN P) { return LP{xy.x / (vorn_opaque_of<vorn_opaque>(P)->C_x * cos(TWOTHIRD * xy.y)), xy.y}; }
 }  // namespace
 
+VORN_PARAMS(wag3) = {
+    vorn_angle("lat_ts", "0", "latitude of true scale"),
+    {}};
 VORN_PROJECTION(wag3, "Wagner III\n\tPCyl., Sph.\n\tlat_ts=") {
     const double ts = vorn_param(P->ctx, P->params, "rlat_ts").f;
     return vorn_pcyl_sphere_with(P, vorn_opaque{cos(ts) / cos(2. * ts / 3.)}, s_forward, vorn_pcyl_checked<s_inverse>);

@@ -5,6 +5,10 @@
 
 using vorn_som::vorn_opaque;
 
+VORN_PARAMS(lsat) = {
+    vorn_integer("lsat", nullptr, "Landsat satellite number, 1 to 5"),
+    vorn_integer("path", nullptr, "path number, 1 to 251 (233 for Landsat 4 and 5)"),
+    {}};
 VORN_PROJECTION(lsat, "Space oblique for LANDSAT\n\tCyl, Sph&Ell\n\tlsat= path=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

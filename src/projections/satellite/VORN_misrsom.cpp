@@ -3,6 +3,9 @@
 
 using vorn_som::vorn_opaque;
 
+VORN_PARAMS(misrsom) = {
+    vorn_integer("path", nullptr, "path number, 1 to 233"),
+    {}};
 VORN_PROJECTION(misrsom, "Space oblique for MISR\n\tCyl, Sph&Ell\n\tpath=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

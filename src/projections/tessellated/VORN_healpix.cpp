@@ -271,6 +271,7 @@ void authalic_sphere(VORN P, vorn_opaque *Q) {
 }
 }  // namespace
 
+VORN_PARAMS(healpix) = {{}};
 VORN_PROJECTION(healpix, "HEALPix\n\tSph., Ellps.") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
@@ -285,6 +286,10 @@ VORN_PROJECTION(healpix, "HEALPix\n\tSph., Ellps.") {
     return P;
 }
 
+VORN_PARAMS(rhealpix) = {
+    vorn_integer("north_square", "0", "position of the north polar square, 0 to 3"),
+    vorn_integer("south_square", "0", "position of the south polar square, 0 to 3"),
+    {}};
 VORN_PROJECTION(rhealpix, "rHEALPix\n\tSph., Ellps.\n\tnorth_square= south_square=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -342,6 +342,14 @@ XY s_forward(LP lp, VORN P) {
 bool text_is(const char *s, const char *what) { return s && strcmp(s, what) == 0; }
 }  // namespace
 
+VORN_PARAMS(isea) = {
+    vorn_text("orient", nullptr, "orientation of the icosahedron: isea or pole"),
+    vorn_angle("azi", nullptr, "azimuth of the icosahedron"),
+    vorn_text("mode", nullptr, "output: plane, di, dd or hex"),
+    vorn_flag("rescale", "scale to the unit icosahedron"),
+    vorn_integer("resolution", "4", "resolution of the grid"),
+    vorn_integer("aperture", "3", "aperture of the grid"),
+    {}};
 VORN_PROJECTION(isea, "Icosahedral Snyder Equal Area\n\tSph") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -197,6 +197,7 @@ LP e_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(qsc) = {{}};
 VORN_PROJECTION(qsc, "Quadrilateralized Spherical Cube\n\tAzi, Sph.") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

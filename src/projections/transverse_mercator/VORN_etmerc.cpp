@@ -211,11 +211,16 @@ VORN setup(VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(etmerc) = {{}};
 VORN_PROJECTION(etmerc, "Extended Transverse Mercator\n\tCyl, Sph\n\tlat_ts=(0)\nlat_0=(0)") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     return setup(P);
 }
 
+VORN_PARAMS(utm) = {
+    vorn_text("zone", nullptr, "zone number, 1 to 60 (from lon_0 when absent)"),
+    vorn_flag("south", "southern hemisphere (false northing 10000 km)"),
+    {}};
 VORN_PROJECTION(utm, "Universal Transverse Mercator (UTM)\n\tCyl, Sph\n\tzone= south") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     if (P->es == 0.0) return vorn_setup_failed(P, VORN_ERR_ELLIPSOID_REQUIRED);

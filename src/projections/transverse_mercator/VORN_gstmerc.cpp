@@ -46,6 +46,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(gstmerc) = {{}};
 VORN_PROJECTION(gstmerc,
                 "Gauss-Schreiber Transverse Mercator (aka Gauss-Laborde Reunion)\n\tCyl, Sph&Ell\n\tlat_0= lon_0= k_0=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);

@@ -118,6 +118,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(tmerc) = {{}};
 VORN_PROJECTION(tmerc, "Transverse Mercator\n\tCyl, Sph&Ell") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -56,6 +56,10 @@ XY s_forward(LP lp, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(airy) = {
+    vorn_flag("no_cut", "no cut at the far limit"),
+    vorn_angle("lat_b", "90", "latitude of the balance circle"),
+    {}};
 VORN_PROJECTION(airy, "Airy\n\tMisc Sph, no inv.\n\tno_cut lat_b=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -119,11 +119,15 @@ VORN setup(VORN P, int mode) {
 }
 }  // namespace
 
+VORN_PARAMS(aitoff) = {{}};
 VORN_PROJECTION(aitoff, "Aitoff\n\tMisc Sph") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     return setup(P, AITOFF);
 }
 
+VORN_PARAMS(wintri) = {
+    vorn_angle("lat_1", nullptr, "standard parallel (50d28' when absent)"),
+    {}};
 VORN_PROJECTION(wintri, "Winkel Tripel\n\tMisc Sph\n\tlat_1") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -19,6 +19,7 @@ XY s_forward(LP lp, VORN) {
 }
 }  // namespace
 
+VORN_PARAMS(august) = {{}};
 VORN_PROJECTION(august, "August Epicycloidal\n\tMisc Sph, no inv.") {
     P->es = 0.;
     P->fwd = s_forward;

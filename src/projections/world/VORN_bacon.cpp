@@ -38,8 +38,11 @@ VORN setup(VORN P, int bacn, int ortl) {
 }
 }  // namespace
 
+VORN_PARAMS(bacon) = {{}};
 VORN_PROJECTION(bacon, "Bacon Globular\n\tMisc Sph, no inv.") { return setup(P, 1, 0); }
 
+VORN_PARAMS(apian) = {{}};
 VORN_PROJECTION(apian, "Apian Globular I\n\tMisc Sph, no inv.") { return setup(P, 0, 0); }
 
+VORN_PARAMS(ortel) = {{}};
 VORN_PROJECTION(ortel, "Ortelius Oval\n\tMisc Sph, no inv.") { return setup(P, 0, 1); }

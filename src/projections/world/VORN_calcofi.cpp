@@ -66,6 +66,7 @@ LP e_inverse(XY xy, VORN P) { return inverse_of<true>(xy, P); }
 LP s_inverse(XY xy, VORN P) { return inverse_of<false>(xy, P); }
 }  // namespace
 
+VORN_PARAMS(calcofi) = {{}};
 VORN_PROJECTION(calcofi, "Cal Coop Ocean Fish Invest Lines/Stations\n\tCyl, Sph&Ell") {
     // Line and station numbers leave the frame unscaled and without false origin, and their
     // longitudes are not wrapped; set once here, so no conversion writes the object.

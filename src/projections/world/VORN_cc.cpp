@@ -20,6 +20,7 @@ LP s_inverse(XY xy, VORN) {
 }
 }  // namespace
 
+VORN_PARAMS(cc) = {{}};
 VORN_PROJECTION(cc, "Central Cylindrical\n\tCyl, Sph") {
     P->es = 0.;
     P->inv = s_inverse;

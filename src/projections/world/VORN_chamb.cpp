@@ -86,6 +86,14 @@ XY s_forward(LP lp, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(chamb) = {
+    vorn_angle("lat_1", "0", "latitude of the first control point"),
+    vorn_angle("lon_1", "0", "longitude of the first control point"),
+    vorn_angle("lat_2", "0", "latitude of the second control point"),
+    vorn_angle("lon_2", "0", "longitude of the second control point"),
+    vorn_angle("lat_3", "0", "latitude of the third control point"),
+    vorn_angle("lon_3", "0", "longitude of the third control point"),
+    {}};
 VORN_PROJECTION(chamb, "Chamberlin Trimetric\n\tMisc Sph, no inv.\n\tlat_1= lon_1= lat_2= lon_2= lat_3= lon_3=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

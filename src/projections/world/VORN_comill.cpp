@@ -47,6 +47,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(comill) = {{}};
 VORN_PROJECTION(comill, "Compact Miller\n\tCyl., Sph.") {
     P->es = 0.;
     P->inv = s_inverse;

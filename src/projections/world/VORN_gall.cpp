@@ -28,6 +28,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(gall) = {{}};
 VORN_PROJECTION(gall, "Gall (Gall Stereographic)\n\tCyl, Sph") {
     P->es = 0.;
     P->inv = s_inverse;

@@ -43,6 +43,10 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(hammer) = {
+    vorn_real("W", nullptr, "Eckert-Greifendorff factor W"),
+    vorn_real("M", nullptr, "area scale factor M"),
+    {}};
 VORN_PROJECTION(hammer, "Hammer & Eckert-Greifendorff\n\tMisc Sph, \n\tW= M=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -28,6 +28,10 @@ XY s_forward(LP lp, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(lagrng) = {
+    vorn_real("W", "2", "factor W"),
+    vorn_angle("lat_1", "0", "latitude whose parallel is straight"),
+    {}};
 VORN_PROJECTION(lagrng, "Lagrange\n\tMisc Sph, no inv.\n\tW=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

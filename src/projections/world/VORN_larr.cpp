@@ -12,6 +12,7 @@ XY s_forward(LP lp, VORN) {
 }
 }  // namespace
 
+VORN_PARAMS(larr) = {{}};
 VORN_PROJECTION(larr, "Larrivee\n\tMisc Sph, no inv.") {
     P->es = 0.;
     P->fwd = s_forward;

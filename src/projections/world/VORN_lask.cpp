@@ -23,6 +23,7 @@ XY s_forward(LP lp, VORN) {
 }
 }  // namespace
 
+VORN_PARAMS(lask) = {{}};
 VORN_PROJECTION(lask, "Laskowski\n\tMisc Sph, no inv.") {
     P->es = 0.;
     P->fwd = s_forward;

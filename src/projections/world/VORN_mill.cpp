@@ -22,6 +22,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(mill) = {{}};
 VORN_PROJECTION(mill, "Miller Cylindrical\n\tCyl, Sph") {
     P->es = 0.;
     P->inv = s_inverse;

@@ -43,6 +43,7 @@ XY s_forward(LP lp, VORN) {
 }
 }  // namespace
 
+VORN_PARAMS(nicol) = {{}};
 VORN_PROJECTION(nicol, "Nicolosi Globular\n\tMisc Sph, no inv.") {
     P->es = 0.;
     P->fwd = s_forward;

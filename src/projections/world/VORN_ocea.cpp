@@ -43,6 +43,14 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(ocea) = {
+    vorn_angle("alpha", nullptr, "azimuth of the central line"),
+    vorn_angle("lonc", "0", "longitude of the centre"),
+    vorn_angle("lat_1", "0", "latitude of the first point"),
+    vorn_angle("lon_1", "0", "longitude of the first point"),
+    vorn_angle("lat_2", "0", "latitude of the second point"),
+    vorn_angle("lon_2", "0", "longitude of the second point"),
+    {}};
 VORN_PROJECTION(ocea, "Oblique Cylindrical Equal Area\n\tCyl, Sphlonc= alpha= or\n\tlat_1= lat_2= lon_1= lon_2=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

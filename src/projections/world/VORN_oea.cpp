@@ -39,6 +39,11 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(oea) = {
+    vorn_real("n", "0", "constant n"),
+    vorn_real("m", "0", "constant m"),
+    vorn_angle("theta", "0", "rotation of the axes"),
+    {}};
 VORN_PROJECTION(oea, "Oblated Equal Area\n\tMisc Sph\n\tn= m= theta=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -15,6 +15,7 @@ XY s_forward(LP lp, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(tcc) = {{}};
 VORN_PROJECTION(tcc, "Transverse Central Cylindrical\n\tCyl, Sph, no inv.") {
     P->es = 0.;
     P->fwd = s_forward;

@@ -23,6 +23,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(tcea) = {{}};
 VORN_PROJECTION(tcea, "Transverse Cylindrical Equal Area\n\tCyl, Sph") {
     P->es = 0.;
     P->inv = s_inverse;

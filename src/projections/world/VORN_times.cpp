@@ -28,6 +28,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(times) = {{}};
 VORN_PROJECTION(times, "Times\n\tCyl, Sph") {
     P->es = 0.;
     P->inv = s_inverse;

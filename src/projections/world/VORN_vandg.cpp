@@ -91,6 +91,7 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(vandg) = {{}};
 VORN_PROJECTION(vandg, "van der Grinten (I)\n\tMisc Sph") {
     P->es = 0.;
     P->inv = s_inverse;

@@ -50,8 +50,10 @@ VORN setup(VORN P, int vdg3) {
 }
 }  // namespace
 
+VORN_PARAMS(vandg2) = {{}};
 VORN_PROJECTION(vandg2, "van der Grinten II\n\tMisc Sph, no inv.") { return setup(P, 0); }
 
+VORN_PARAMS(vandg3) = {{}};
 VORN_PROJECTION(vandg3, "van der Grinten III\n\tMisc Sph, no inv.") {
     P->es = 0.;
     return setup(P, 1);

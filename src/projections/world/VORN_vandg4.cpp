@@ -48,6 +48,7 @@ XY s_forward(LP lp, VORN) {
 }
 }  // namespace
 
+VORN_PARAMS(vandg4) = {{}};
 VORN_PROJECTION(vandg4, "van der Grinten IV\n\tMisc Sph, no inv.") {
     P->es = 0.;
     P->fwd = s_forward;

@@ -13,6 +13,7 @@ XY s_forward(LP lp, VORN) {
 }
 }  // namespace
 
+VORN_PARAMS(wag7) = {{}};
 VORN_PROJECTION(wag7, "Wagner VII\n\tMisc Sph, no inv.") {
     P->fwd = s_forward;
     P->es = 0.;

@@ -23,6 +23,9 @@ LP s_inverse(XY xy, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(wink1) = {
+    vorn_angle("lat_ts", "0", "latitude of true scale"),
+    {}};
 VORN_PROJECTION(wink1, "Winkel I\n\tPCyl., Sph.\n\tlat_ts=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

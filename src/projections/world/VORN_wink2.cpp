@@ -32,6 +32,9 @@ XY s_forward(LP lp, VORN P) {
 }
 }  // namespace
 
+VORN_PARAMS(wink2) = {
+    vorn_angle("lat_1", "0", "latitude of the standard parallel"),
+    {}};
 VORN_PROJECTION(wink2, "Winkel II\n\tPCyl., Sph., no inv.\n\tlat_1=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
