@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and tests need, when they are missing. Idempotent.
-#   scripts/deps.sh          build, tests, benchmarks, Java bridge
+#   scripts/deps.sh          build, tests, benchmarks, Java bridge, Python package and its Dask helpers
 #   scripts/deps.sh --ci     also the 32-bit toolchain, clang for the fuzz targets, and xmllint and
 #                            headless chromium for the gallery's browser test
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
-          libshp-dev openjdk-17-jdk-headless locales python3)
+          libshp-dev openjdk-17-jdk-headless locales python3
+          python3-dev pybind11-dev python3-numpy python3-pytest python3-dask python3-distributed python3-pandas)
 ci=0
 if [[ "${1:-}" == "--ci" ]]; then
   ci=1
