@@ -7,6 +7,7 @@
 
 #include "vorn4/vorn4.h"
 #include "core/vorn_internal.h"
+#include "geomath/vorn_geomath_private.h"
 
 #include "support/objects.h"
 
@@ -44,6 +45,35 @@ template <class T>
 using Owned = std::unique_ptr<T, Dealloc>;
 
 class GeomathTest : public vorn_test::ContextTest {};
+
+struct ConformalRef {
+    double deg;
+    double psi[3];
+};
+
+// From tests/tools/conformal_ref.py: the latitude (a double, degrees through DEG_TO_RAD
+// rounding), its isometric latitude on three figures: WGS84, n = 0.0029999 (within the series' limit)
+// and n = 0.01 (Newton's method).
+const ConformalRef kConformalRef[] = {
+    {0, 0.0, 0.0, 0.0},
+    {1e-300, 1.73364535477357038971e-302, 1.72451109125386499998e-302, 1.67689167716855443956e-302},
+    {1e-9, 1.73364535477357064461e-11, 1.72451109125386525354e-11, 1.67689167716855468612e-11},
+    {0.3, 0.0052009601470966918959, 0.00517355747708456000216, 0.0050306998208215920008},
+    {10, 0.17426328453782418821, 0.173354318404160145139, 0.16861407920627570558},
+    {-33.5, -0.617465217991936364526, -0.614571152900480137717, -0.59943334479602413164},
+    {45, 0.876634653434598881402, 0.87292244103573039578, 0.853463261544635452868},
+    {60, 1.31115066178427149884, 1.30659703877229368197, 1.28266055199149419604},
+    {80, 2.42963905286507896657, 2.42445372489935921229, 2.39712892860826458903},
+    {89, 4.73464040830057111557, 4.72937490401632643603, 4.70161820483736327097},
+    {89.999999, 18.5501753303038300531, 18.5449090138679504667, 18.517147937446246549},
+    {-89.9999999999, -27.7605142216226181547, -27.7552479051867385674, -27.7274868287650346454},
+};
+
+// Squared eccentricity of third flattening n.
+double es_of_n(double n) {
+    const double f = 2 * n / (1 + n);
+    return f * (2 - f);
+}
 
 TEST_F(GeomathTest, MeridianArcMatchesQuadrature) {
     Owned<double> en(vorn_enfn(kEs));
@@ -112,6 +142,37 @@ TEST_F(GeomathTest, IsometricLatitudeAndInverse) {
     EXPECT_EQ(vorn_phi2(ctx.get(), 1.0, kE), 0.0);
     EXPECT_EQ(vorn_phi2(ctx.get(), 0.0, kE), M_HALFPI);
     EXPECT_EQ(err(), 0);
+}
+
+// The closed forms of the conformal latitude: the isometric latitude from one sine and cosine, its
+// inverse by the order-6 series up to its limit of the third flattening and by Newton's method beyond.
+TEST(ConformalLatitude, ClosedFormsMatchReferences) {
+    const double es[3] = {kEs, es_of_n(0.0029999), es_of_n(0.01)};
+    for (int f = 0; f < 3; ++f) {
+        vorn_conformal cf;
+        vorn_conformal_fill(es[f], &cf);
+        EXPECT_EQ(cf.series, f < 2);
+        for (const ConformalRef &r : kConformalRef) {
+            SCOPED_TRACE(testing::Message() << "figure " << f << ", " << r.deg << " deg");
+            const double phi = r.deg * DEG_TO_RAD, psi = r.psi[f];
+            EXPECT_NEAR(vorn_isometric_lat(sin(phi), cos(phi), cf.e), psi, 5e-16 * std::max(1., fabs(psi)));
+            const double tol = fabs(phi) < 1e-3 ? 1e-15 * fabs(phi) : 1e-15;
+            EXPECT_NEAR(vorn_phi_of_psi(psi, &cf), phi, tol);
+            EXPECT_NEAR(vorn_phi_of_ts(exp(-psi), &cf), phi, std::max(tol, 2e-16));
+            EXPECT_NEAR(-log(vorn_ts_of(sin(phi), cos(phi), cf.e)), psi, 5e-16 * std::max(1., fabs(psi)));
+        }
+        // The poles and the values beyond them.
+        EXPECT_EQ(vorn_phi_of_ts(0., &cf), M_HALFPI);
+        EXPECT_EQ(vorn_phi_of_ts(HUGE_VAL, &cf), -M_HALFPI);
+        EXPECT_EQ(vorn_phi_of_psi(-HUGE_VAL, &cf), -M_HALFPI);
+        EXPECT_EQ(vorn_phi_of_ts(1., &cf), 0.);
+        EXPECT_TRUE(std::isnan(vorn_phi_of_ts(NAN, &cf)));
+        EXPECT_TRUE(std::isnan(vorn_phi_of_psi(NAN, &cf)));
+    }
+    // The series' limit is inclusive.
+    vorn_conformal cf;
+    vorn_conformal_fill(es_of_n(VORN_CONFORMAL_N_MAX * (1 + 1e-9)), &cf);
+    EXPECT_EQ(cf.series, 0);
 }
 
 TEST_F(GeomathTest, Phi2ReportsNonConvergenceAndKeepsEstimate) {

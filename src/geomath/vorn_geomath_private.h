@@ -21,4 +21,107 @@ inline double vorn_mlfn_inline(double phi, double sphi, double cphi, const doubl
     return en[0] * phi - cphi * (en[1] + sphi * (en[2] + sphi * (en[3] + sphi * en[4])));
 }
 
+// Conformal latitude, closed form. The isometric latitude psi = atanh(sin phi) - e atanh(e sin phi)
+// has ts = exp(-psi) = tan(pi/4 - chi/2) for the conformal latitude chi; its inverse is the series
+// phi = chi + sum c[k] sin(2 (k + 1) chi), of order 6 in the third flattening n.
+#define VORN_CONFORMAL_ORDER 6
+// Largest |n| for which the order-6 series gives phi within 1e-15 rad: its truncation error is
+// 4.6e-16 there, 8e-18 on WGS84 (n = 0.00168), and grows as n^7 (tests/tools/conformal_ref.py).
+#define VORN_CONFORMAL_N_MAX 0.003
+
+// A figure's inverse of the conformal latitude, set up once.
+struct vorn_conformal {
+    double c[VORN_CONFORMAL_ORDER];  // phi - chi in sin(2 chi) .. sin(12 chi)
+    double e;
+    double one_es;
+    int series;  // |n| <= VORN_CONFORMAL_N_MAX: the series; otherwise Newton's method
+};
+
+// The record for squared eccentricity es (0 <= es < 1).
+void vorn_conformal_fill(double es, vorn_conformal *cf);
+
+// The series' coefficients of phi - chi for third flattening n (also the Gaussian-to-geodetic
+// coefficients of the extended transverse Mercator).
+void vorn_conformal_coefficients(double n, double c[VORN_CONFORMAL_ORDER]);
+
+// Latitude of isometric latitude psi by Newton's method on tan(phi), for figures beyond the
+// series; NaN when five steps do not converge.
+double vorn_phi_of_psi_newton(double psi, double e, double one_es);
+
+// sum c[k] sin(2 (k + 1) chi) by Clenshaw's recurrence, from sin 2chi and cos 2chi.
+inline double vorn_conformal_sum(const double *c, double sin_2chi, double cos_2chi) {
+    const double X = 2 * cos_2chi;
+    double h1 = c[5], h2 = 0;
+    for (int k = 4; k >= 0; --k) {
+        const double h = X * h1 - h2 + c[k];
+        h2 = h1;
+        h1 = h;
+    }
+    return h1 * sin_2chi;
+}
+
+// Geodetic latitude of the conformal latitude chi whose sine and cosine are given (series figures).
+inline double vorn_phi_of_chi(double chi, double sin_chi, double cos_chi, const vorn_conformal *cf) {
+    return chi + vorn_conformal_sum(cf->c, 2 * sin_chi * cos_chi, (cos_chi - sin_chi) * (cos_chi + sin_chi));
+}
+
+// Geodetic latitude of u = exp(-|psi|) in [0, 1], given 1 - u too, for the sign of psi (series
+// figures). tan(chi/2) = (1 - u) / (1 + u), sin chi = tanh psi and cos chi = 1 / cosh psi as
+// rational functions of u: one arctangent and no other call.
+inline double vorn_phi_of_u(double u, double one_minus_u, double sign, const vorn_conformal *cf) {
+    const double r = 1 / (1 + u * u);
+    const double sin_chi = one_minus_u * (1 + u) * r, cos_chi = 2 * u * r;
+    const double chi = 2 * atan(one_minus_u / (1 + u));
+    return sign * vorn_phi_of_chi(chi, sin_chi, cos_chi, cf);
+}
+
+// Geodetic latitude of ts = exp(-psi) >= 0, the inverse of vorn_tsfn, to 1e-15 rad; NaN for a NaN
+// ts or where Newton's method does not converge.
+inline double vorn_phi_of_ts(double ts, const vorn_conformal *cf) {
+    if (!cf->series) return vorn_phi_of_psi_newton(-log(ts), cf->e, cf->one_es);
+    if (ts > 1) return vorn_phi_of_u(1 / ts, 1 - 1 / ts, -1., cf);
+    return vorn_phi_of_u(ts, 1 - ts, 1., cf);
+}
+
+// Geodetic latitude of the isometric latitude psi, to 1e-15 rad; NaN as vorn_phi_of_ts.
+inline double vorn_phi_of_psi(double psi, const vorn_conformal *cf) {
+    if (!cf->series) return vorn_phi_of_psi_newton(psi, cf->e, cf->one_es);
+    // expm1 keeps 1 - u exact in its relative digits at the equator.
+    const double em = expm1(-fabs(psi));
+    return vorn_phi_of_u(1 + em, -em, psi < 0 ? -1. : 1., cf);
+}
+
+// Geodetic latitude of the conformal latitude chi (sine and cosine given), any figure; NaN as
+// vorn_phi_of_ts.
+inline double vorn_phi_of_conformal(double chi, double sin_chi, double cos_chi, const vorn_conformal *cf) {
+    if (!cf->series) return vorn_phi_of_psi_newton(atanh(sin_chi), cf->e, cf->one_es);
+    return vorn_phi_of_chi(chi, sin_chi, cos_chi, cf);
+}
+
+// e atanh(e s) for |e s| < 1: the odd series to (e s)^17 where e <= 0.1 (its terms then fall below
+// 1e-17 of the first), atanh itself beyond.
+inline double vorn_e_atanh(double e, double s) {
+    const double x = e * s;
+    if (e > 0.1) return e * atanh(x);
+    const double v = x * x;
+    const double p = 1. / 3 + v * (1. / 5 + v * (1. / 7 + v * (1. / 9 + v * (1. / 11 + v * (1. / 13 + v * (1. / 15 + v * (1. / 17)))))));
+    return e * (x + x * v * p);
+}
+
+// Isometric latitude atanh(sin phi) - e atanh(e sin phi) from the sine and cosine of phi: the first
+// term as log1p(s (1 + c + s) / ((1 + c) c)) = log((1 + s) / c) on |phi|, which keeps its digits at
+// the equator and at the poles with no tangent, power or cancellation. Infinite at a pole.
+inline double vorn_isometric_lat(double s, double c, double e) {
+    const double as = fabs(s);
+    const double psi = log1p(as * (1 + c + as) / ((1 + c) * c)) - vorn_e_atanh(e, as);
+    return s < 0 ? -psi : psi;
+}
+
+// ts = exp(-psi) = tan(pi/4 - phi/2) exp(e atanh(e sin phi)) from the sine and cosine of phi, the
+// tangent of the half angle as c / (1 + s) or (1 - s) / c, whichever does not cancel.
+inline double vorn_ts_of(double s, double c, double e) {
+    const double t = s >= 0 ? c / (1 + s) : (1 - s) / c;
+    return t * exp(vorn_e_atanh(e, s));
+}
+
 #endif

@@ -2,12 +2,11 @@
 // Universal Polar Stereographic.
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
+#include "geomath/vorn_geomath_private.h"
 
 namespace {
 constexpr double EPS10 = 1.e-10;
 constexpr double TOL = 1.e-8;
-constexpr int NITER = 8;
-constexpr double CONV = 1.e-10;
 
 enum Mode { S_POLE = 0, N_POLE = 1, OBLIQ = 2, EQUIT = 3 };
 
@@ -17,6 +16,7 @@ struct vorn_opaque {
     double cosX1;
     double akm1;
     int mode;
+    vorn_conformal cf;  // ellipsoid: the inverse of the conformal latitude
 };
 
 // tan((pi/2 + phit) / 2) corrected for eccentricity: the conformal latitude's tangent half-angle.
@@ -31,29 +31,29 @@ XY e_forward(LP lp, VORN P) {
     double coslam = cos(lp.lam);
     const double sinlam = sin(lp.lam);
     double sinphi = sin(lp.phi);
-    double sinX = 0.0, cosX = 0.0;
-    if (Q->mode == OBLIQ || Q->mode == EQUIT) {
-        const double X = 2. * atan(ssfn(lp.phi, sinphi, P->e)) - M_HALFPI;
-        sinX = sin(X);
-        cosX = cos(X);
-    }
+    const double cosphi = cos(lp.phi);
     switch (Q->mode) {
-    case OBLIQ: {
-        const double d = 1. + Q->sinX1 * sinX + Q->cosX1 * cosX * coslam;
-        // The antipode of the origin has no image.
-        if (d <= EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
-        const double A = Q->akm1 / (Q->cosX1 * d);
-        xy.y = A * (Q->cosX1 * sinX - Q->sinX1 * cosX * coslam);
-        xy.x = A * cosX;
-        break;
-    }
+    case OBLIQ:
     case EQUIT: {
-        const double d = 1. + cosX * coslam;
-        if (d <= EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
-        // akm1 is already 2 k0 here, as in the oblique form at phi0 = 0 and the inverse.
-        const double A = Q->akm1 / d;
-        xy.y = A * sinX;
-        xy.x = A * cosX;
+        // The conformal latitude X has sin X = tanh psi and cos X = 1 / cosh psi, rational in ts.
+        const double ts = vorn_ts_of(sinphi, cosphi, P->e);
+        const double r = 1. / (1. + ts * ts);
+        const double sinX = (1. - ts) * (1. + ts) * r, cosX = 2. * ts * r;
+        if (Q->mode == OBLIQ) {
+            const double d = 1. + Q->sinX1 * sinX + Q->cosX1 * cosX * coslam;
+            // The antipode of the origin has no image.
+            if (d <= EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+            const double A = Q->akm1 / (Q->cosX1 * d);
+            xy.y = A * (Q->cosX1 * sinX - Q->sinX1 * cosX * coslam);
+            xy.x = A * cosX;
+        } else {
+            const double d = 1. + cosX * coslam;
+            if (d <= EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+            // akm1 is already 2 k0 here, as in the oblique form at phi0 = 0 and the inverse.
+            const double A = Q->akm1 / d;
+            xy.y = A * sinX;
+            xy.x = A * cosX;
+        }
         break;
     }
     case S_POLE:
@@ -64,7 +64,8 @@ XY e_forward(LP lp, VORN P) {
     case N_POLE:
         // The opposite pole would go to a finite but meaningless 1e16.
         if (fabs(lp.phi + M_HALFPI) < TOL) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
-        xy.x = Q->akm1 * vorn_tsfn(lp.phi, sinphi, P->e);
+        // The double nearest pi/2 is the pole itself, whose cosine would leave 1e-17 here.
+        xy.x = lp.phi == M_HALFPI ? 0. : Q->akm1 * vorn_ts_of(sinphi, cosphi, P->e);
         xy.y = -xy.x * coslam;
         break;
     }
@@ -111,10 +112,10 @@ XY s_forward(LP lp, VORN P) {
     return xy;
 }
 
+// The conformal latitude of the point, then the geodetic latitude in closed form.
 LP e_inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     LP lp = {0.0, 0.0};
-    double tp = 0.0, phi_l = 0.0, halfe = 0.0, halfpi = 0.0;
     const double rho = hypot(xy.x, xy.y);
     switch (Q->mode) {
     case OBLIQ:
@@ -122,38 +123,25 @@ LP e_inverse(XY xy, VORN P) {
         const double c = 2. * atan2(rho * Q->cosX1, Q->akm1);
         const double cosphi = cos(c);
         const double sinphi = sin(c);
-        if (rho == 0.0)
-            phi_l = aasin(P->ctx, cosphi * Q->sinX1);
-        else
-            phi_l = aasin(P->ctx, cosphi * Q->sinX1 + (xy.y * sinphi * Q->cosX1 / rho));
-        tp = tan(.5 * (M_HALFPI + phi_l));
+        double sinX = rho == 0.0 ? cosphi * Q->sinX1 : cosphi * Q->sinX1 + (xy.y * sinphi * Q->cosX1 / rho);
+        const double X = aasin(P->ctx, sinX);
+        sinX = fabs(sinX) <= 1. ? sinX : copysign(1., sinX);
+        lp.phi = vorn_phi_of_conformal(X, sinX, sqrt((1. - sinX) * (1. + sinX)), &Q->cf);
         xy.x *= sinphi;
         xy.y = rho * Q->cosX1 * cosphi - xy.y * Q->sinX1 * sinphi;
-        halfpi = M_HALFPI;
-        halfe = .5 * P->e;
         break;
     }
     case N_POLE:
         xy.y = -xy.y;
         [[fallthrough]];
     case S_POLE:
-        tp = -rho / Q->akm1;
-        phi_l = M_HALFPI - 2. * atan(tp);
-        halfpi = -M_HALFPI;
-        halfe = -.5 * P->e;
+        lp.phi = vorn_phi_of_ts(rho / Q->akm1, &Q->cf);
+        if (Q->mode == S_POLE) lp.phi = -lp.phi;
         break;
     }
-    for (int i = NITER; i--;) {
-        const double sinphi = P->e * sin(phi_l);
-        lp.phi = 2. * atan(tp * pow((1. + sinphi) / (1. - sinphi), halfe)) - halfpi;
-        if (fabs(phi_l - lp.phi) < CONV) {
-            if (Q->mode == S_POLE) lp.phi = -lp.phi;
-            lp.lam = (xy.x == 0. && xy.y == 0.) ? 0. : atan2(xy.x, xy.y);
-            return lp;
-        }
-        phi_l = lp.phi;
-    }
-    return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+    if (isnan(lp.phi)) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+    lp.lam = (xy.x == 0. && xy.y == 0.) ? 0. : atan2(xy.x, xy.y);
+    return lp;
 }
 
 LP s_inverse(XY xy, VORN P) {
@@ -228,6 +216,7 @@ VORN setup(VORN P) {
             break;
         }
         }
+        vorn_conformal_fill(P->es, &Q->cf);
         P->inv = e_inverse;
         P->fwd = e_forward;
     } else {

@@ -3,11 +3,14 @@
 #include "vorn4/tools.h"
 #include "core/vorn_internal.h"
 #include "projections/conic/vorn_conic_common.h"
+#include "geomath/vorn_geomath_private.h"
 
 namespace {
 constexpr double EPS10 = VORN_CONIC_EPS10;
 
-using vorn_opaque = vorn_cone;
+struct vorn_opaque : vorn_cone {
+    vorn_conformal cf;  // ellipsoid: the inverse of the conformal latitude
+};
 
 // Radius of the parallel phi from the apex (unit earth, before k0); false at the pole the cone
 // cannot reach.
@@ -17,7 +20,8 @@ bool radius(LP lp, VORN P, double *rho) {
         if (lp.phi * Q->n <= 0.) return false;
         *rho = 0.;
     } else if (Q->ellips) {
-        *rho = Q->c * pow(vorn_tsfn(lp.phi, sin(lp.phi), P->e), Q->n);
+        // ts^n as exp(-n psi), the isometric latitude from one sine and cosine.
+        *rho = Q->c * exp(-Q->n * vorn_isometric_lat(sin(lp.phi), cos(lp.phi), P->e));
     } else {
         *rho = Q->c * pow(tan(M_FORTPI + .5 * lp.phi), -Q->n);
     }
@@ -40,7 +44,8 @@ LP inverse(XY xy, VORN P) {
     if (pc.rho == 0.) {
         lp.phi = Q->n > 0. ? M_HALFPI : -M_HALFPI;
     } else if (Q->ellips) {
-        lp.phi = vorn_phi2(P->ctx, pow(pc.rho / Q->c, 1. / Q->n), P->e);
+        lp.phi = vorn_phi_of_ts(pow(pc.rho / Q->c, 1. / Q->n), &Q->cf);
+        if (isnan(lp.phi)) return vorn_point_failed(P, VORN_ERR_INV_PHI2_DIVERGED);
     } else {
         lp.phi = 2. * atan(pow(Q->c / pc.rho, 1. / Q->n)) - M_HALFPI;
     }
@@ -86,6 +91,7 @@ VORN_PROJECTION(lcc, "Lambert Conformal Conic\n\tConic, Sph&Ell\n\tlat_1= and la
     const bool secant = fabs(Q->phi1 - Q->phi2) >= EPS10;
     Q->ellips = P->es != 0.;
     if (Q->ellips) {
+        vorn_conformal_fill(P->es, &Q->cf);
         const double m1 = vorn_msfn(sinphi, cosphi, P->es);
         const double ml1 = vorn_tsfn(Q->phi1, sinphi, P->e);
         if (secant) {
@@ -94,8 +100,9 @@ VORN_PROJECTION(lcc, "Lambert Conformal Conic\n\tConic, Sph&Ell\n\tlat_1= and la
             Q->n /= log(ml1 / vorn_tsfn(Q->phi2, sinphi, P->e));
         }
         Q->c = m1 * pow(ml1, -Q->n) / Q->n;
-        Q->rho0 = fabs(fabs(P->phi0) - M_HALFPI) < EPS10 ? 0.
-                                                          : Q->c * pow(vorn_tsfn(P->phi0, sin(P->phi0), P->e), Q->n);
+        // The origin's radius by the forward's own formula, so that the origin maps to y = 0 exactly.
+        Q->rho0 = 0.;
+        if (fabs(fabs(P->phi0) - M_HALFPI) >= EPS10) radius(LP{0., P->phi0}, P, &Q->rho0);
     } else {
         if (secant)
             Q->n = log(cosphi / cos(Q->phi2)) / log(tan(M_FORTPI + .5 * Q->phi2) / tan(M_FORTPI + .5 * Q->phi1));

@@ -1,23 +1,20 @@
 // Mercator, normal aspect, on the sphere and the ellipsoid.
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
+#include "geomath/vorn_geomath_private.h"
 
 namespace {
 constexpr double EPS10 = 1.e-10;
-// Beyond this isometric latitude tan(phi) exceeds 1e16 and phi rounds to the pole.
-constexpr double PSI_POLE = 38.0;
-// Newton's correction to tan(phi), relative; the next one would be below 1e-17.
-constexpr double TAU_TOL = 1.5e-9;
-constexpr int TAU_ITER = 5;
+
+struct vorn_opaque {
+    vorn_conformal cf;  // ellipsoid: the inverse of the conformal latitude
+};
 
 XY e_forward(LP lp, VORN P) {
     XY xy = {0.0, 0.0};
     if (fabs(fabs(lp.phi) - M_HALFPI) <= EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
-    // Isometric latitude asinh(tan phi) - e atanh(e sin phi): one sincos and no pow; tan as s / c
-    // keeps its relative accuracy up to the poles.
-    const double s = sin(lp.phi), c = cos(lp.phi);
     xy.x = P->k0 * lp.lam;
-    xy.y = P->k0 * (asinh(s / c) - P->e * atanh(P->e * s));
+    xy.y = P->k0 * vorn_isometric_lat(sin(lp.phi), cos(lp.phi), P->e);
     return xy;
 }
 
@@ -29,31 +26,13 @@ XY s_forward(LP lp, VORN P) {
     return xy;
 }
 
-// Latitude of the isometric latitude psi by Newton's method on tau = tan(phi), where
-// dpsi/dtau = (1 - e^2) sqrt(1 + tau^2) / (1 + (1 - e^2) tau^2); two or three steps from
-// tau = sinh(psi) / (1 - e^2), against the fixed-point loop's linear convergence.
+// Latitude of the isometric latitude in closed form: the conformal latitude, then its series.
 LP e_inverse(XY xy, VORN P) {
     LP lp;
-    const double psi = xy.y / P->k0;
     lp.lam = xy.x / P->k0;
-    if (!(fabs(psi) <= PSI_POLE)) {
-        if (isnan(psi)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
-        lp.phi = psi < 0 ? -M_HALFPI : M_HALFPI;
-        return lp;
-    }
-    const double e = P->e, one_es = P->one_es;
-    double tau = sinh(psi) / one_es;
-    for (int i = TAU_ITER; i; --i) {
-        const double sec = sqrt(1. + tau * tau);
-        const double dpsi = psi - (asinh(tau) - e * atanh(e * tau / sec));
-        const double dtau = dpsi * (1. + one_es * tau * tau) / (one_es * sec);
-        tau += dtau;
-        if (!(fabs(dtau) > TAU_TOL * (fabs(tau) > 1. ? fabs(tau) : 1.))) {
-            lp.phi = atan(tau);
-            return lp;
-        }
-    }
-    return vorn_point_failed(P, VORN_ERR_INV_PHI2_DIVERGED);
+    lp.phi = vorn_phi_of_psi(xy.y / P->k0, &vorn_opaque_of<vorn_opaque>(P)->cf);
+    if (isnan(lp.phi)) return vorn_point_failed(P, isnan(xy.y) ? VORN_ERR_INVALID_XY : VORN_ERR_INV_PHI2_DIVERGED);
+    return lp;
 }
 
 LP s_inverse(XY xy, VORN P) {
@@ -76,6 +55,9 @@ VORN_PROJECTION(merc, "Mercator\n\tCyl, Sph&Ell\n\tlat_ts=") {
     }
     if (P->es != 0.0) {
         if (is_phits) P->k0 = vorn_msfn(sin(phits), cos(phits), P->es);
+        auto *Q = vorn_opaque_new<vorn_opaque>(P);
+        if (!Q) return vorn_setup_failed(P, 0);
+        vorn_conformal_fill(P->es, &Q->cf);
         P->inv = e_inverse;
         P->fwd = e_forward;
     } else {

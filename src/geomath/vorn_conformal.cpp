@@ -1,0 +1,56 @@
+// Inverse of the conformal latitude: the order-6 series in the third flattening, and Newton's
+// method on tan(phi) for figures beyond it.
+#include "core/vorn_internal.h"
+#include "geomath/vorn_geomath_private.h"
+
+namespace {
+// Powers n^1 .. n^6 of each coefficient of phi - chi in sin(2 chi) .. sin(12 chi).
+const double CGB[VORN_CONFORMAL_ORDER][6] = {
+    {2.0, -0.6666666666666666, -2.0, 2.577777777777778, 0.5777777777777777, -4.228148148148148},
+    {0, 2.3333333333333335, -1.6, -5.044444444444444, 8.584126984126984, 2.458201058201058},
+    {0, 0, 3.7333333333333334, -3.8857142857142857, -12.019047619047619, 26.03668430335097},
+    {0, 0, 0, 6.792063492063492, -9.485714285714286, -28.188500881834216},
+    {0, 0, 0, 0, 13.250793650793652, -23.22238255571589},
+    {0, 0, 0, 0, 0, 27.011268237934903}};
+
+// Newton's correction to tan(phi), relative; the next one would be below 1e-17.
+constexpr double TAU_TOL = 1.5e-9;
+constexpr int TAU_ITER = 5;
+// Beyond this isometric latitude tan(phi) exceeds 1e16 and phi rounds to the pole.
+constexpr double PSI_POLE = 38.0;
+}  // namespace
+
+void vorn_conformal_coefficients(double n, double c[VORN_CONFORMAL_ORDER]) {
+    for (int k = 0; k < VORN_CONFORMAL_ORDER; ++k) {
+        double h = CGB[k][5];
+        for (int j = 4; j >= 0; --j) h = h * n + CGB[k][j];
+        c[k] = h * n;
+    }
+}
+
+void vorn_conformal_fill(double es, vorn_conformal *cf) {
+    const double f = es / (1 + sqrt(1 - es));
+    const double n = f / (2 - f);
+    vorn_conformal_coefficients(n, cf->c);
+    cf->e = sqrt(es);
+    cf->one_es = 1 - es;
+    cf->series = fabs(n) <= VORN_CONFORMAL_N_MAX;
+}
+
+// dpsi/dtau = (1 - e^2) sqrt(1 + tau^2) / (1 + (1 - e^2) tau^2); two or three steps from
+// tau = sinh(psi) / (1 - e^2).
+double vorn_phi_of_psi_newton(double psi, double e, double one_es) {
+    if (!(fabs(psi) <= PSI_POLE)) {
+        if (isnan(psi)) return psi;
+        return psi < 0 ? -M_HALFPI : M_HALFPI;
+    }
+    double tau = sinh(psi) / one_es;
+    for (int i = TAU_ITER; i; --i) {
+        const double sec = sqrt(1. + tau * tau);
+        const double dpsi = psi - (asinh(tau) - e * atanh(e * tau / sec));
+        const double dtau = dpsi * (1. + one_es * tau * tau) / (one_es * sec);
+        tau += dtau;
+        if (!(fabs(dtau) > TAU_TOL * (fabs(tau) > 1. ? fabs(tau) : 1.))) return atan(tau);
+    }
+    return NAN;
+}
