@@ -13,6 +13,7 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -98,8 +99,13 @@ TEST_F(ResourcesTest, NamingRulesChooseTheFilesTried) {
         {"conus", "/data/vorn", nullptr, "/found/conus", {}, {"/found/conus"}},
         {"/tmp/conus", nullptr, nullptr, "/found/conus", {}, {"/tmp/conus"}},
         {"conus", nullptr, nullptr, nullptr, {}, {"conus"}},
-        {"conus", nullptr, nullptr, nullptr, {"a", "b"}, {"conus", "a/conus", "b/conus"}},
+        // A bare name is looked for in the working directory last, and only without VORN_LIB.
+        {"conus", nullptr, nullptr, nullptr, {"a", "b"}, {"a/conus", "b/conus", "conus"}},
+        {"conus", nullptr, nullptr, "/found/conus", {"a"}, {"/found/conus", "a/conus", "conus"}},
         {"conus", "/data/vorn", nullptr, nullptr, {"a"}, {"/data/vorn/conus", "a/conus"}},
+        // A name with a directory part keeps the rule of its first attempt.
+        {"sub/conus", nullptr, nullptr, nullptr, {"a"}, {"sub/conus", "a/sub/conus"}},
+        {"sub/conus", "/data/vorn", nullptr, nullptr, {"a"}, {"/data/vorn/sub/conus", "a/sub/conus"}},
         // The search path is tried after any failed first attempt, whatever rule chose it.
         {"/tmp/conus", nullptr, nullptr, nullptr, {"a"}, {"/tmp/conus", "a//tmp/conus"}},
     };
@@ -167,7 +173,7 @@ TEST_F(ResourcesTest, LogLineNamesTheLastFileTried) {
     PAFile f = vorn_open_lib(ctx, "conus", "rb");
     ASSERT_NE(nullptr, f);
     vorn_ctx_fclose(ctx, f);
-    EXPECT_THAT(logged, ::testing::ElementsAre("vorn_open_lib(conus): call fopen(b/conus) - failed\n",
+    EXPECT_THAT(logged, ::testing::ElementsAre("vorn_open_lib(conus): call fopen(conus) - failed\n",
                                                "vorn_open_lib(conus): call fopen(a/conus) - succeeded\n"));
 }
 
@@ -207,7 +213,7 @@ TEST_F(ResourcesTest, ComposedNamesBeyond1024CharactersFailLikeMissingFiles) {
         {"HOME fits", "", "/" + fits_home.substr(1), "", "/" + fits_home.substr(1) + "//conus", "~/conus",
          {"/" + fits_home.substr(1) + "//conus"}},
         {"HOME too long", "", "/" + fits_home.substr(1) + "h", "", "", "~/conus", {}},
-        {"search dir too long, next one tried", "", "", too_long, "b/conus", name, {"conus", "b/conus"}},
+        {"search dir too long, next one tried", "", "", too_long, "b/conus", name, {"b/conus"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rule);
@@ -261,6 +267,77 @@ TEST_F(ResourcesTest, DefaultTableOpensRealFiles) {
     EXPECT_EQ(nullptr, vorn_open_lib(ctx, "missing", "rb"));
     EXPECT_EQ(ENOENT, vorn_ctx_get_errno(ctx));
     EXPECT_EQ(ENOENT, *vorn_get_errno_ref());
+}
+
+// The working directory, changed for the lifetime of a scope.
+struct ScopedCwd {
+    std::string old;
+    explicit ScopedCwd(const std::string &dir) {
+        char buf[4096];
+        if (getcwd(buf, sizeof buf)) old = buf;
+        EXPECT_EQ(0, chdir(dir.c_str()));
+    }
+    ~ScopedCwd() {
+        if (!old.empty()) {
+            EXPECT_EQ(0, chdir(old.c_str()));
+        }
+    }
+};
+
+// Files planted in the working directory no longer replace the data directories' files of the same
+// bare name: they are found only when nothing else has the name and VORN_LIB is unset.
+TEST_F(ResourcesTest, WorkingDirectoryComesLastForBareNames) {
+    TempDir dir;
+    const std::string data = dir.mkdir("data"), lib = dir.mkdir("lib"), cwd = dir.mkdir("cwd");
+    dir.write("data/vorn_def.dat", "<general> ellps=WGS84\n");
+    dir.write("data/epsg", "<1> +vorn=latlong +ellps=GRS80\n");
+    dir.write("lib/vorn_def.dat", "<general> ellps=intl\n");
+    dir.write("cwd/vorn_def.dat", "<general> ellps=clrk66\n");
+    dir.write("cwd/epsg", "<1> +vorn=latlong +ellps=clrk66\n");
+    dir.write("cwd/only_here", "<1> +vorn=latlong +ellps=bessel\n");
+    vorn_ctx_set_fileapi(ctx, vorn_get_default_fileapi());
+    ScopedCwd here(cwd);
+
+    struct Case {
+        const char *why;
+        bool path, vorn_lib;
+        const char *definition;
+        double a;  // semi-major axis of the figure read
+    } cases[] = {
+        {"search path before the working directory", true, false, "+vorn=utm +zone=32", 6378137.0},
+        {"init file of the search path", true, false, "+init=epsg:1", 6378137.0},
+        {"VORN_LIB before the working directory", false, true, "+vorn=utm +zone=32", 6378388.0},
+        {"a file found nowhere else", true, false, "+init=only_here:1", 6377397.155},
+        {"working directory as the last resort", false, false, "+vorn=utm +zone=32", 6378206.4},
+        {"explicitly relative name", true, false, "+init=./epsg:1", 6378206.4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        vorn_clear_initcache();
+        set_path(c.path ? std::vector<std::string>{data} : std::vector<std::string>{});
+        ScopedEnv env("VORN_LIB", c.vorn_lib ? lib.c_str() : nullptr);
+        VORN P = vorn_init_plus_ctx(ctx, c.definition);
+        ASSERT_NE(nullptr, P) << vorn_strerrno(vorn_ctx_get_errno(ctx));
+        double a = 0, es = 0;
+        vorn_get_spheroid_defn(P, &a, &es);
+        EXPECT_EQ(c.a, a);
+        vorn_free(P);
+    }
+}
+
+// An init file that is not found names itself and every place tried, at the error level.
+TEST_F(ResourcesTest, FailedLookupNamesThePlacesTried) {
+    set_path({"a", "b"});
+    vorn_ctx_set_debug(ctx, LOG_LEVEL_ERROR);
+    EXPECT_EQ(nullptr, vorn_init_plus_ctx(ctx, "+init=nofile:1"));
+    EXPECT_EQ(ENOENT, vorn_ctx_get_errno(ctx));
+    EXPECT_THAT(logged, ::testing::ElementsAre("init file 'nofile' not found; tried a/nofile, b/nofile, nofile"));
+
+    logged.clear();
+    ScopedEnv lib("VORN_LIB", "/lib");
+    EXPECT_EQ(nullptr, vorn_init_plus_ctx(ctx, "+init=sub/nofile:1"));
+    EXPECT_THAT(logged, ::testing::ElementsAre("init file 'sub/nofile' not found; tried /lib/sub/nofile, a/sub/nofile, "
+                                               "b/sub/nofile"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,7 +12,17 @@ extern "C" {
 /* Maps a resource name to a file name, or gives null to let the other naming rules apply. */
 typedef const char *(*vorn_finder_fn)(const char *name);
 
-VORN_API PAFile vorn_open_lib(vornCtx ctx, const char *name, const char *mode); /* open a resource by name ("~/", absolute, finder, VORN_LIB, search path); null on failure with the errno on ctx */
+/* Opens a resource by name; null on failure with the C errno on ctx. A name starting with "~/" is
+ * taken from HOME; a name with a '/' that starts with '/', "./", "../" or a drive is used as it is,
+ * another one is the finder's file, else VORN_LIB/name, else the name itself; each then falls back
+ * to the search path. A bare name (no '/') is looked up as the finder's file or VORN_LIB/name, then
+ * in each search directory, then in the installed data directory (vorn_get_installed_datadir), and
+ * only last, when VORN_LIB is unset, in the working directory. */
+VORN_API PAFile vorn_open_lib(vornCtx ctx, const char *name, const char *mode);
+/* The data directory installed with the library (vorn_def.dat, init files), found from the library
+ * file's own location so that a moved prefix keeps working; null when the library does not sit in
+ * an installed tree. The text is owned by the library and never changes. Thread-safe. */
+VORN_API const char *vorn_get_installed_datadir(void);
 VORN_API void vorn_set_finder(vorn_finder_fn new_finder);                       /* install the finder callback; null removes it */
 VORN_API void vorn_set_searchpath(int count, const char **path);                /* replace the search path by copies of count directories; count <= 0 empties it */
 

@@ -247,6 +247,11 @@ paralist *get_init(vornCtx ctx, paralist **start, paralist *next, const char *na
             file_name[file_len] = '\0';
             errno = 0;
             fid = vorn_open_lib(ctx, file_name, "rt");
+            if (!fid) {
+                const int err = errno;
+                vorn_log_unopened(ctx, "init file", file_name, err);
+                errno = err;
+            }
             vorn_dealloc(file_name);
         } else {
             errno = ENOMEM;

@@ -23,4 +23,16 @@ paralist *get_defaults(vornCtx ctx, paralist **start, paralist *next, const char
 // (so a failed copy is not mistaken for a miss that would read the file and cache it again).
 bool vorn_initcache_lookup(const char *filekey, paralist **copy);
 
+
+// Room for the list of places a resource name is looked up in, as vorn_places_tried writes it.
+constexpr size_t places_text_size = 2048;
+
+// Writes the files the name is looked up as, in order and separated by ", ", into out (cut with
+// "..." when it does not fit); gives how many there are (0 for "~/" without HOME).
+size_t vorn_places_tried(const char *name, char *out, size_t size);
+
+// Logs at the error level that the `what` (such as "init file") called name could not be opened,
+// with the reason (a C errno, 0 for none) and every file tried.
+void vorn_log_unopened(vornCtx ctx, const char *what, const char *name, int err);
+
 #endif

@@ -970,8 +970,15 @@ case_install_consumer() {
   [[ -e $(dirname "$config")/vorn4ConfigVersion.cmake && -e $(dirname "$config")/vorn4Targets.cmake ]] ||
     fail "version or targets file missing next to $config"
 
+  # Everything below runs from the prefix moved elsewhere, without VORN_LIB, in a directory whose
+  # own vorn_def.dat (another ellipsoid) must not replace the installed one.
+  mv "$prefix" "$work/moved"
+  prefix=$work/moved
+  pc=$(find "$prefix" -name vorn4.pc | head -n 1)
+  unset VORN_LIB
   # The installed tool finds the installed data (and not the source tree's).
   mkdir run && cd run
+  printf '<general> ellps=clrk66\n' >vorn_def.dat
   "$prefix/bin/vorn" info +vorn=merc >info.out 2>&1 || { cat info.out >&2; fail "installed vorn info"; }
   grep -q '^figure: ellipsoid a=6378137 ' info.out || fail "installed vorn lacks its defaults: $(cat info.out)"
   printf '9 48\n' | "$prefix/bin/vorn" project +vorn=utm +zone=32 >project.out
@@ -984,7 +991,7 @@ case_install_consumer() {
   "${VORN_CMAKE:-cmake}" -S "$src/tests/cli/consumer" -B consumer -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_C_COMPILER="${VORN_CC:-cc}" -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >consumer.log 2>&1 &&
     "${VORN_CMAKE:-cmake}" --build consumer >>consumer.log 2>&1 || { cat consumer.log >&2; fail "CMake consumer build"; }
-  [[ $(consumer/utm_point) == "500000.000 5316300.224" ]] || fail "CMake consumer output: $(consumer/utm_point)"
+  [[ $(cd run && ../consumer/utm_point) == "500000.000 5316300.224" ]] || fail "CMake consumer output: $(cd run && ../consumer/utm_point)"
   [[ $(consumer/version_check) == "$("$prefix/bin/vorn" --version | sed -n '1s/^vorn //p')" ]] ||
     fail "version macros or vorn_get_version: $(consumer/version_check 2>&1)"
 
@@ -998,7 +1005,7 @@ case_install_consumer() {
   # shellcheck disable=SC2046,SC2086
   "${VORN_CC:-cc}" $flags -o pc_point "$src/tests/cli/consumer/main.c" $(pkg-config --cflags --libs vorn4) \
     -Wl,-rpath,"$libdir" || fail "pkg-config consumer build"
-  [[ $(./pc_point) == "500000.000 5316300.224" ]] || fail "pkg-config consumer output: $(./pc_point)"
+  [[ $(cd run && ../pc_point) == "500000.000 5316300.224" ]] || fail "pkg-config consumer output: $(cd run && ../pc_point)"
 }
 
 # The EPSG codes of an init file epsg generated from the suite's small extract, found through
