@@ -71,8 +71,11 @@ int cmd_approx(int argc, char **argv) {
     int status = EXIT_OK;
     if (!read_options(args, help, [&](const std::string &opt) {
             if (opt == "i" || opt == "inverse") return inverse_wanted = true;
-            if (opt == "T") return have_request = args.value(request);
-            return args.unknown();
+            if (opt == "T") {
+                have_request = args.value(request);
+                return true;
+            }
+            return false;
         }, status))
         return status;
     if (!have_request) {

@@ -73,7 +73,7 @@ int cmd_area(int argc, char **argv) {
     geod_geodesic g;
     geod_init(&g, a, f);
 
-    vornCtx ctx = vorn_ctx_alloc();
+    vornCtx ctx = tool_context();
     if (!ctx) {
         error(cmd, "out of memory");
         return EXIT_DEFINITION;

@@ -1,8 +1,12 @@
 // The command line of a subcommand: options, definition tokens and operands.
 #include "cli.h"
+#include "vorn_nearest.h"
 
 #include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
 
 namespace cli {
 
@@ -126,18 +130,74 @@ bool Args::definition_value(std::vector<std::string> &out) {
     return true;
 }
 
+// The long options a command's help lists ("  -d, --decimals N", "      --dms[=N]"), read from
+// the help it prints: the help is where every option is stated.
+std::vector<std::string> help_options(void (*help)()) {
+    std::vector<std::string> names;
+    if (!help) return names;
+    fflush(stdout);
+    FILE *tmp = tmpfile();
+    const int saved = dup(STDOUT_FILENO);
+    if (!tmp || saved < 0 || dup2(fileno(tmp), STDOUT_FILENO) < 0) {
+        if (tmp) fclose(tmp);
+        if (saved >= 0) close(saved);
+        return names;
+    }
+    help();
+    fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    rewind(tmp);
+    char line[512];
+    while (fgets(line, sizeof line, tmp)) {
+        const char *p = line;
+        while (*p == ' ') ++p;
+        if (p - line < 2 || *p != '-') continue;  // options are indented
+        if (p[1] != '-' && p[2] == ',' && p[3] == ' ') p += 4;
+        if (p[0] != '-' || p[1] != '-') continue;
+        const char *e = p + 2;
+        while ((*e >= 'a' && *e <= 'z') || (*e >= '0' && *e <= '9') || *e == '-') ++e;
+        if (e > p + 2) names.emplace_back(p + 2, e);
+    }
+    fclose(tmp);
+    return names;
+}
+
 bool Args::unknown() {
-    error(command_, "unknown option %s (see vorn %s --help)", shown_option().c_str(), command_);
+    std::string hint;
+    if (current_.size() > 1) {
+        const std::vector<std::string> known = help_options(help_);
+        vorn_nearest nearest(current_.c_str());
+        for (const std::string &k : known) nearest.offer(k.c_str());
+        if (const char *best = nearest.best()) hint = std::string("; did you mean --") + best + "?";
+    }
+    error(command_, "unknown option %s%s (see vorn %s --help)", shown_option().c_str(), hint.c_str(), command_);
     ++failures_;
     has_inline_ = false;
     short_cluster_ = false;
     return false;
 }
 
+void print_version() {
+    // The tool is the package's version; a library of another version loaded in its place is
+    // named, and the library's fixed release text is shown as what it is.
+    if (strcmp(vorn_get_version(), VORN4_VERSION_STRING))
+        printf("vorn %s (running on libvorn4 %s)\n", VORN4_VERSION_STRING, vorn_get_version());
+    else
+        printf("vorn %s\n", VORN4_VERSION_STRING);
+    printf("library release text: %s\n", vorn_get_release());
+}
+
 bool read_options(Args &args, void (*help)(), const std::function<bool(const std::string &opt)> &take, int &status) {
+    args.set_help(help);
     for (std::string opt; !(opt = args.next()).empty();) {
         if (opt == "h" || opt == "help") {
             help();
+            status = EXIT_OK;
+            return false;
+        }
+        if (opt == "version" || opt == "V") {
+            print_version();
             status = EXIT_OK;
             return false;
         }

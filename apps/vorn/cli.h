@@ -54,6 +54,8 @@ public:
     bool unknown();
     // Marks the command line bad (after a message about it).
     void fail() { ++failures_; }
+    // The command's help, whose option list names the options an unknown one may be a slip for.
+    void set_help(void (*help)()) { help_ = help; }
 
     const std::vector<std::string> &definition() const { return definition_; }
     const std::vector<std::string> &operands() const { return operands_; }
@@ -76,9 +78,13 @@ private:
     bool options_done_ = false;
     std::vector<std::string> definition_;
     std::vector<std::string> operands_;
+    void (*help_)() = nullptr;
 };
 
-// Reads every option of a command: -h/--help shows help, take (when given) handles the others and
+// The tool's and the library's versions on standard output, for --version before or after a command.
+void print_version();
+
+// Reads every option of a command: -h/--help shows help, -V/--version the version, take (when given) handles the others and
 // gives false for one it does not know. False when the command ends there: after the help (status
 // EXIT_OK) or with a bad option or value, reported (status EXIT_USAGE).
 bool read_options(Args &args, void (*help)(), const std::function<bool(const std::string &opt)> &take, int &status);
@@ -159,7 +165,9 @@ std::string shown_input(const std::string &s);
 
 // Message of a library error code, without a trailing newline; positive codes are C errno values.
 std::string error_text(int code);
-// "error CODE: message" of a library error code.
+// "error CODE: message" of a library error code, with the library's own message of the failure
+// (take_library_message) when there is one: in place of the fixed text when it starts with it,
+// else after it.
 std::string error_with_code(int code);
 
 // Number output: decimals, or degree-minute-second text for angles.
@@ -220,6 +228,7 @@ struct PointJob {
     std::vector<Field> fields;   // the values read from the line's start
     size_t outputs = 0;          // values written per line; a failed line writes a '*' for each
     bool rest = true;            // copy the rest of the line after the values
+    bool swap_hint = false;      // the fields start lon lat and --swap reads lat lon
     // The output texts of the values read, joined by tabs into out (add_linear and the others),
     // or false with the reason in why.
     std::function<bool(const double *in, std::string &out, std::string &why)> convert;
@@ -236,6 +245,14 @@ int run_points(const char *command, vornCtx ctx, const std::vector<std::string> 
 void set_data_path();
 // The directories set_data_path gives the library, in search order.
 std::vector<std::string> data_dirs();
+
+// A new context whose error-level library messages are kept for the tool's messages (and whose
+// other messages go to standard error as VORN_DEBUG asks); null without memory.
+vornCtx tool_context();
+// The library's last error-level message (it names the culprit), given once; empty when none.
+std::string take_library_message();
+// Drops a kept message, before an operation whose failure it must not be taken for.
+void forget_library_message();
 
 // Builds the object of the definition arguments on a new context, after set_data_path. On failure
 // reports it (the library's code and message), frees what was made and gives false.

@@ -256,7 +256,7 @@ bool read_command(Args &args, Options &o, int &status) {
             args.int_value(100, 20000, o.size);
             return true;
         }
-        return args.unknown();
+        return false;
     }, status) && [&] {
         if (!have_output) {
             error(cmd, "the picture to write is required: -o FILE.svg (see vorn draw --help)");

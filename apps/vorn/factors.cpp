@@ -33,7 +33,7 @@ void help() {
         "\n"
         "Options:\n"
         "  -s, --swap           points in the order lat lon\n"
-        "  -d N                 decimals of every column (default 9)\n"
+        "  -d, --decimals N     decimals of every column (default 9)\n"
         "      --no-rest        drop the rest of each line (by default it is copied unchanged)\n"
         "      --strict         a definition with any warning (such as a key no part of it\n"
         "                       declares) does not initialise (exit status 3)\n"
@@ -60,8 +60,11 @@ int cmd_factors(int argc, char **argv) {
     if (!read_options(args, help, [&](const std::string &opt) {
             if (opt == "s" || opt == "swap") return swap = true;
             if (opt == "no-rest") return !(rest = false);
-            if (opt == "d") return args.int_value(0, 17, decimals);
-            return args.unknown();
+            if (opt == "d" || opt == "decimals") {
+                args.int_value(0, 17, decimals);
+                return true;
+            }
+            return false;
         }, status))
         return status;
     vornCtx ctx = nullptr;
@@ -74,6 +77,7 @@ int cmd_factors(int argc, char **argv) {
     job.fields = {{Reading::angle, swap ? Axis::latitude : Axis::longitude},
                   {Reading::angle, swap ? Axis::longitude : Axis::latitude}};
     job.outputs = 8;
+    job.swap_hint = !swap;
     job.convert = [&](const double *in, std::string &out, std::string &why) {
         LP lp;
         lp.lam = in[swap ? 1 : 0];

@@ -64,7 +64,7 @@ int cmd_geodesic(int argc, char **argv) {
     geod_init(&g, a, f);
     apply_format(o.format);
 
-    vornCtx ctx = vorn_ctx_alloc();
+    vornCtx ctx = tool_context();
     if (!ctx) {
         error(cmd, "out of memory");
         return EXIT_DEFINITION;

@@ -61,7 +61,7 @@ int cmd_grid(int argc, char **argv) {
         return EXIT_USAGE;
     }
     set_data_path();
-    vornCtx ctx = vorn_ctx_alloc();
+    vornCtx ctx = tool_context();
     if (!ctx) {
         error(cmd, "out of memory");
         return EXIT_POINTS;

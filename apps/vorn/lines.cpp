@@ -106,6 +106,14 @@ bool for_each_line(const char *command, const std::vector<std::string> &files,
     return ok;
 }
 
+namespace {
+// Whether the line's first word is an angle marked N or S.
+bool first_is_latitude(const std::string &line) {
+    const size_t end = after_words(line, 1);
+    return end > 0 && strchr("NnSs", line[end - 1]) != nullptr;
+}
+}  // namespace
+
 int run_points(const char *command, vornCtx ctx, const std::vector<std::string> &files, const PointJob &job) {
     long failures = 0;
     std::vector<double> in(job.fields.size());
@@ -125,9 +133,11 @@ int run_points(const char *command, vornCtx ctx, const std::vector<std::string> 
         int code = 0;
         out.clear();
         why.clear();
+        forget_library_message();
         if (!read_fields(ctx, line, job.fields, in.data(), pos, code)) {
             why = "cannot read " + job.what;
             if (code) why += ": " + error_with_code(code);
+            if (code == VORN_ERR_BAD_DMS && job.swap_hint && first_is_latitude(line)) why += "; latitude first? use --swap";
             // The rest of a line whose values cannot be read starts after as many words.
             pos = after_words(line, words);
         } else if (!job.convert(in.data(), out, why)) {

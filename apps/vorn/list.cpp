@@ -65,7 +65,7 @@ std::string lowered(std::string s) {
 // above it), found as +init= finds it; those whose "code name" holds filter, ignoring case.
 bool crs_rows(const std::string &filter, std::vector<Row> &rows) {
     set_data_path();
-    vornCtx ctx = vorn_ctx_alloc();
+    vornCtx ctx = tool_context();
     if (!ctx) {
         error(cmd, "out of memory");
         return false;

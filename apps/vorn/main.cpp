@@ -1,5 +1,6 @@
 // vorn: command-line front end of libvorn4.
 #include "cli.h"
+#include "vorn_nearest.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -47,6 +48,16 @@ void usage(FILE *out) {
             "  echo '40.64 -73.78 1.36 103.99' | vorn geodesic --inverse\n");
 }
 
+void unknown_command(const char *name) {
+    vorn_nearest nearest(name);
+    for (const Command &c : commands) nearest.offer(c.name);
+    if (const char *best = nearest.best())
+        fprintf(stderr, "vorn: unknown command '%s'; did you mean %s? (see vorn --help)\n", cli::escaped(name).c_str(),
+                best);
+    else
+        fprintf(stderr, "vorn: unknown command '%s' (see vorn --help)\n", cli::escaped(name).c_str());
+}
+
 // Results that never reached standard output (a full disk, a closed descriptor) fail the run.
 int finish(const char *arg, int status) {
     std::string who = "vorn";
@@ -70,25 +81,19 @@ int dispatch(int argc, char **argv) {
                     char *sub[] = {help_flag};
                     return c.run(1, sub);
                 }
-            fprintf(stderr, "vorn: unknown command '%s' (see vorn --help)\n", cli::escaped(argv[2]).c_str());
+            unknown_command(argv[2]);
             return cli::EXIT_USAGE;
         }
         usage(stdout);
         return cli::EXIT_OK;
     }
     if (!strcmp(name, "--version") || !strcmp(name, "-V")) {
-        // The tool is the package's version; a library of another version loaded in its place is
-        // named, and the library's fixed release text is shown as what it is.
-        if (strcmp(vorn_get_version(), VORN4_VERSION_STRING))
-            printf("vorn %s (running on libvorn4 %s)\n", VORN4_VERSION_STRING, vorn_get_version());
-        else
-            printf("vorn %s\n", VORN4_VERSION_STRING);
-        printf("library release text: %s\n", vorn_get_release());
+        cli::print_version();
         return cli::EXIT_OK;
     }
     for (const Command &c : commands)
         if (!strcmp(name, c.name)) return c.run(argc - 2, argv + 2);
-    fprintf(stderr, "vorn: unknown command '%s' (see vorn --help)\n", cli::escaped(name).c_str());
+    unknown_command(name);
     return cli::EXIT_USAGE;
 }
 

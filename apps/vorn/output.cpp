@@ -263,7 +263,13 @@ std::string error_text(int code) {
     return s;
 }
 
-std::string error_with_code(int code) { return "error " + std::to_string(code) + ": " + error_text(code); }
+std::string error_with_code(int code) {
+    const std::string fixed = error_text(code), detail = take_library_message();
+    std::string s = "error " + std::to_string(code) + ": ";
+    if (detail.empty()) return s + fixed;
+    if (detail.compare(0, fixed.size(), fixed) == 0) return s + escaped(detail);
+    return s + fixed + ": " + escaped(detail);
+}
 
 void apply_format(const Format &f) {
     if (f.dms) set_rtodms(f.dms_decimals, f.dms_fixed);

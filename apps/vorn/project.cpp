@@ -82,6 +82,7 @@ int cmd_project(int argc, char **argv) {
     job.fields = {{reading, lat_first ? Axis::latitude : Axis::longitude},
                   {reading, lat_first ? Axis::longitude : Axis::latitude}};
     job.outputs = 2;
+    job.swap_hint = angles_in && !lat_first;
     job.convert = [&](const double *in, std::string &out, std::string &why) {
         const int first = swap ? 1 : 0;
         double u, v;

@@ -33,12 +33,33 @@ std::string exe_dir() {
     return real_dir(buf);
 }
 
+// The last error-level message of the library, which names what a failure was about.
+std::string library_message;
+
+// The debug level VORN_DEBUG asks for, as the library reads it.
+int asked_debug_level() {
+    const char *env = getenv("VORN_DEBUG");
+    if (!env) return LOG_LEVEL_NONE;
+    const int level = atoi(env);
+    return level > 0 ? level : LOG_LEVEL_DEBUG_MINOR;
+}
+
+// Keeps the library's error-level messages for the tool's own, and shows what VORN_DEBUG asks for.
+void tool_logger(void *, int level, const char *msg) {
+    static const int shown = asked_debug_level();
+    if (level <= shown) vorn_stderr_logger(nullptr, level, msg);
+    if (level == LOG_LEVEL_ERROR) {
+        library_message = msg;
+        while (!library_message.empty() && library_message.back() == '\n') library_message.pop_back();
+    }
+}
+
 // Builds the object of a definition text on a new context; on failure gives the code (the context
 // is freed then) and null.
 VORN build(const std::string &text, vornCtx &ctx, int &code) {
     set_data_path();
     code = 0;
-    ctx = vorn_ctx_alloc();
+    ctx = tool_context();
     if (!ctx) {
         code = ENOMEM;
         return nullptr;
@@ -57,6 +78,23 @@ const char *const figure_keys[] = {"R",   "a",   "es",  "e",   "rf",  "f",      
                                    "R_A", "R_V", "R_a", "R_g", "R_h", "R_lat_a", "R_lat_g"};
 const size_t number_keys = 7;
 }  // namespace
+
+vornCtx tool_context() {
+    vornCtx ctx = vorn_ctx_alloc();
+    if (!ctx) return nullptr;
+    vorn_ctx_set_logger(ctx, tool_logger);
+    vorn_ctx_set_debug(ctx, asked_debug_level() > LOG_LEVEL_ERROR ? asked_debug_level() : LOG_LEVEL_ERROR);
+    library_message.clear();
+    return ctx;
+}
+
+void forget_library_message() { library_message.clear(); }
+
+std::string take_library_message() {
+    std::string m;
+    m.swap(library_message);
+    return m;
+}
 
 std::vector<std::string> data_dirs() {
     std::vector<std::string> dirs;

@@ -115,6 +115,7 @@ int cmd_transform(int argc, char **argv) {
         job.fields = {{Reading::number, Axis::none}, {Reading::number, Axis::none}};
     }
     if (height) job.fields.push_back({Reading::number, Axis::none});
+    job.swap_hint = src.geographic && !lat_first;
 
     job.convert = [&](const double *in, std::string &out, std::string &why) {
         double x = lat_first ? in[1] : in[0], y = lat_first ? in[0] : in[1], z = height ? in[2] : 0.0;

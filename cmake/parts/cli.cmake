@@ -8,6 +8,10 @@ target_link_libraries(vorn_cli PUBLIC vorn4)
 add_executable(vorn ${PROJECT_SOURCE_DIR}/apps/vorn/main.cpp)
 target_link_libraries(vorn PRIVATE vorn_cli vorn4)
 set_target_properties(vorn PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+# The one private header the tool may use: the header-only nearest-name measure, so that its
+# "did you mean" hints for commands and options match the library's for names in definitions.
+target_include_directories(vorn_cli PRIVATE ${PROJECT_SOURCE_DIR}/src/core)
+target_include_directories(vorn PRIVATE ${PROJECT_SOURCE_DIR}/src/core)
 
 # Where the tool finds vorn_def.dat and init files: relative to its own location once installed
 # (so a moved or --prefix install still works), the configured data directory, and from the build

@@ -2,6 +2,7 @@
 #include "vorn4/definitions.h"
 #include "vorn4/tables.h"
 #include "core/vorn_internal.h"
+#include "definitions/vorn_culprit.h"
 
 #include <errno.h>
 #include <stdlib.h>
@@ -63,6 +64,7 @@ extern "C" VORN_API int vorn_datum_set(vornCtx ctx, paralist *pl, VORN vorndef) 
     if (const char *name = vorn_param(ctx, pl, "sdatum").s) {
         const VORN_DATUMS *row = find_datum(name);
         if (!row) {
+            vorn_log_unknown(ctx, "datum", name, vorn_get_datums_ref());
             vorn_ctx_set_errno(ctx, VORN_ERR_UNKNOWN_ELLIPSE_PARAM);
             return 1;
         }

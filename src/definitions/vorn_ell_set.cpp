@@ -2,6 +2,7 @@
 #include "vorn4/definitions.h"
 #include "vorn4/tables.h"
 #include "core/vorn_internal.h"
+#include "definitions/vorn_culprit.h"
 
 #include <errno.h>
 #include <math.h>
@@ -113,6 +114,7 @@ extern "C" VORN_API int vorn_ell_set(vornCtx ctx, paralist *pl, double *a, doubl
         if (const char *name = vorn_param(ctx, pl, "sellps").s) {
             const VORN_ELLPS *row = find_ellipsoid(name);
             if (!row) {
+                vorn_log_unknown(ctx, "ellipsoid", name, vorn_get_ellps_ref());
                 vorn_ctx_set_errno(ctx, VORN_ERR_UNKNOWN_ELLIPSE_PARAM);
                 return 1;
             }

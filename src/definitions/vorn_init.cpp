@@ -3,6 +3,7 @@
 #include "vorn4/tables.h"
 #include "core/vorn_internal.h"
 #include "resources/vorn_resources.h"
+#include "definitions/vorn_culprit.h"
 
 #include <errno.h>
 #include <math.h>
@@ -76,13 +77,19 @@ int read_units(vornCtx ctx, paralist *pl, const char *id_key, const char *factor
     const char *text = nullptr;
     if (const char *id = vorn_param(ctx, pl, id_key).s) {
         const VORN_UNITS *unit = find_unit(id);
-        if (!unit) return -1;
+        if (!unit) {
+            vorn_log_unknown(ctx, "unit", id, vorn_get_units_ref());
+            return -1;
+        }
         text = unit->to_meter;
     } else {
         text = vorn_param(ctx, pl, factor_key).s;
         if (!text) return 1;
     }
-    if (!read_conversion(text, to_meter)) return -1;
+    if (!read_conversion(text, to_meter)) {
+        vorn_log(ctx, LOG_LEVEL_ERROR, "unit factor '%s=%.80s' is no positive finite number", factor_key + 1, text);
+        return -1;
+    }
     *fr_meter = 1.0 / *to_meter;
     return 0;
 }
@@ -128,13 +135,18 @@ extern "C" VORN_API VORN vorn_init_ctx(vornCtx ctx, int argc, char **argv) {
     const char *name = vorn_param(ctx, start, "svorn").s;
     if (!name) return failed_before_object(ctx, start, VORN_ERR_NOT_NAMED);
     const VORN_LIST *entry = find_projection(name);
-    if (!entry) return failed_before_object(ctx, start, VORN_ERR_UNKNOWN_ID);
+    if (!entry) {
+        vorn_log_unknown(ctx, "projection id", name, vorn_get_list_ref());
+        return failed_before_object(ctx, start, VORN_ERR_UNKNOWN_ID);
+    }
 
     // A missing defaults file is not an error, and nothing read so far may count as one either;
     // only an exhausted heap, which may have kept defaults out, is.
-    if (!vorn_param(ctx, start, "bno_defs").i) {
+    bool defaults_found = false;
+    const bool use_defaults = !vorn_param(ctx, start, "bno_defs").i;
+    if (use_defaults) {
         paralist *before = last;
-        last = get_defaults(ctx, &start, last, name);
+        last = get_defaults(ctx, &start, last, name, &defaults_found);
         origin.defaults_start = before ? before->next : start;
         if (ctx->last_errno == ENOMEM) return failed_before_object(ctx, start, 0);
     }
@@ -157,7 +169,13 @@ extern "C" VORN_API VORN vorn_init_ctx(vornCtx ctx, int argc, char **argv) {
     P->vgridlist_geoid_count = 0;
 
     if (vorn_datum_set(ctx, start, P)) return failed_object(P, 0);
-    if (vorn_ell_set(ctx, start, &P->a, &P->es)) return failed_object(P, 0);
+    if (vorn_ell_set(ctx, start, &P->a, &P->es)) {
+        // Where the figure would have come from the defaults, say that they were not found.
+        if (ctx->last_errno == VORN_ERR_NO_MAJOR_AXIS && use_defaults && !defaults_found)
+            vorn_log_unopened(ctx, "defaults file (which gives the earth figure a definition leaves out)",
+                              "vorn_def.dat", ENOENT);
+        return failed_object(P, 0);
+    }
 
     P->a_orig = P->a;
     P->es_orig = P->es;
@@ -218,8 +236,10 @@ extern "C" VORN_API VORN vorn_init_ctx(vornCtx ctx, int argc, char **argv) {
         } else {
             char *end = nullptr;
             double v = dmstor_ctx(ctx, pm, &end);
-            if ((v == 0.0 && pm[0] != '0') || *end != '\0')
+            if ((v == 0.0 && pm[0] != '0') || *end != '\0') {
+                vorn_log_unknown(ctx, "prime meridian", pm, vorn_get_prime_meridians_ref());
                 return failed_object(P, VORN_ERR_UNKNOWN_PRIME_MERIDIAN);
+            }
             P->from_greenwich = v;
         }
     }

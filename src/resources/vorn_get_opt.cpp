@@ -286,8 +286,9 @@ paralist *get_init(vornCtx ctx, paralist **start, paralist *next, const char *na
     return result;
 }
 
-paralist *get_defaults(vornCtx ctx, paralist **start, paralist *next, const char *name) {
+paralist *get_defaults(vornCtx ctx, paralist **start, paralist *next, const char *name, bool *opened) {
     if (!ctx) ctx = vorn_get_default_ctx();
+    if (opened) *opened = false;
     if (!start) return next;
     if (!next) next = last_node(*start);
 
@@ -296,6 +297,7 @@ paralist *get_defaults(vornCtx ctx, paralist **start, paralist *next, const char
     int saved_errno = ctx->last_errno;
     bool out_of_memory = false;
     PAFile fid = vorn_open_lib(ctx, "vorn_def.dat", "rt");
+    if (opened) *opened = fid != nullptr;
     if (fid) {
         bool general_short = false, own_short = false;
         next = read_section(ctx, start, fid, "general", next, nullptr, &general_short);

@@ -18,7 +18,8 @@ paralist *get_init(vornCtx ctx, paralist **start, paralist *next, const char *na
 
 // Appends the "general" section of "vorn_def.dat" and then the section of projection id `name`
 // after `next`; gives the last node. A missing file is no failure; an exhausted heap leaves ENOMEM on ctx.
-paralist *get_defaults(vornCtx ctx, paralist **start, paralist *next, const char *name);
+// *opened (when given) tells whether the file was found.
+paralist *get_defaults(vornCtx ctx, paralist **start, paralist *next, const char *name, bool *opened = nullptr);
 // Whether filekey's section is cached; if so *copy receives a copy of it, null when memory ran out
 // (so a failed copy is not mistaken for a miss that would read the file and cache it again).
 bool vorn_initcache_lookup(const char *filekey, paralist **copy);

@@ -122,9 +122,25 @@ case_bad_usage() {
   run frobnicate
   expect_rc 2
   expect_err "unknown command 'frobnicate'"
+  run projct
+  expect_rc 2
+  expect_err "^vorn: unknown command 'projct'; did you mean project\? \(see vorn --help\)$"
   run project --bogus "${merc[@]}"
   expect_rc 2
-  expect_err 'unknown option --bogus'
+  expect_err 'unknown option --bogus \(see'
+  run project --invrse "${merc[@]}"
+  expect_rc 2
+  expect_err '^vorn project: unknown option --invrse; did you mean --inverse\? \(see vorn project --help\)$'
+  run factors --decimal 3 "${merc[@]}"
+  expect_rc 2
+  expect_err 'did you mean --decimals\?'
+  [[ $(grep -c . err) -eq 1 ]] || fail "factors: one message per bad option: $(cat err)"
+  # --version after a command, as before one.
+  for c in project transform list info geodesic area factors approx grid draw; do
+    run $c --version
+    expect_rc 0 $c --version
+    grep -qE '^vorn [0-9]+\.[0-9]+\.[0-9]+' out || fail "$c --version: $(cat out)"
+  done
   run project
   expect_rc 2
   expect_err 'no definition given'
@@ -457,11 +473,44 @@ case_project_rest_and_swap() {
   expect_out "$good stdin"
 }
 
+# Each failing definition's message keeps the code and the fixed text and names the culprit with
+# the nearest known name; the library logs the same at VORN_DEBUG=1.
+case_culprit_messages() {
+  while IFS='|' read -r def message; do
+    run info $def
+    expect_rc 3 info $def
+    grep -qxF -- "vorn info: cannot initialise '$def': $message" err ||
+      { cat err >&2; fail "info $def: wanted '$message'"; }
+  done <<'EOF'
++vorn=utmm +zone=32|error -5: unknown projection id 'utmm'; did you mean utm?
++vorn=utm +zone=32 +datum=WSG84|error -9: unknown elliptical parameter name: unknown datum 'WSG84'; did you mean WGS84?
++vorn=utm +zone=32 +ellps=wgs48|error -9: unknown elliptical parameter name: unknown ellipsoid 'wgs48'; did you mean WGS84?
++vorn=merc +ellps=zzzzzz|error -9: unknown elliptical parameter name: unknown ellipsoid 'zzzzzz'
++vorn=merc +units=kms|error -7: unknown unit conversion id: unknown unit 'kms'; did you mean km?
++vorn=merc +vunits=usft|error -7: unknown unit conversion id: unknown unit 'usft'; did you mean us-ft?
++vorn=merc +to_meter=0|error -7: unknown unit conversion id: unit factor 'to_meter=0' is no positive finite number
++vorn=merc +pm=grenwich|error -46: unknown prime meridian conversion id: unknown prime meridian 'grenwich'; did you mean greenwich?
++vorn=merc +no_defs|error -13: major axis or radius = 0 or not given
+EOF
+  VORN_DEBUG=1 run info +vorn=utmm
+  [[ $(head -n 1 err) == "unknown projection id 'utmm'; did you mean utm?" ]] || fail "log line: $(head -n 1 err)"
+  run info +vorn=merc +init=./nofile:1
+  expect_rc 3
+  expect_err "init file './nofile' not found; tried ./nofile, "
+  # A pair whose first angle is a latitude.
+  printf '48N 9E\n' >swapped
+  run project "${utm32[@]}" swapped
+  expect_rc 1
+  expect_err "error -16: improperly formed DMS value; latitude first\? use --swap$"
+  run project --swap "${utm32[@]}" swapped
+  expect_rc 0
+}
+
 case_project_bad_definition() {
   printf '9 48\n' >in
   run project +vorn=nope in
   expect_rc 3
-  expect_err "^vorn project: cannot initialise '\+vorn=nope': error -5: unknown projection id$"
+  expect_err "^vorn project: cannot initialise '\+vorn=nope': error -5: unknown projection id 'nope'$"
   [[ ! -s out ]] || fail "output despite a bad definition: $(cat out)"
   run project "+vorn=merc +ellps=nosuch" in
   expect_rc 3
