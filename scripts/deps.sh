@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and tests need, when they are missing. Idempotent.
 #   scripts/deps.sh          build, tests, benchmarks, Java bridge, Python package and its Dask helpers
-#   scripts/deps.sh --ci     also the 32-bit toolchain, clang for the fuzz targets, and xmllint and
-#                            headless chromium for the gallery's browser test
+#   scripts/deps.sh --ci     also the 32-bit toolchain, clang for the fuzz targets, xmllint and
+#                            headless chromium for the gallery's browser test, and Debian's
+#                            packaging, API reference and ABI tools (scripts/package.sh)
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
-          libshp-dev openjdk-17-jdk-headless locales python3
+          libshp-dev openjdk-17-jdk-headless locales python3 scdoc
           python3-dev pybind11-dev python3-numpy python3-pytest python3-dask python3-distributed python3-pandas)
 ci=0
 if [[ "${1:-}" == "--ci" ]]; then
   ci=1
   packages+=(gcc-multilib g++-multilib clang libclang-rt-14-dev libshp-dev:i386
-            openjdk-17-jre-headless:i386 libxml2-utils chromium-headless-shell)
+            openjdk-17-jre-headless:i386 libxml2-utils chromium-headless-shell
+            dpkg-dev fakeroot lintian man-db bash-completion doxygen abigail-tools)
 fi
 
 missing=()

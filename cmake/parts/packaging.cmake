@@ -170,6 +170,8 @@ set(_vorn_deb_version "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
 set(CPACK_COMPONENTS_ALL runtime development tool)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libvorn4)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+# The dynamic linker's cache is refreshed by dpkg's ldconfig trigger, not by maintainer scripts.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/libvorn4/triggers)
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION [=[cartographic projections, datum transformations and geodesics
 libvorn4 converts points between geographic and projected coordinates with
 143 projections, transforms them between coordinate systems (Helmert
@@ -206,9 +208,12 @@ if(TARGET vorn4_jar)
   list(APPEND CPACK_COMPONENTS_ALL java)
   set(CPACK_DEBIAN_JAVA_PACKAGE_NAME libvorn4-java)
   set(CPACK_DEBIAN_JAVA_PACKAGE_SECTION java)
-  set(CPACK_DEBIAN_JAVA_PACKAGE_ARCHITECTURE all)
-  # The class's native methods are in the shared library.
-  set(CPACK_DEBIAN_JAVA_PACKAGE_DEPENDS "libvorn4 (>= ${_vorn_deb_version})")
+  # The class's native methods are in the shared library: System.loadLibrary("vorn4") finds it
+  # through the JVM's JNI directory, where a link names it without the development package's link.
+  set(CPACK_DEBIAN_JAVA_PACKAGE_DEPENDS "libvorn4 (= ${_vorn_deb_version})")
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/packaging/jni)
+  file(CREATE_LINK ../libvorn4.so.${PROJECT_VERSION_MAJOR} ${PROJECT_BINARY_DIR}/packaging/jni/libvorn4.so SYMBOLIC)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/jni/libvorn4.so DESTINATION ${CMAKE_INSTALL_LIBDIR}/jni COMPONENT java)
   set(CPACK_COMPONENT_JAVA_DESCRIPTION [=[cartographic projections for Java (host bridge class)
 The jar holds com.nelmo.geometry.NativeVorn4, whose native methods in
 libvorn4 build coordinate systems from definition tokens, project latitude

@@ -25,8 +25,12 @@ char *optional_int(char *p, int *value) {
 extern "C" VORN_API int gen_cheb(int inverse, vornUV (*vorn)(vornUV), char *s, VORN P, int iargc, char **iargv) {
     vornCtx ctx = P && P->ctx ? P->ctx : vorn_get_default_ctx();
     // The whole request is checked before anything is written, so a refused one leaves no output.
+    // A message without arguments goes through "%s", so no format is ever a variable text.
     auto refuse = [ctx](int status, const char *fmt, auto... a) {
-        vorn_log(ctx, LOG_LEVEL_ERROR, fmt, a...);
+        if constexpr (sizeof...(a) == 0)
+            vorn_log(ctx, LOG_LEVEL_ERROR, "%s", fmt);
+        else
+            vorn_log(ctx, LOG_LEVEL_ERROR, fmt, a...);
         return status;
     };
     double bound[4];
