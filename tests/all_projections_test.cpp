@@ -365,6 +365,54 @@ TEST_P(EveryProjection, OffTheImageFailsOrRoundTrips) {
     }
 }
 
+// A value for a declared key the walk's rows do not give, which still sets the projection up.
+std::string test_value(const VORN_PARAMETER &row) {
+    switch (row.kind) {
+    case VORN_KIND_BOOLEAN: return "";
+    case VORN_KIND_TEXT: return row.defval ? row.defval : "1";
+    case VORN_KIND_INTEGER: return row.defval ? row.defval : "1";
+    default: return row.defval ? row.defval : "10";
+    }
+}
+
+bool declared(const VORN_PARAMETER *table, const std::string &key) {
+    for (; table && table->key; ++table)
+        if (key == table->key) return true;
+    return false;
+}
+
+// Every key an id declares is read by its set-up (given or not, in some definition of its rows or
+// of its rows with that key added), and every key its set-up reads is declared, by the id, by an
+// inner object or as a general key: the table and the set-up cannot drift apart.
+TEST_P(EveryProjection, ReadsExactlyTheKeysItDeclares) {
+    const VORN_PARAMETER *own = vorn_get_params_ref(GetParam().c_str());
+    ASSERT_NE(own, nullptr);
+    const VORN_PARAMETER *general = vorn_get_general_params_ref();
+    unsigned long long read = 0;
+    auto try_definition = [&](const std::string &def) {
+        vorn_test::Context ctx(vorn_ctx_alloc());
+        vorn_test::Object P(vorn_init_plus_ctx(ctx.get(), def.c_str()));
+        if (!P) return;
+        EXPECT_EQ(P->declared, own);
+        read |= P->declared_read;
+        for (const paralist *t = P->params; t; t = t->next) {
+            const std::string key = std::string(t->param).substr(0, std::string(t->param).find('='));
+            if (!t->used) continue;
+            EXPECT_TRUE(declared(own, key) || declared(P->inner_declared, key) || declared(general, key))
+                << "'" << key << "' is read and not declared, in " << def;
+        }
+    };
+    for (const Case *c : find_cases(GetParam().c_str())) {
+        try_definition(c->def);
+        for (int i = 0; own[i].key; ++i) {
+            if (read & (1ULL << i)) continue;
+            const std::string value = test_value(own[i]);
+            try_definition(std::string(c->def) + " +" + own[i].key + (value.empty() ? "" : "=" + value));
+        }
+    }
+    for (int i = 0; own[i].key; ++i) EXPECT_TRUE(read & (1ULL << i)) << "'" << own[i].key << "' is declared and never read";
+}
+
 TEST(EveryProjectionTable, NamesOnlyRegisteredIds) {
     const std::vector<std::string> ids = registered_ids();
     for (const Case &c : kCases) {

@@ -161,7 +161,7 @@ VORN_PROJECTION(aeqd, "Azimuthal Equidistant\n\tAzi, Sph&Ell\n\tlat_0 guam") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
     geod_init(&Q->g, P->a, P->es / (1 + sqrt(P->one_es)));
-    P->phi0 = vorn_param(P->ctx, P->params, "rlat_0").f;
+    P->phi0 = vorn_arg_f(P, "lat_0");
     static_cast<Centre &>(*Q) = centre_of(P->phi0, EPS10);
     if (P->es == 0.0) {
         P->inv = s_inverse;
@@ -169,7 +169,7 @@ VORN_PROJECTION(aeqd, "Azimuthal Equidistant\n\tAzi, Sph&Ell\n\tlat_0 guam") {
         return P;
     }
     vorn_enfn_fill(P->es, Q->en);
-    if (vorn_param(P->ctx, P->params, "bguam").i) {
+    if (vorn_arg_i(P, "guam")) {
         Q->M1 = vorn_mlfn(P->phi0, Q->sinph0, Q->cosph0, Q->en);
         P->inv = e_guam_inv;
         P->fwd = e_guam_fwd;

@@ -83,15 +83,15 @@ LP e_inverse(XY xy, VORN P) {
 
 VORN_PARAMS(geos) = {
     vorn_real("h", "0", "satellite height above the surface (m)"),
-    vorn_text("sweep", "y", "sweep angle axis, x or y"),
+    vorn_text("sweep", nullptr, "sweep angle axis, x or y (y when absent)"),
     {}};
 VORN_PROJECTION(geos, "Geostationary Satellite View\n\tAzi, Sph&Ell\n\th=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    Q->h = vorn_param(P->ctx, P->params, "dh").f;
+    Q->h = vorn_arg_f(P, "h");
     if (!(Q->h > 0.)) return vorn_setup_failed(P, VORN_ERR_H_NONPOSITIVE);
     if (P->phi0 != 0.0) return vorn_setup_failed(P, VORN_ERR_UNKNOWN_PRIME_MERIDIAN);
-    Q->sweep_axis = vorn_param(P->ctx, P->params, "ssweep").s;
+    Q->sweep_axis = vorn_arg_s(P, "sweep");
     if (!Q->sweep_axis)
         Q->flip_axis = 0;
     else {

@@ -88,7 +88,7 @@ LP s_inverse(XY xy, VORN P) {
 // Height, aspect and viewing constants, once the tilt (if any) is in place.
 VORN setup(VORN P) {
     auto *Q = static_cast<vorn_opaque *>(P->opaque);
-    Q->height = vorn_param(P->ctx, P->params, "dh").f;
+    Q->height = vorn_arg_f(P, "h");
     if (!(Q->height > 0.)) return vorn_setup_failed(P, VORN_ERR_H_NONPOSITIVE);
     static_cast<Centre &>(*Q) = centre_of(P->phi0, EPS10);
     Q->pn1 = Q->height / P->a;
@@ -121,8 +121,8 @@ VORN_PARAMS(tpers) = {
 VORN_PROJECTION(tpers, "Tilted perspective\n\tAzi, Sph\n\ttilt= azi= h=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    const double omega = vorn_param(P->ctx, P->params, "dtilt").f * DEG_TO_RAD;
-    const double gamma = vorn_param(P->ctx, P->params, "dazi").f * DEG_TO_RAD;
+    const double omega = vorn_arg_f(P, "tilt") * DEG_TO_RAD;
+    const double gamma = vorn_arg_f(P, "azi") * DEG_TO_RAD;
     Q->tilt = 1;
     Q->cg = cos(gamma);
     Q->sg = sin(gamma);

@@ -248,7 +248,7 @@ VORN_PARAMS(stere) = {
 VORN_PROJECTION(stere, "Stereographic\n\tAzi, Sph&Ell\n\tlat_ts=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    Q->phits = vorn_param(P->ctx, P->params, "tlat_ts").i ? vorn_param(P->ctx, P->params, "rlat_ts").f : M_HALFPI;
+    Q->phits = vorn_arg_f(P, "lat_ts");
     return setup(P);
 }
 
@@ -258,7 +258,7 @@ VORN_PARAMS(ups) = {
 VORN_PROJECTION(ups, "Universal Polar Stereographic\n\tAzi, Sph&Ell\n\tsouth") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    P->phi0 = vorn_param(P->ctx, P->params, "bsouth").i ? -M_HALFPI : M_HALFPI;
+    P->phi0 = vorn_arg_i(P, "south") ? -M_HALFPI : M_HALFPI;
     if (P->es == 0.0) return vorn_setup_failed(P, VORN_ERR_ELLIPSOID_REQUIRED);
     P->k0 = .994;
     P->x0 = 2000000.;

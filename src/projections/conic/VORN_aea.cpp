@@ -125,8 +125,8 @@ VORN_PARAMS(aea) = {
 VORN_PROJECTION_UNIT(aea, "Albers Equal Area\n\tConic Sph&Ell\n\tlat_1= lat_2=", vorn_freeup_plain, 10000) {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    Q->phi1 = vorn_param(P->ctx, P->params, "rlat_1").f;
-    Q->phi2 = vorn_param(P->ctx, P->params, "rlat_2").f;
+    Q->phi1 = vorn_arg_f(P, "lat_1");
+    Q->phi2 = vorn_arg_f(P, "lat_2");
     return setup(P);
 }
 
@@ -137,7 +137,7 @@ VORN_PARAMS(leac) = {
 VORN_PROJECTION_UNIT(leac, "Lambert Equal Area Conic\n\tConic, Sph&Ell\n\tlat_1= south", vorn_freeup_plain, 10000) {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    Q->phi2 = vorn_param(P->ctx, P->params, "rlat_1").f;
-    Q->phi1 = vorn_param(P->ctx, P->params, "bsouth").i ? -M_HALFPI : M_HALFPI;
+    Q->phi2 = vorn_arg_f(P, "lat_1");
+    Q->phi1 = vorn_arg_i(P, "south") ? -M_HALFPI : M_HALFPI;
     return setup(P);
 }

@@ -144,7 +144,7 @@ VORN_PARAMS(bipc) = {
 VORN_PROJECTION(bipc, "Bipolar conic of western hemisphere\n\tConic Sph.") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    Q->noskew = vorn_param(P->ctx, P->params, "bns").i;
+    Q->noskew = vorn_arg_i(P, "ns");
     P->inv = s_inverse;
     P->fwd = s_forward;
     P->es = 0.;

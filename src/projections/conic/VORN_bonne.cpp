@@ -88,7 +88,7 @@ VORN_PARAMS(bonne) = {
 VORN_PROJECTION(bonne, "Bonne (Werner lat_1=90)\n\tConic Sph&Ell\n\tlat_1=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    Q->phi1 = vorn_param(P->ctx, P->params, "rlat_1").f;
+    Q->phi1 = vorn_arg_f(P, "lat_1");
     if (fabs(Q->phi1) < EPS10) return vorn_setup_failed(P, VORN_ERR_LAT1_ZERO);
     if (P->es != 0.0) {
         vorn_enfn_fill(P->es, Q->en);

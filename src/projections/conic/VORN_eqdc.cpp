@@ -60,8 +60,8 @@ VORN_PARAMS(eqdc) = {
 VORN_PROJECTION(eqdc, "Equidistant Conic\n\tConic, Sph&Ell\n\tlat_1= lat_2=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    Q->phi1 = vorn_param(P->ctx, P->params, "rlat_1").f;
-    Q->phi2 = vorn_param(P->ctx, P->params, "rlat_2").f;
+    Q->phi1 = vorn_arg_f(P, "lat_1");
+    Q->phi2 = vorn_arg_f(P, "lat_2");
     if (fabs(Q->phi1 + Q->phi2) < EPS10) return vorn_setup_failed(P, VORN_ERR_CONIC_LAT_OPPOSITE);
     // Beyond a pole a latitude has no meaning.
     if (!(fabs(Q->phi1) <= M_HALFPI) || !(fabs(Q->phi2) <= M_HALFPI)) return vorn_setup_failed(P, VORN_ERR_LAT1_OVER_90);

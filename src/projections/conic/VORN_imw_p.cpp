@@ -111,10 +111,10 @@ VORN_PROJECTION(imw_p, "International Map of the World Polyconic\n\tMod. Polycon
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
     vorn_enfn_fill(P->es, Q->en);
-    if (!vorn_param(P->ctx, P->params, "tlat_1").i || !vorn_param(P->ctx, P->params, "tlat_2").i)
+    if (!vorn_given(P, "lat_1") || !vorn_given(P, "lat_2"))
         return vorn_setup_failed(P, VORN_ERR_LAT1_LAT2_MISSING);
-    Q->phi_1 = vorn_param(P->ctx, P->params, "rlat_1").f;
-    Q->phi_2 = vorn_param(P->ctx, P->params, "rlat_2").f;
+    Q->phi_1 = vorn_arg_f(P, "lat_1");
+    Q->phi_2 = vorn_arg_f(P, "lat_2");
     const double del = .5 * (Q->phi_2 - Q->phi_1);
     const double sig = .5 * (Q->phi_2 + Q->phi_1);
     if (fabs(del) < EPS || fabs(sig) < EPS) return vorn_setup_failed(P, VORN_ERR_LAT1_LAT2_ABS_EQUAL);
@@ -123,8 +123,8 @@ VORN_PROJECTION(imw_p, "International Map of the World Polyconic\n\tMod. Polycon
         Q->phi_1 = Q->phi_2;
         Q->phi_2 = t;
     }
-    if (vorn_param(P->ctx, P->params, "tlon_1").i) {
-        Q->lam_1 = vorn_param(P->ctx, P->params, "rlon_1").f;
+    if (vorn_given(P, "lon_1")) {
+        Q->lam_1 = vorn_arg_f(P, "lon_1");
     } else {
         const double s = fabs(sig * RAD_TO_DEG);
         Q->lam_1 = s <= 60 ? 0.03490658503988659 : s <= 76 ? 0.06981317007977318 : 0.13962634015954636;

@@ -74,12 +74,12 @@ VORN_PARAMS(lcc) = {
 VORN_PROJECTION(lcc, "Lambert Conformal Conic\n\tConic, Sph&Ell\n\tlat_1= and lat_2= or lat_0") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    Q->phi1 = vorn_param(P->ctx, P->params, "rlat_1").f;
-    if (vorn_param(P->ctx, P->params, "tlat_2").i) {
-        Q->phi2 = vorn_param(P->ctx, P->params, "rlat_2").f;
+    Q->phi1 = vorn_arg_f(P, "lat_1");
+    if (vorn_given(P, "lat_2")) {
+        Q->phi2 = vorn_arg_f(P, "lat_2");
     } else {
         Q->phi2 = Q->phi1;
-        if (!vorn_param(P->ctx, P->params, "tlat_0").i) P->phi0 = Q->phi1;
+        if (!vorn_given(P, "lat_0")) P->phi0 = Q->phi1;
     }
     if (fabs(Q->phi1 + Q->phi2) < EPS10) return vorn_setup_failed(P, VORN_ERR_CONIC_LAT_OPPOSITE);
     // A standard parallel on a pole flattens the cone into a plane: the constants become 0 / 0.

@@ -60,7 +60,7 @@ VORN_PROJECTION(lcca, "Lambert Conformal Conic Alternative\n\tConic, Sph&Ell\n\t
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
     vorn_enfn_fill(P->es, Q->en);
-    if (!vorn_param(P->ctx, P->params, "tlat_0").i) return vorn_setup_failed(P, LCCA_NO_LAT_0);
+    if (!vorn_given(P, "lat_0")) return vorn_setup_failed(P, LCCA_NO_LAT_0);
     if (P->phi0 == 0.) return vorn_setup_failed(P, LCCA_LAT_0_ZERO);
     const double s = sin(P->phi0);
     Q->l = s;

@@ -35,7 +35,7 @@ VORN_PARAMS(rpoly) = {
 VORN_PROJECTION(rpoly, "Rectangular Polyconic\n\tConic, Sph., no inv.\n\tlat_ts=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    Q->phi1 = fabs(vorn_param(P->ctx, P->params, "rlat_ts").f);
+    Q->phi1 = fabs(vorn_arg_f(P, "lat_ts"));
     Q->mode = Q->phi1 > EPS;
     if (Q->mode) {
         Q->fxb = .5 * sin(Q->phi1);

@@ -76,10 +76,10 @@ VORN setup(VORN P, Type type) {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
     Q->type = type;
-    if (!vorn_param(P->ctx, P->params, "tlat_1").i || !vorn_param(P->ctx, P->params, "tlat_2").i)
+    if (!vorn_given(P, "lat_1") || !vorn_given(P, "lat_2"))
         return vorn_setup_failed(P, VORN_ERR_LAT1_LAT2_MISSING);
-    const double p1 = vorn_param(P->ctx, P->params, "rlat_1").f;
-    const double p2 = vorn_param(P->ctx, P->params, "rlat_2").f;
+    const double p1 = vorn_arg_f(P, "lat_1");
+    const double p2 = vorn_arg_f(P, "lat_2");
     const double del = .5 * (p2 - p1);
     Q->sig = .5 * (p2 + p1);
     if (fabs(del) < EPS10 || fabs(Q->sig) < EPS10) return vorn_setup_failed(P, VORN_ERR_LAT1_LAT2_ABS_EQUAL);

@@ -55,8 +55,8 @@ VORN_PROJECTION(cea, "Equal Area Cylindrical\n\tCyl, Sph&Ell\n\tlat_ts=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
     double t = 0.0;
-    if (vorn_param(P->ctx, P->params, "tlat_ts").i) {
-        t = vorn_param(P->ctx, P->params, "rlat_ts").f;
+    if (vorn_given(P, "lat_ts")) {
+        t = vorn_arg_f(P, "lat_ts");
         // At a pole the scale factor vanishes and y grows without bound.
         if (!(fabs(t) < M_HALFPI)) return vorn_setup_failed(P, VORN_ERR_LAT_TS_OVER_90);
         P->k0 = cos(t);

@@ -30,7 +30,7 @@ VORN_PROJECTION(eqc, "Equidistant Cylindrical (Plate Caree)\n\tCyl, Sph\n\tlat_t
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
     // At a pole the true-scale parallel has no length: every x would map to 0.
-    const double lat_ts = vorn_param(P->ctx, P->params, "rlat_ts").f;
+    const double lat_ts = vorn_arg_f(P, "lat_ts");
     if (!(fabs(lat_ts) < M_HALFPI)) return vorn_setup_failed(P, VORN_ERR_LAT_TS_OVER_90);
     Q->rc = cos(lat_ts);
     P->inv = s_inverse;

@@ -47,10 +47,10 @@ VORN_PARAMS(merc) = {
     vorn_angle("lat_ts", nullptr, "latitude of true scale"),
     {}};
 VORN_PROJECTION(merc, "Mercator\n\tCyl, Sph&Ell\n\tlat_ts=") {
-    const int is_phits = vorn_param(P->ctx, P->params, "tlat_ts").i;
+    const int is_phits = vorn_given(P, "lat_ts");
     double phits = 0.0;
     if (is_phits) {
-        phits = fabs(vorn_param(P->ctx, P->params, "rlat_ts").f);
+        phits = fabs(vorn_arg_f(P, "lat_ts"));
         if (phits >= M_HALFPI) return vorn_setup_failed(P, VORN_ERR_LAT_TS_OVER_90);
     }
     if (P->es != 0.0) {

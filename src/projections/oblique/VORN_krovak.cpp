@@ -83,10 +83,10 @@ VORN_PROJECTION(krovak, "Krovak\n\tPCyl., Ellps.") {
     P->ra = 1. / P->a;
     P->es = 0.006674372230614;
     P->e = 0.08169683121525584;
-    if (!vorn_param(P->ctx, P->params, "tlat_0").i) P->phi0 = 0.863937979737193;
-    if (!vorn_param(P->ctx, P->params, "tlon_0").i) P->lam0 = 0.4334234309119251;
-    if (!vorn_param(P->ctx, P->params, "tk").i) P->k0 = 0.9999;
-    Q->czech = vorn_param(P->ctx, P->params, "tczech").i ? 1 : -1;
+    if (!vorn_given(P, "lat_0")) P->phi0 = 0.863937979737193;
+    if (!vorn_given(P, "lon_0")) P->lam0 = 0.4334234309119251;
+    if (!vorn_given(P, "k")) P->k0 = 0.9999;
+    Q->czech = vorn_given(P, "czech") ? 1 : -1;
     const double s0 = sin(P->phi0);
     const double c0 = cos(P->phi0);
     Q->alpha = sqrt(1. + (P->es * (c0 * c0 * c0 * c0)) / (1. - P->es));

@@ -87,14 +87,14 @@ LP e_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(labrd) = {
-    vorn_flag("no_rot", "x and y left unrotated"),
+    vorn_flag("no_rot", "accepted and without effect: the grid is always turned"),
     vorn_angle("azi", "0", "azimuth of the central line"),
     {}};
 VORN_PROJECTION(labrd, "Laborde\n\tCyl, Sph\n\tSpecial for Madagascar") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    vorn_param(P->ctx, P->params, "bno_rot");  // accepted for compatibility; the grid is always turned
-    const double Az = vorn_param(P->ctx, P->params, "razi").f;
+    vorn_arg_i(P, "no_rot");  // accepted for compatibility; the grid is always turned
+    const double Az = vorn_arg_f(P, "azi");
     const double sinp = sin(P->phi0);
     double t = 1. - P->es * sinp * sinp;
     const double N = 1. / sqrt(t);

@@ -93,7 +93,7 @@ VORN_PROJECTION_FREE(ob_tran,
                      freeup) {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    const char *name = vorn_param(P->ctx, P->params, "so_vorn").s;
+    const char *name = vorn_arg_s(P, "o_vorn");
     if (!name) return vorn_setup_failed(P, VORN_ERR_NOT_ROTATED);
     // The inner object reads the same list, so rotating ob_tran would nest without end.
     const VORN_LIST *row = strcmp(name, "ob_tran") ? find_projection(name) : nullptr;
@@ -123,21 +123,21 @@ VORN_PROJECTION_FREE(ob_tran,
     if (!Q->link->fwd) return vorn_setup_failed(P, VORN_ERR_ROTATED_NOT_FOUND);
 
     double phip;
-    if (vorn_param(P->ctx, P->params, "to_alpha").i) {
-        const double lamc = vorn_param(P->ctx, P->params, "ro_lon_c").f;
-        const double phic = vorn_param(P->ctx, P->params, "ro_lat_c").f;
-        const double alpha = vorn_param(P->ctx, P->params, "ro_alpha").f;
+    if (vorn_given(P, "o_alpha")) {
+        const double lamc = vorn_arg_f(P, "o_lon_c");
+        const double phic = vorn_arg_f(P, "o_lat_c");
+        const double alpha = vorn_arg_f(P, "o_alpha");
         if (fabs(fabs(phic) - M_HALFPI) <= TOL) return vorn_setup_failed(P, VORN_ERR_LAT0_ALPHA_BAD);
         Q->lamp = lamc + aatan2(-cos(alpha), -sin(alpha) * sin(phic));
         phip = aasin(P->ctx, cos(phic) * sin(alpha));
-    } else if (vorn_param(P->ctx, P->params, "to_lat_p").i) {
-        Q->lamp = vorn_param(P->ctx, P->params, "ro_lon_p").f;
-        phip = vorn_param(P->ctx, P->params, "ro_lat_p").f;
+    } else if (vorn_given(P, "o_lat_p")) {
+        Q->lamp = vorn_arg_f(P, "o_lon_p");
+        phip = vorn_arg_f(P, "o_lat_p");
     } else {
-        const double lam1 = vorn_param(P->ctx, P->params, "ro_lon_1").f;
-        const double phi1 = vorn_param(P->ctx, P->params, "ro_lat_1").f;
-        const double lam2 = vorn_param(P->ctx, P->params, "ro_lon_2").f;
-        const double phi2 = vorn_param(P->ctx, P->params, "ro_lat_2").f;
+        const double lam1 = vorn_arg_f(P, "o_lon_1");
+        const double phi1 = vorn_arg_f(P, "o_lat_1");
+        const double lam2 = vorn_arg_f(P, "o_lon_2");
+        const double phi2 = vorn_arg_f(P, "o_lat_2");
         if (fabs(phi1 - phi2) <= TOL || fabs(phi1) <= TOL || fabs(fabs(phi1) - M_HALFPI) <= TOL ||
             fabs(fabs(phi2) - M_HALFPI) <= TOL)
             return vorn_setup_failed(P, VORN_ERR_LAT1_LAT2_BAD);

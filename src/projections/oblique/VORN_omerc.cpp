@@ -100,26 +100,26 @@ VORN_PROJECTION(omerc,
                 "Oblique Mercator\n\tCyl, Sph&Ell no_rot\n\talpha= [gamma=] [no_off] lonc= or\n\t lon_1= lat_1= lon_2= lat_2=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    Q->no_rot = vorn_param(P->ctx, P->params, "tno_rot").i;
+    Q->no_rot = vorn_given(P, "no_rot");
     double alpha_c = 0., gamma = 0., lamc = 0., lam1 = 0., lam2 = 0., phi1 = 0., phi2 = 0.;
-    const int alp = vorn_param(P->ctx, P->params, "talpha").i;
-    if (alp) alpha_c = vorn_param(P->ctx, P->params, "ralpha").f;
-    const int gam = vorn_param(P->ctx, P->params, "tgamma").i;
-    if (gam) gamma = vorn_param(P->ctx, P->params, "rgamma").f;
+    const int alp = vorn_given(P, "alpha");
+    if (alp) alpha_c = vorn_arg_f(P, "alpha");
+    const int gam = vorn_given(P, "gamma");
+    if (gam) gamma = vorn_arg_f(P, "gamma");
     int no_off = 0;
     if (alp || gam) {
-        lamc = vorn_param(P->ctx, P->params, "rlonc").f;
-        no_off = vorn_param(P->ctx, P->params, "tno_off").i || vorn_param(P->ctx, P->params, "tno_uoff").i;
+        lamc = vorn_arg_f(P, "lonc");
+        no_off = vorn_given(P, "no_off") || vorn_given(P, "no_uoff");
         if (no_off) {
             // Either spelling counts as used.
             vorn_param(P->ctx, P->params, "sno_uoff");
             vorn_param(P->ctx, P->params, "sno_off");
         }
     } else {
-        lam1 = vorn_param(P->ctx, P->params, "rlon_1").f;
-        phi1 = vorn_param(P->ctx, P->params, "rlat_1").f;
-        lam2 = vorn_param(P->ctx, P->params, "rlon_2").f;
-        phi2 = vorn_param(P->ctx, P->params, "rlat_2").f;
+        lam1 = vorn_arg_f(P, "lon_1");
+        phi1 = vorn_arg_f(P, "lat_1");
+        lam2 = vorn_arg_f(P, "lon_2");
+        phi2 = vorn_arg_f(P, "lat_2");
         if (fabs(phi1 - phi2) <= TOL || fabs(phi1) <= TOL || fabs(fabs(phi1) - M_HALFPI) <= TOL ||
             fabs(fabs(P->phi0) - M_HALFPI) <= TOL || fabs(fabs(phi2) - M_HALFPI) <= TOL)
             return vorn_setup_failed(P, VORN_ERR_LAT1_LAT2_BAD);

@@ -68,13 +68,13 @@ VORN_PROJECTION(sch, "Spherical Cross-track Height\n\tMisc\n\tplat_0 = ,plon_0 =
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
     Q->h0 = 0.0;
-    if (!vorn_param(P->ctx, P->params, "tplat_0").i) return vorn_setup_failed(P, VORN_ERR_ROTATED_NOT_FOUND);
-    Q->plat = vorn_param(P->ctx, P->params, "rplat_0").f;
-    if (!vorn_param(P->ctx, P->params, "tplon_0").i) return vorn_setup_failed(P, VORN_ERR_ROTATED_NOT_FOUND);
-    Q->plon = vorn_param(P->ctx, P->params, "rplon_0").f;
-    if (!vorn_param(P->ctx, P->params, "tphdg_0").i) return vorn_setup_failed(P, VORN_ERR_ROTATED_NOT_FOUND);
-    Q->phdg = vorn_param(P->ctx, P->params, "rphdg_0").f;
-    if (vorn_param(P->ctx, P->params, "th_0").i) Q->h0 = vorn_param(P->ctx, P->params, "dh_0").f;
+    if (!vorn_given(P, "plat_0")) return vorn_setup_failed(P, VORN_ERR_ROTATED_NOT_FOUND);
+    Q->plat = vorn_arg_f(P, "plat_0");
+    if (!vorn_given(P, "plon_0")) return vorn_setup_failed(P, VORN_ERR_ROTATED_NOT_FOUND);
+    Q->plon = vorn_arg_f(P, "plon_0");
+    if (!vorn_given(P, "phdg_0")) return vorn_setup_failed(P, VORN_ERR_ROTATED_NOT_FOUND);
+    Q->phdg = vorn_arg_f(P, "phdg_0");
+    if (vorn_given(P, "h_0")) Q->h0 = vorn_arg_f(P, "h_0");
 
     if (vorn_Set_Geocentric_Parameters(&Q->elp_0, P->a, P->a * sqrt(1.0 - P->es)) != GEOCENT_NO_ERROR)
         return vorn_setup_failed(P, VORN_ERR_ROTATED_NOT_FOUND);

@@ -72,10 +72,10 @@ VORN_PARAMS(tpeqd) = {
 VORN_PROJECTION(tpeqd, "Two Point Equidistant\n\tMisc Sph\n\tlat_1= lon_1= lat_2= lon_2=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    const double phi_1 = vorn_param(P->ctx, P->params, "rlat_1").f;
-    const double lam_1 = vorn_param(P->ctx, P->params, "rlon_1").f;
-    const double phi_2 = vorn_param(P->ctx, P->params, "rlat_2").f;
-    const double lam_2 = vorn_param(P->ctx, P->params, "rlon_2").f;
+    const double phi_1 = vorn_arg_f(P, "lat_1");
+    const double lam_1 = vorn_arg_f(P, "lon_1");
+    const double phi_2 = vorn_arg_f(P, "lat_2");
+    const double lam_2 = vorn_arg_f(P, "lon_2");
     if (phi_1 == phi_2 && lam_1 == lam_2) return vorn_setup_failed(P, VORN_ERR_NO_CONTROL_DISTANCE);
     P->lam0 = adjlon(0.5 * (lam_1 + lam_2));
     // Control points on either side of the antimeridian: their midpoint is the other way round.

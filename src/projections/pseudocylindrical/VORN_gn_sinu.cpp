@@ -70,10 +70,10 @@ VORN_PARAMS(gn_sinu) = {
     vorn_real("n", nullptr, "series constant n"),
     {}};
 VORN_PROJECTION(gn_sinu, "General Sinusoidal Series\n\tPCyl, Sph.\n\tm= n=") {
-    if (!vorn_param(P->ctx, P->params, "tn").i || !vorn_param(P->ctx, P->params, "tm").i)
+    if (!vorn_given(P, "n") || !vorn_given(P, "m"))
         return vorn_setup_failed(P, -99);
-    const double n = vorn_param(P->ctx, P->params, "dn").f;
-    const double m = vorn_param(P->ctx, P->params, "dm").f;
+    const double n = vorn_arg_f(P, "n");
+    const double m = vorn_arg_f(P, "m");
     const double C_y = sqrt((m + 1.) / n);
     const double C_x = C_y / (m + 1.);
     // Shapes without a finite positive scale would map every point to NaN or infinity.

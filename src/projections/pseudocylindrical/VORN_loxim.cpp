@@ -40,7 +40,7 @@ VORN_PARAMS(loxim) = {
     vorn_angle("lat_1", "0", "latitude of true scale on the central meridian"),
     {}};
 VORN_PROJECTION(loxim, "Loximuthal\n\tPCyl Sph") {
-    const double phi1 = vorn_param(P->ctx, P->params, "rlat_1").f;
+    const double phi1 = vorn_arg_f(P, "lat_1");
     const double cosphi1 = cos(phi1);
     if (cosphi1 < EPS) return vorn_setup_failed(P, VORN_ERR_LAT1_OVER_90);
     return vorn_pcyl_sphere_with(P, vorn_opaque{phi1, cosphi1, tan(M_FORTPI + 0.5 * phi1)}, s_forward,

@@ -19,9 +19,9 @@ VORN_PARAMS(urm5) = {
     vorn_angle("alpha", "0", "constant alpha"),
     {}};
 VORN_PROJECTION(urm5, "Urmaev V\n\tPCyl., Sph., no inv.\n\tn= q= alpha=") {
-    const double n = vorn_param(P->ctx, P->params, "dn").f;
-    const double q3 = vorn_param(P->ctx, P->params, "dq").f / 3.;
-    const double alpha = vorn_param(P->ctx, P->params, "ralpha").f;
+    const double n = vorn_arg_f(P, "n");
+    const double q3 = vorn_arg_f(P, "q") / 3.;
+    const double alpha = vorn_arg_f(P, "alpha");
     const double t = n * sin(alpha);
     const double m = cos(alpha) / sqrt(1. - t * t);
     const double rmn = 1. / (m * n);

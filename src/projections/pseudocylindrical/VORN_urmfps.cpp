@@ -25,8 +25,8 @@ VORN_PARAMS(urmfps) = {
     vorn_real("n", nullptr, "constant n, 0 to 1"),
     {}};
 VORN_PROJECTION(urmfps, "Urmaev Flat-Polar Sinusoidal\n\tPCyl, Sph.\n\tn=") {
-    if (!vorn_param(P->ctx, P->params, "tn").i) return vorn_setup_failed(P, VORN_ERR_N_RANGE);
-    const double n = vorn_param(P->ctx, P->params, "dn").f;
+    if (!vorn_given(P, "n")) return vorn_setup_failed(P, VORN_ERR_N_RANGE);
+    const double n = vorn_arg_f(P, "n");
     // Written as "not within", so a NaN n is refused too.
     if (!(n > 0. && n <= 1.)) return vorn_setup_failed(P, VORN_ERR_N_RANGE);
     return vorn_pcyl_sphere_with(P, vorn_opaque{n, 1.139753528477 / n}, s_forward, vorn_pcyl_checked<s_inverse>);

@@ -19,6 +19,6 @@ VORN_PARAMS(wag3) = {
     vorn_angle("lat_ts", "0", "latitude of true scale"),
     {}};
 VORN_PROJECTION(wag3, "Wagner III\n\tPCyl., Sph.\n\tlat_ts=") {
-    const double ts = vorn_param(P->ctx, P->params, "rlat_ts").f;
+    const double ts = vorn_arg_f(P, "lat_ts");
     return vorn_pcyl_sphere_with(P, vorn_opaque{cos(ts) / cos(2. * ts / 3.)}, s_forward, vorn_pcyl_checked<s_inverse>);
 }

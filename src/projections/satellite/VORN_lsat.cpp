@@ -12,9 +12,9 @@ VORN_PARAMS(lsat) = {
 VORN_PROJECTION(lsat, "Space oblique for LANDSAT\n\tCyl, Sph&Ell\n\tlsat= path=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    const int land = vorn_param(P->ctx, P->params, "ilsat").i;
+    const int land = vorn_arg_i(P, "lsat");
     if (land <= 0 || land > 5) return vorn_setup_failed(P, VORN_ERR_LSAT_RANGE);
-    const int path = vorn_param(P->ctx, P->params, "ipath").i;
+    const int path = vorn_arg_i(P, "path");
     if (path <= 0 || path > (land <= 3 ? 251 : 233)) return vorn_setup_failed(P, VORN_ERR_PATH_RANGE);
     double alf;
     if (land <= 3) {

@@ -9,7 +9,7 @@ VORN_PARAMS(misrsom) = {
 VORN_PROJECTION(misrsom, "Space oblique for MISR\n\tCyl, Sph&Ell\n\tpath=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    const int path = vorn_param(P->ctx, P->params, "ipath").i;
+    const int path = vorn_arg_i(P, "path");
     if (path <= 0 || path > 233) return vorn_setup_failed(P, VORN_ERR_PATH_RANGE);
     P->lam0 = 2.25680846126678 - 0.026966460545835135 * path;
     Q->p22 = 0.06866666666666667;

@@ -293,8 +293,8 @@ VORN_PARAMS(rhealpix) = {
 VORN_PROJECTION(rhealpix, "rHEALPix\n\tSph., Ellps.\n\tnorth_square= south_square=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    Q->north_square = vorn_param(P->ctx, P->params, "inorth_square").i;
-    Q->south_square = vorn_param(P->ctx, P->params, "isouth_square").i;
+    Q->north_square = vorn_arg_i(P, "north_square");
+    Q->south_square = vorn_arg_i(P, "south_square");
     if (Q->north_square < 0 || Q->north_square > 3 || Q->south_square < 0 || Q->south_square > 3)
         return vorn_setup_failed(P, VORN_ERR_AXIS);
     if (P->es != 0.0) {

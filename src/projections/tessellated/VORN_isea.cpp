@@ -367,8 +367,8 @@ VORN_PROJECTION(isea, "Icosahedral Snyder Equal Area\n\tSph") {
     g->serial = 0;
 
     P->fwd = s_forward;
-    if (vorn_param(P->ctx, P->params, "torient").i) {
-        const char *opt = vorn_param(P->ctx, P->params, "sorient").s;
+    if (vorn_given(P, "orient")) {
+        const char *opt = vorn_arg_s(P, "orient");
         if (text_is(opt, "isea")) {
             g->o_lat = ISEA_STD_LAT;
             g->o_lon = ISEA_STD_LON;
@@ -381,11 +381,11 @@ VORN_PROJECTION(isea, "Icosahedral Snyder Equal Area\n\tSph") {
             return vorn_setup_failed(P, VORN_ERR_ELLIPSOID_REQUIRED);
         }
     }
-    if (vorn_param(P->ctx, P->params, "tazi").i) g->o_az = vorn_param(P->ctx, P->params, "razi").f;
-    if (vorn_param(P->ctx, P->params, "tlon_0").i) g->o_lon = vorn_param(P->ctx, P->params, "rlon_0").f;
-    if (vorn_param(P->ctx, P->params, "tlat_0").i) g->o_lat = vorn_param(P->ctx, P->params, "rlat_0").f;
-    if (vorn_param(P->ctx, P->params, "tmode").i) {
-        const char *opt = vorn_param(P->ctx, P->params, "smode").s;
+    if (vorn_given(P, "azi")) g->o_az = vorn_arg_f(P, "azi");
+    if (vorn_given(P, "lon_0")) g->o_lon = vorn_arg_f(P, "lon_0");
+    if (vorn_given(P, "lat_0")) g->o_lat = vorn_arg_f(P, "lat_0");
+    if (vorn_given(P, "mode")) {
+        const char *opt = vorn_arg_s(P, "mode");
         if (text_is(opt, "plane"))
             g->output = ISEA_PLANE;
         else if (text_is(opt, "di"))
@@ -397,9 +397,9 @@ VORN_PROJECTION(isea, "Icosahedral Snyder Equal Area\n\tSph") {
         else
             return vorn_setup_failed(P, VORN_ERR_ELLIPSOID_REQUIRED);
     }
-    if (vorn_param(P->ctx, P->params, "trescale").i) g->radius = ISEA_SCALE;
-    g->resolution = vorn_param(P->ctx, P->params, "tresolution").i ? vorn_param(P->ctx, P->params, "iresolution").i : 4;
-    g->aperture = vorn_param(P->ctx, P->params, "taperture").i ? vorn_param(P->ctx, P->params, "iaperture").i : 3;
+    if (vorn_given(P, "rescale")) g->radius = ISEA_SCALE;
+    g->resolution = vorn_arg_i(P, "resolution");
+    g->aperture = vorn_arg_i(P, "aperture");
     // Cell numbers are ints: a grid too fine (or of no cells) for them is refused, as an
     // unusable mode is.
     if (g->output == ISEA_Q2DI || g->output == ISEA_HEX) {

@@ -224,11 +224,11 @@ VORN_PARAMS(utm) = {
 VORN_PROJECTION(utm, "Universal Transverse Mercator (UTM)\n\tCyl, Sph\n\tzone= south") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     if (P->es == 0.0) return vorn_setup_failed(P, VORN_ERR_ELLIPSOID_REQUIRED);
-    P->y0 = vorn_param(P->ctx, P->params, "bsouth").i ? 10000000. : 0.;
+    P->y0 = vorn_arg_i(P, "south") ? 10000000. : 0.;
     P->x0 = 500000.;
     int zone;
-    if (vorn_param(P->ctx, P->params, "tzone").i) {
-        zone = zone_number(vorn_param(P->ctx, P->params, "szone").s);
+    if (vorn_given(P, "zone")) {
+        zone = zone_number(vorn_arg_s(P, "zone"));
         if (zone < 1 || zone > 60) return vorn_setup_failed(P, VORN_ERR_UTM_ZONE);
         --zone;
     } else {

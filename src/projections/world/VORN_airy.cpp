@@ -58,13 +58,13 @@ XY s_forward(LP lp, VORN P) {
 
 VORN_PARAMS(airy) = {
     vorn_flag("no_cut", "no cut at the far limit"),
-    vorn_angle("lat_b", "90", "latitude of the balance circle"),
+    vorn_angle("lat_b", "0", "latitude of the balance circle"),
     {}};
 VORN_PROJECTION(airy, "Airy\n\tMisc Sph, no inv.\n\tno_cut lat_b=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    Q->no_cut = vorn_param(P->ctx, P->params, "bno_cut").i;
-    const double beta = 0.5 * (M_HALFPI - vorn_param(P->ctx, P->params, "rlat_b").f);
+    Q->no_cut = vorn_arg_i(P, "no_cut");
+    const double beta = 0.5 * (M_HALFPI - vorn_arg_f(P, "lat_b"));
     if (fabs(beta) < EPS) {
         Q->Cb = -0.5;
     } else {

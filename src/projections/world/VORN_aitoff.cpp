@@ -131,8 +131,8 @@ VORN_PARAMS(wintri) = {
 VORN_PROJECTION(wintri, "Winkel Tripel\n\tMisc Sph\n\tlat_1") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    if (vorn_param(P->ctx, P->params, "tlat_1").i) {
-        if ((Q->cosphi1 = cos(vorn_param(P->ctx, P->params, "rlat_1").f)) == 0.)
+    if (vorn_given(P, "lat_1")) {
+        if ((Q->cosphi1 = cos(vorn_arg_f(P, "lat_1"))) == 0.)
             return vorn_setup_failed(P, VORN_ERR_LAT1_OVER_90);
     } else {
         Q->cosphi1 = 0.6366197723675814;

@@ -97,10 +97,10 @@ VORN_PARAMS(chamb) = {
 VORN_PROJECTION(chamb, "Chamberlin Trimetric\n\tMisc Sph, no inv.\n\tlat_1= lon_1= lat_2= lon_2= lat_3= lon_3=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    static const char *const keys[3][2] = {{"rlat_1", "rlon_1"}, {"rlat_2", "rlon_2"}, {"rlat_3", "rlon_3"}};
+    static const char *const keys[3][2] = {{"lat_1", "lon_1"}, {"lat_2", "lon_2"}, {"lat_3", "lon_3"}};
     for (int i = 0; i < 3; ++i) {
-        Q->c[i].phi = vorn_param(P->ctx, P->params, keys[i][0]).f;
-        Q->c[i].lam = vorn_param(P->ctx, P->params, keys[i][1]).f;
+        Q->c[i].phi = vorn_arg_f(P, keys[i][0]);
+        Q->c[i].lam = vorn_arg_f(P, keys[i][1]);
         Q->c[i].lam = adjlon(Q->c[i].lam - P->lam0);
         Q->c[i].cosphi = cos(Q->c[i].phi);
         Q->c[i].sinphi = sin(Q->c[i].phi);

@@ -44,24 +44,16 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(hammer) = {
-    vorn_real("W", nullptr, "Eckert-Greifendorff factor W"),
-    vorn_real("M", nullptr, "area scale factor M"),
+    vorn_real("W", "0.5", "Eckert-Greifendorff factor W"),
+    vorn_real("M", "1", "area scale factor M"),
     {}};
 VORN_PROJECTION(hammer, "Hammer & Eckert-Greifendorff\n\tMisc Sph, \n\tW= M=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    if (vorn_param(P->ctx, P->params, "tW").i) {
-        if ((Q->w = fabs(vorn_param(P->ctx, P->params, "dW").f)) <= 0.)
-            return vorn_setup_failed(P, VORN_ERR_W_M_NONPOSITIVE);
-    } else {
-        Q->w = .5;
-    }
-    if (vorn_param(P->ctx, P->params, "tM").i) {
-        if ((Q->m = fabs(vorn_param(P->ctx, P->params, "dM").f)) <= 0.)
-            return vorn_setup_failed(P, VORN_ERR_W_M_NONPOSITIVE);
-    } else {
-        Q->m = 1.;
-    }
+    Q->w = fabs(vorn_arg_f(P, "W"));
+    if (Q->w <= 0.) return vorn_setup_failed(P, VORN_ERR_W_M_NONPOSITIVE);
+    Q->m = fabs(vorn_arg_f(P, "M"));
+    if (Q->m <= 0.) return vorn_setup_failed(P, VORN_ERR_W_M_NONPOSITIVE);
     Q->rm = 1. / Q->m;
     Q->m /= Q->w;
     P->es = 0.;

@@ -29,18 +29,18 @@ XY s_forward(LP lp, VORN P) {
 }  // namespace
 
 VORN_PARAMS(lagrng) = {
-    vorn_real("W", "2", "factor W"),
+    vorn_real("W", nullptr, "factor W, positive"),
     vorn_angle("lat_1", "0", "latitude whose parallel is straight"),
     {}};
 VORN_PROJECTION(lagrng, "Lagrange\n\tMisc Sph, no inv.\n\tW=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    const double w = vorn_param(P->ctx, P->params, "dW").f;
+    const double w = vorn_arg_f(P, "W");
     // Written as "not positive", so a W that reads as NaN fails too.
     if (!(w > 0.)) return vorn_setup_failed(P, VORN_ERR_W_M_NONPOSITIVE);
     Q->rw = 1. / w;
     Q->hrw = 0.5 * Q->rw;
-    const double s = sin(vorn_param(P->ctx, P->params, "rlat_1").f);
+    const double s = sin(vorn_arg_f(P, "lat_1"));
     if (fabs(fabs(s) - 1.) < TOL) return vorn_setup_failed(P, VORN_ERR_LAT1_OVER_90);
     Q->a1 = pow((1. - s) / (1. + s), Q->hrw);
     P->es = 0.;

@@ -57,19 +57,19 @@ VORN_PROJECTION(ocea, "Oblique Cylindrical Equal Area\n\tCyl, Sphlonc= alpha= or
     Q->rok = 1. / P->k0;
     Q->rtk = P->k0;
     double phi_0, gamma;
-    if (vorn_param(P->ctx, P->params, "talpha").i) {
+    if (vorn_given(P, "alpha")) {
         // The central line leaves the centre (lonc, lat_0) at azimuth alpha; its pole is a quarter
         // turn to the left of that direction.
-        const double alpha = vorn_param(P->ctx, P->params, "ralpha").f;
-        const double lonc = vorn_param(P->ctx, P->params, "rlonc").f;
+        const double alpha = vorn_arg_f(P, "alpha");
+        const double lonc = vorn_arg_f(P, "lonc");
         const double phic = P->phi0;
         gamma = atan2(-cos(alpha), -sin(phic) * sin(alpha)) + lonc;
         phi_0 = asin(cos(phic) * sin(alpha));
     } else {
-        const double phi_1 = vorn_param(P->ctx, P->params, "rlat_1").f;
-        const double phi_2 = vorn_param(P->ctx, P->params, "rlat_2").f;
-        const double lam_1 = vorn_param(P->ctx, P->params, "rlon_1").f;
-        const double lam_2 = vorn_param(P->ctx, P->params, "rlon_2").f;
+        const double phi_1 = vorn_arg_f(P, "lat_1");
+        const double phi_2 = vorn_arg_f(P, "lat_2");
+        const double lam_1 = vorn_arg_f(P, "lon_1");
+        const double lam_2 = vorn_arg_f(P, "lon_2");
         gamma = atan2(cos(phi_1) * sin(phi_2) * cos(lam_1) - sin(phi_1) * cos(phi_2) * cos(lam_2),
                       sin(phi_1) * cos(phi_2) * sin(lam_2) - cos(phi_1) * sin(phi_2) * sin(lam_1));
         phi_0 = atan(-cos(gamma - lam_1) / tan(phi_1));

@@ -47,11 +47,11 @@ VORN_PARAMS(oea) = {
 VORN_PROJECTION(oea, "Oblated Equal Area\n\tMisc Sph\n\tn= m= theta=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    Q->n = vorn_param(P->ctx, P->params, "dn").f;
-    Q->m = vorn_param(P->ctx, P->params, "dm").f;
+    Q->n = vorn_arg_f(P, "n");
+    Q->m = vorn_arg_f(P, "m");
     // Written as "not positive", so a value that reads as NaN fails too.
     if (!(Q->n > 0.) || !(Q->m > 0.)) return vorn_setup_failed(P, VORN_ERR_N_M_MISSING);
-    Q->theta = vorn_param(P->ctx, P->params, "rtheta").f;
+    Q->theta = vorn_arg_f(P, "theta");
     Q->sp0 = sin(P->phi0);
     Q->cp0 = cos(P->phi0);
     Q->rn = 1. / Q->n;

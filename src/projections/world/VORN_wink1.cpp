@@ -29,7 +29,7 @@ VORN_PARAMS(wink1) = {
 VORN_PROJECTION(wink1, "Winkel I\n\tPCyl., Sph.\n\tlat_ts=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    Q->cosphi1 = cos(vorn_param(P->ctx, P->params, "rlat_ts").f);
+    Q->cosphi1 = cos(vorn_arg_f(P, "lat_ts"));
     P->es = 0.;
     P->inv = s_inverse;
     P->fwd = s_forward;

@@ -38,7 +38,7 @@ VORN_PARAMS(wink2) = {
 VORN_PROJECTION(wink2, "Winkel II\n\tPCyl., Sph., no inv.\n\tlat_1=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
-    Q->cosphi1 = cos(vorn_param(P->ctx, P->params, "rlat_1").f);
+    Q->cosphi1 = cos(vorn_arg_f(P, "lat_1"));
     P->es = 0.;
     P->fwd = s_forward;
     return P;
