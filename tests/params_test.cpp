@@ -115,6 +115,50 @@ TEST_F(ParamsTest, KeysFromInitFilesAndDefaultsWarnByWhereTheyCameFrom) {
                   "'+zome=4' (from the defaults file) is not a parameter of merc"});
 }
 
+// Definition values near the limits of doubles made huge finite coordinates that meant nothing
+// (a false easting of 1e306 comes out as x = 1e306); no real system comes near the declared
+// bounds, so they fail with the code of their key. The extremes of real use still set up.
+TEST(Params, ValuesBeyondAnyRealSystemFailByTheirKey) {
+    const struct {
+        const char *def;
+        int code;
+    } cases[] = {
+        {"+vorn=tmerc +R=1 +k_0=1e306", VORN_ERR_K_NONPOSITIVE},
+        {"+vorn=tmerc +R=1 +k=1e306", VORN_ERR_K_NONPOSITIVE},
+        {"+vorn=tmerc +R=1 +k_0=1e-306", VORN_ERR_K_NONPOSITIVE},
+        {"+vorn=tmerc +R=1e306", VORN_ERR_NO_MAJOR_AXIS},
+        {"+vorn=tmerc +a=1e306 +rf=300", VORN_ERR_NO_MAJOR_AXIS},
+        {"+vorn=tmerc +R=1 +x_0=1e306", VORN_ERR_UNPARSEABLE},
+        {"+vorn=tmerc +R=1 +y_0=-1e306", VORN_ERR_UNPARSEABLE},
+        {"+vorn=tmerc +R=1 +lon_0=1e306", VORN_ERR_LATLON_LIMITS},
+        {"+vorn=tmerc +R=1 +lon_0=-3601", VORN_ERR_LATLON_LIMITS},
+        {"+vorn=tmerc +R=1 +to_meter=1e306", VORN_ERR_UNKNOWN_UNIT},
+        {"+vorn=tmerc +R=1 +to_meter=1e-306", VORN_ERR_UNKNOWN_UNIT},
+        {"+vorn=tmerc +R=1 +to_meter=1/1e-306", VORN_ERR_UNKNOWN_UNIT},
+        {"+vorn=latlong +R=1 +vto_meter=1e306", VORN_ERR_UNKNOWN_UNIT},
+        // Values that are no finite number keep the code of their reading.
+        {"+vorn=tmerc +R=1 +x_0=1e400", VORN_ERR_UNPARSEABLE},
+        {"+vorn=tmerc +R=1 +lon_0=1e400", VORN_ERR_BAD_DMS},
+        {"+vorn=tmerc +R=1 +k_0=1e400", VORN_ERR_K_NONPOSITIVE},
+    };
+    vorn_test::Context ctx(vorn_ctx_alloc());
+    for (const auto &c : cases) {
+        Obj P(vorn_init_plus_ctx(ctx.get(), c.def));
+        EXPECT_FALSE(P) << c.def;
+        EXPECT_EQ(vorn_ctx_get_errno(ctx.get()), c.code) << c.def;
+    }
+    const char *const real[] = {
+        "+vorn=tmerc +R=71492000 +k_0=0.9996 +x_0=5e14 +y_0=-1e15 +lon_0=-3600",  // Jupiter, far offsets
+        "+vorn=tmerc +R=1e10 +k_0=1e10 +units=mm",
+        "+vorn=tmerc +R=1 +k_0=1e-10 +to_meter=1e-12",
+        "+vorn=tmerc +ellps=WGS84 +to_meter=1e12 +lon_0=3600",
+    };
+    for (const char *def : real) {
+        Obj P(vorn_init_plus_ctx(ctx.get(), def));
+        EXPECT_TRUE(P) << def << ": " << vorn_ctx_get_errno(ctx.get());
+    }
+}
+
 TEST(Params, QueriesOnNullAndOutOfRange) {
     EXPECT_EQ(vorn_get_warning_count(nullptr), 0);
     EXPECT_EQ(vorn_get_warning(nullptr, 0), nullptr);

@@ -87,6 +87,9 @@ struct VORNconsts {
     // The projection's declared keys, and those of an inner object reading the same list.
     const VORN_PARAMETER *declared;
     const VORN_PARAMETER *inner_declared;
+    // Bit i: row i of the declared keys was read (given or not); the check that a unit reads
+    // every key it declares.
+    unsigned long long declared_read;
     // Warnings about the definition, and the given tokens whose keys nothing declares.
     char **warnings;
     int warning_count;

@@ -49,6 +49,9 @@ VORNVALUE vorn_arg(VORN P, const char *key);
 inline double vorn_arg_f(VORN P, const char *key) { return vorn_arg(P, key).f; }
 inline int vorn_arg_i(VORN P, const char *key) { return vorn_arg(P, key).i; }
 inline const char *vorn_arg_s(VORN P, const char *key) { return vorn_arg(P, key).s; }
+// Whether a finite value (radians for an angle) lies outside the declared range of general key `key`: then
+// logged, with the row's code set on ctx. Initialisation's own bounds, whatever gave the value.
+bool vorn_outside_declared(vornCtx ctx, const char *key, double value);
 // Whether a declared key is given in P's definition (its value is not read).
 bool vorn_given(VORN P, const char *key);
 

@@ -168,6 +168,8 @@ extern "C" VORN_API int vorn_ell_set(vornCtx ctx, paralist *pl, double *a, doubl
         return 1;
     }
     if (ctx->last_errno) return 1;
+    // No planet's axis comes near the size where products with it overflow.
+    if (vorn_outside_declared(ctx, vorn_param(ctx, pl, "tR").i ? "R" : "a", *a)) return 1;
     if (!(*es >= 0.0)) {
         vorn_ctx_set_errno(ctx, VORN_ERR_ES_NEGATIVE);
         return 1;

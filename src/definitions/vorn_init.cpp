@@ -210,6 +210,10 @@ extern "C" VORN_API VORN vorn_init_ctx(vornCtx ctx, int argc, char **argv) {
     P->phi0 = vorn_param(ctx, start, "rlat_0").f;
     P->x0 = vorn_param(ctx, start, "dx_0").f;
     P->y0 = vorn_param(ctx, start, "dy_0").f;
+    // Values far beyond any real system's give huge finite results that mean nothing.
+    if (vorn_outside_declared(ctx, "lon_0", P->lam0) || vorn_outside_declared(ctx, "x_0", P->x0) ||
+        vorn_outside_declared(ctx, "y_0", P->y0))
+        return failed_object(P, 0);
 
     if (vorn_param(ctx, start, "tk_0").i)
         P->k0 = vorn_param(ctx, start, "dk_0").f;
@@ -218,12 +222,15 @@ extern "C" VORN_API VORN vorn_init_ctx(vornCtx ctx, int argc, char **argv) {
     else
         P->k0 = 1.0;
     if (!(P->k0 > 0.0) || !isfinite(P->k0)) return failed_object(P, VORN_ERR_K_NONPOSITIVE);
+    if (vorn_outside_declared(ctx, "k_0", P->k0)) return failed_object(P, 0);
 
     P->to_meter = P->fr_meter = 1.0;
     if (read_units(ctx, start, "sunits", "sto_meter", &P->to_meter, &P->fr_meter) < 0)
         return failed_object(P, VORN_ERR_UNKNOWN_UNIT);
+    if (vorn_outside_declared(ctx, "to_meter", P->to_meter)) return failed_object(P, 0);
     int vertical = read_units(ctx, start, "svunits", "svto_meter", &P->vto_meter, &P->vfr_meter);
     if (vertical < 0) return failed_object(P, VORN_ERR_UNKNOWN_UNIT);
+    if (vertical == 0 && vorn_outside_declared(ctx, "vto_meter", P->vto_meter)) return failed_object(P, 0);
     if (vertical > 0) {
         P->vto_meter = P->to_meter;
         P->vfr_meter = P->fr_meter;

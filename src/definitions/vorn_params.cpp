@@ -6,6 +6,7 @@
 
 #include <errno.h>
 #include <stdarg.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -18,13 +19,13 @@ const VORN_PARAMETER general_params[] = {
     vorn_flag("no_defs", "do not append the defaults file"),
     vorn_text("ellps", nullptr, "ellipsoid id"),
     vorn_text("datum", nullptr, "datum id"),
-    vorn_real("a", nullptr, "semi-major axis (m)"),
+    vorn_ranged(vorn_real("a", nullptr, "semi-major axis (m)"), 0, 1e10, VORN_ERR_NO_MAJOR_AXIS),
     vorn_real("b", nullptr, "semi-minor axis (m)"),
     vorn_real("rf", nullptr, "reciprocal flattening"),
     vorn_real("f", nullptr, "flattening"),
     vorn_real("e", nullptr, "eccentricity"),
     vorn_real("es", nullptr, "squared eccentricity"),
-    vorn_real("R", nullptr, "sphere radius (m)"),
+    vorn_ranged(vorn_real("R", nullptr, "sphere radius (m)"), 0, 1e10, VORN_ERR_NO_MAJOR_AXIS),
     vorn_flag("R_A", "sphere of the ellipsoid's area"),
     vorn_flag("R_V", "sphere of the ellipsoid's volume"),
     vorn_flag("R_a", "sphere of the mean of a and b"),
@@ -41,16 +42,18 @@ const VORN_PARAMETER general_params[] = {
     vorn_flag("over", "longitudes are not wrapped into -180..180"),
     vorn_angle("lon_wrap", nullptr, "centre of the longitude wrap"),
     vorn_text("axis", "enu", "axis order and directions"),
-    vorn_angle("lon_0", "0", "central meridian"),
+    vorn_ranged(vorn_angle("lon_0", "0", "central meridian"), -3600, 3600, VORN_ERR_LATLON_LIMITS),
     vorn_angle("lat_0", "0", "latitude of origin"),
-    vorn_real("x_0", "0", "false easting (m)"),
-    vorn_real("y_0", "0", "false northing (m)"),
-    vorn_real("k_0", "1", "scale factor"),
-    vorn_real("k", nullptr, "scale factor, when k_0 is not given"),
+    vorn_ranged(vorn_real("x_0", "0", "false easting (m)"), -1e15, 1e15, VORN_ERR_UNPARSEABLE),
+    vorn_ranged(vorn_real("y_0", "0", "false northing (m)"), -1e15, 1e15, VORN_ERR_UNPARSEABLE),
+    vorn_ranged(vorn_real("k_0", "1", "scale factor"), 1e-10, 1e10, VORN_ERR_K_NONPOSITIVE),
+    vorn_ranged(vorn_real("k", nullptr, "scale factor, when k_0 is not given"), 1e-10, 1e10, VORN_ERR_K_NONPOSITIVE),
     vorn_text("units", "m", "unit id of x and y"),
-    vorn_text("to_meter", nullptr, "metres per unit of x and y (a number or n/d)"),
+    vorn_ranged(vorn_text("to_meter", nullptr, "metres per unit of x and y (a number or n/d)"), 1e-12, 1e12,
+                VORN_ERR_UNKNOWN_UNIT),
     vorn_text("vunits", nullptr, "unit id of heights"),
-    vorn_text("vto_meter", nullptr, "metres per unit of heights (a number or n/d)"),
+    vorn_ranged(vorn_text("vto_meter", nullptr, "metres per unit of heights (a number or n/d)"), 1e-12, 1e12,
+                VORN_ERR_UNKNOWN_UNIT),
     vorn_text("pm", nullptr, "prime meridian id or angle east of Greenwich"),
     {}};
 
@@ -65,8 +68,14 @@ char kind_letter(int kind) {
     }
 }
 
+// The declared row of key, the projection's before the general ones; a projection's row counts
+// as read.
 const VORN_PARAMETER *find_row(VORN P, const char *key) {
-    if (const VORN_PARAMETER *row = vorn_declared_row(P->declared, key)) return row;
+    if (const VORN_PARAMETER *row = vorn_declared_row(P->declared, key)) {
+        const ptrdiff_t i = row - P->declared;
+        if (i < 64) P->declared_read |= 1ULL << i;
+        return row;
+    }
     return vorn_declared_row(general_params, key);
 }
 
@@ -115,7 +124,19 @@ const VORN_PARAMETER *vorn_declared_row(const VORN_PARAMETER *table, const char 
 
 extern "C" VORN_API const VORN_PARAMETER *vorn_get_general_params_ref(void) { return general_params; }
 
+bool vorn_outside_declared(vornCtx ctx, const char *key, double value) {
+    const VORN_PARAMETER *row = vorn_declared_row(general_params, key);
+    // A value that is no finite number already carries the code of its reading.
+    if (!row || !row->code || !isfinite(value)) return false;
+    const double scale = row->kind == VORN_KIND_ANGLE ? DEG_TO_RAD : 1.0;
+    if (value >= row->min * scale && value <= row->max * scale) return false;
+    vorn_log(ctx, LOG_LEVEL_ERROR, "+%s=%.17g is outside %g to %g", key, value / scale, row->min, row->max);
+    vorn_ctx_set_errno(ctx, row->code);
+    return true;
+}
+
 bool vorn_given(VORN P, const char *key) {
+    find_row(P, key);
     char opt[64];
     snprintf(opt, sizeof opt, "t%s", key);
     return vorn_param(P->ctx, P->params, opt).i != 0;
@@ -131,8 +152,9 @@ VORNVALUE vorn_arg(VORN P, const char *key) {
         return value;
     }
     char opt[64];
-    snprintf(opt, sizeof opt, "%c%s", kind_letter(row->kind), key);
-    const bool given = vorn_given(P, key);
+    snprintf(opt, sizeof opt, "t%s", key);
+    const bool given = vorn_param(P->ctx, P->params, opt).i != 0;
+    opt[0] = kind_letter(row->kind);
     if (given) {
         value = vorn_param(P->ctx, P->params, opt);
     } else if (row->defval) {
