@@ -11,9 +11,16 @@ const double missing_value = double(-88.8888f);
 // horizontal shift's).
 std::atomic<int> used_count{0};
 
+// How far, in cells, a point may lie beyond the outer nodes and still be on them: the rounding of
+// a position on the edge, as in the horizontal shift's interpolation.
+constexpr double edge_cells = 1e-11;
+
+// The extent test in cells against the node counts: the rounded sum of the steps may fall short
+// of the last node's position.
 bool vcovers(const CTABLE *ct, double lam, double phi) {
-    return ct->ll.phi <= phi && phi <= ct->ll.phi + (ct->lim.phi - 1) * ct->del.phi && ct->ll.lam <= lam &&
-           lam <= ct->ll.lam + (ct->lim.lam - 1) * ct->del.lam;
+    const double gx = (lam - ct->ll.lam) / ct->del.lam, gy = (phi - ct->ll.phi) / ct->del.phi;
+    return gx >= -edge_cells && gx <= (ct->lim.lam - 1) + edge_cells && gy >= -edge_cells &&
+           gy <= (ct->lim.phi - 1) + edge_cells;
 }
 
 // Bilinear value of the grid's floats at a point inside its nodes; the row or column beyond the
@@ -23,7 +30,7 @@ double interpolate(const CTABLE *ct, const float *v, double lam, double phi) {
     const double gx = (lam - ct->ll.lam) / ct->del.lam, gy = (phi - ct->ll.phi) / ct->del.phi;
     const int nx = ct->lim.lam, ny = ct->lim.phi;
     // Only a degenerate header puts a covered point outside its nodes (or makes its offset NaN).
-    if (!(gx >= 0 && gx < nx && gy >= 0 && gy < ny)) return missing_value;
+    if (!(gx >= -edge_cells && gx < nx && gy >= -edge_cells && gy < ny)) return missing_value;
     int ix = int(floor(gx)), iy = int(floor(gy));
     double fx = gx - ix, fy = gy - iy;
     // Rounding may put an edge point a hair past its last node: it is on the edge.
