@@ -81,6 +81,23 @@ CTABLE *read_subgrid(vornCtx ctx, const unsigned char *h, Order order, long long
     ct->lim = ILP{int(columns), int(rows)};
     return ct;
 }
+// A file whose sub-files cannot all be read is refused as a whole: using the grids before the
+// damage would shift the points of a missing sub-grid by its parent, and report success. The
+// descriptor keeps no header (the code on ctx stays).
+void refuse(vornCtx ctx, VORN_GRIDINFO *gi) {
+    for (VORN_GRIDINFO *child = gi->child, *next; child; child = next) {
+        next = child->next;
+        vorn_gridinfo_free(ctx, child);
+    }
+    for (VORN_GRIDINFO *sibling = gi->next, *next; sibling; sibling = next) {
+        next = sibling->next;
+        vorn_gridinfo_free(ctx, sibling);
+    }
+    gi->child = gi->next = nullptr;
+    nad_free(gi->ct);
+    gi->ct = nullptr;
+    gi->format = "missing";
+}
 }  // namespace
 
 void vorn_gridinfo_init_ntv2(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi) {
@@ -94,15 +111,15 @@ void vorn_gridinfo_init_ntv2(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi) {
     for (int k = 0; k < subfiles; ++k) {
         if (!vorn_grid_read(ctx, h, sizeof h, fid)) {
             vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
-            return;
+            return refuse(ctx, gi);
         }
         offset += header_bytes;
         CTABLE *ct = read_subgrid(ctx, h, order, offset, length);
-        if (!ct) return;
+        if (!ct) return refuse(ctx, gi);
 
         VORN_GRIDINFO *sub = gi;
         if (k > 0) {
-            sub = static_cast<VORN_GRIDINFO *>(vorn_calloc(1, sizeof(VORN_GRIDINFO)));
+            sub = vorn_gridinfo_new();
             if (sub) {
                 sub->gridname = copy_text(gi->gridname);
                 sub->filename = copy_text(gi->filename);
@@ -111,7 +128,7 @@ void vorn_gridinfo_init_ntv2(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi) {
                 if (sub) vorn_gridinfo_free(ctx, sub);
                 nad_free(ct);
                 vorn_ctx_set_errno(ctx, ENOMEM);
-                return;
+                return refuse(ctx, gi);
             }
         }
         sub->must_swap = order.big;
@@ -131,7 +148,7 @@ void vorn_gridinfo_init_ntv2(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi) {
                 if (parent && depth + 1 >= VORN_GRID_MAX_DEPTH) {
                     vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
                     vorn_gridinfo_free(ctx, sub);
-                    return;
+                    return refuse(ctx, gi);
                 }
                 if (parent) {
                     append(&parent->child, sub);
@@ -145,7 +162,7 @@ void vorn_gridinfo_init_ntv2(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi) {
         offset += ct->lim.lam * static_cast<long long>(ct->lim.phi) * cell_bytes;
         if (vorn_ctx_fseek(ctx, fid, static_cast<long>(offset), SEEK_SET) != 0) {
             vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
-            return;
+            return refuse(ctx, gi);
         }
     }
 }
