@@ -193,7 +193,7 @@ void BM_load_library(benchmark::State &state) {
         int count = 0;
         VORN_GRIDINFO **list = vorn_gridlist_from_nadgrids(nullptr, f.file.c_str(), &count);
         if (count != 1 || !vorn_gridinfo_load(nullptr, list[0])) abort();
-        vorn_dealloc(list);
+        vorn_gridlist_free(list);
         state.PauseTiming();
         vorn_deallocate_grids();
         state.ResumeTiming();

@@ -277,7 +277,7 @@ TEST_F(Grids, NTv2SubGridsFormATreeInBothByteOrders) {
         EXPECT_STREQ(list[0]->child->ct->id, "CHILD   ");
         EXPECT_EQ(list[0]->child->next, nullptr);
         EXPECT_EQ(list[1]->child, nullptr);
-        vorn_dealloc(list);
+        vorn_gridlist_free(list);
 
         const struct {
             Point p;
@@ -322,7 +322,7 @@ TEST_F(Grids, GridListsWithOptionalNamesAndTheCache) {
         if (list) {
             EXPECT_EQ(list[count], nullptr);
         }
-        vorn_dealloc(list);
+        vorn_gridlist_free(list);
     }
     // A name of 1024 characters is refused.
     int count = 0;
@@ -331,10 +331,10 @@ TEST_F(Grids, GridListsWithOptionalNamesAndTheCache) {
 
     // Missing grids stay cached: asking again opens nothing, until the cache is emptied.
     files.reset_counts();
-    vorn_dealloc(vorn_gridlist_from_nadgrids(ctx.get(), "@missing.gsb,a.ct2", &count));
+    vorn_gridlist_free(vorn_gridlist_from_nadgrids(ctx.get(), "@missing.gsb,a.ct2", &count));
     EXPECT_TRUE(files.open_requests().empty());
     vorn_deallocate_grids();
-    vorn_dealloc(vorn_gridlist_from_nadgrids(ctx.get(), "@missing.gsb,a.ct2", &count));
+    vorn_gridlist_free(vorn_gridlist_from_nadgrids(ctx.get(), "@missing.gsb,a.ct2", &count));
     EXPECT_FALSE(files.open_requests().empty());
 
     // With only optional grids that do not exist, a shift changes nothing and succeeds.
@@ -356,7 +356,7 @@ TEST_F(Grids, CellsAreLoadedOnceOnFirstUse) {
     ASSERT_EQ(count, 1);
     EXPECT_EQ(vorn_gridinfo_load(ctx.get(), list[0]), 1);
     EXPECT_EQ(files.opens(), 2);
-    vorn_dealloc(list);
+    vorn_gridlist_free(list);
 }
 
 TEST_F(Grids, LegacyLoaderReadsACtableWithItsCells) {
@@ -440,28 +440,54 @@ TEST_F(Grids, DamagedHeadersAreRejected) {
     EXPECT_EQ(files.open_handles(), 0);
 }
 
-TEST_F(Grids, DamageAfterTheFirstSubGridKeepsTheGridsBeforeIt) {
+// Damage in any sub-file refuses the whole file: the grids before it alone would shift a missing
+// sub-grid's points by their parent and report success. A list that requires the file fails, and
+// a transform through it fails with -38 instead of shifting a point of the lost child's area.
+TEST_F(Grids, DamageInALaterSubGridRefusesTheFile) {
     const ShiftGrid g = base_grid();
     const ShiftGrid second = grid_of(-90, 40, 1, 1, 3, 3, east_b, north_b);
+    const ShiftGrid child = grid_of(-99.5, 40.25, 0.25, 0.25, 3, 3, east_b, north_b);
     std::string bytes = vorn_test::ntv2_bytes({{"FIRST", "NONE", g}, {"SECOND", "NONE", second}}, false);
+    const std::string nested = vorn_test::ntv2_bytes({{"FIRST", "NONE", g}, {"CHILD", "FIRST", child}}, false);
     const size_t second_header = vorn_test::ntv2_first_subheader + 176 + 20 * 16;
     struct {
         const char *what;
         std::string bytes;
-    } cases[] = {{"GS_COUNT", bytes}, {"truncated", bytes.substr(0, second_header + 100)}, {"sub-file count", bytes}};
+    } cases[] = {{"GS_COUNT", bytes},
+                 {"truncated", bytes.substr(0, second_header + 100)},
+                 {"sub-file count", bytes},
+                 {"child's cells cut short", nested.substr(0, nested.size() - 40)},
+                 {"child's header cut short", nested.substr(0, second_header + 100)}};
     vorn_test::poke_int32(cases[0].bytes, second_header + vorn_test::ntv2_gs_count, 8, false);
     vorn_test::poke_int32(cases[2].bytes, 40, 1000000, false);
     for (auto &c : cases) {
         const std::string name = std::string("partial-") + c.what;
         files.add(name, c.bytes);
         VORN_GRIDINFO *gi = vorn_gridinfo_init(ctx.get(), name.c_str());
-        ASSERT_NE(gi->ct, nullptr) << c.what;
-        EXPECT_STREQ(gi->ct->id, "FIRST   ");
+        ASSERT_NE(gi, nullptr) << c.what;
+        EXPECT_EQ(gi->ct, nullptr) << c.what;
+        EXPECT_EQ(gi->next, nullptr) << c.what;
+        EXPECT_EQ(gi->child, nullptr) << c.what;
         EXPECT_EQ(vorn_ctx_get_errno(ctx.get()), VORN_ERR_GRID_LOAD) << c.what;
-        EXPECT_EQ(gi->next == nullptr, strcmp(c.what, "sub-file count") != 0) << c.what;
-        EXPECT_EQ(vorn_gridinfo_load(ctx.get(), gi), 1) << c.what;
-        free_chain(ctx.get(), gi);
+        EXPECT_EQ(vorn_gridinfo_load(ctx.get(), gi), 0) << c.what;
+        vorn_gridinfo_free(ctx.get(), gi);
+        int code = 0;
+        const Point in_child{-99.3, 40.5};
+        const LP lp = shift(name, in_child, 0, &code);
+        EXPECT_EQ(code, VORN_ERR_GRID_LOAD) << c.what;
+        EXPECT_EQ(lp.lam, in_child.lon * D2R) << c.what;
+        vorn_test::Object P(vorn_init_plus(("+vorn=latlong +ellps=clrk66 +nadgrids=" + name).c_str()));
+        vorn_test::Object W(vorn_init_plus("+vorn=latlong +datum=WGS84"));
+        ASSERT_TRUE(P && W);
+        vorn_set_ctx(P.get(), ctx.get());
+        vorn_set_ctx(W.get(), ctx.get());
+        double x = in_child.lon * D2R, y = in_child.lat * D2R, z = 0;
+        EXPECT_EQ(vorn_transform(P.get(), W.get(), 1, 1, &x, &y, &z), VORN_ERR_GRID_LOAD) << c.what;
     }
+    // The whole nested file serves the child's area from the child.
+    files.add("nested.gsb", nested);
+    const LP lp = shift("nested.gsb", Point{-99.3, 40.5});
+    EXPECT_NEAR(lp.lam, expected_shift(child, east_b, north_b, Point{-99.3, 40.5}).lam, cell_tolerance);
     // A sub-grid naming a parent that is not there joins the top level.
     files.add("orphan.gsb", vorn_test::ntv2_bytes({{"FIRST", "NONE", g}, {"SECOND", "NOBODY", second}}, true));
     VORN_GRIDINFO *gi = vorn_gridinfo_init(ctx.get(), "orphan.gsb");
@@ -488,7 +514,7 @@ TEST_F(Grids, AFileThatShrinksAfterItsHeaderFailsToLoad) {
         EXPECT_EQ(vorn_gridinfo_load(ctx.get(), list[0]), 0) << format;
         files.add(name, bytes);
         EXPECT_EQ(vorn_gridinfo_load(ctx.get(), list[0]), 1) << format << ": a later use tries again";
-        vorn_dealloc(list);
+        vorn_gridlist_free(list);
     }
     EXPECT_EQ(files.open_handles(), 0);
 }
@@ -513,7 +539,7 @@ TEST_F(Grids, DebugNotesGoToTheContextsLogger) {
         EXPECT_EQ(count_lines(note), level >= LOG_LEVEL_DEBUG_MAJOR ? 1 : 0) << level;
     }
     unsetenv("VORN_DEBUG");
-    vorn_dealloc(list);
+    vorn_gridlist_free(list);
 }
 
 TEST_F(Grids, ExhaustedMemoryLeavesNothingBehind) {
@@ -593,6 +619,35 @@ TEST_F(Grids, GeoidHeightsInterpolateTheWrittenValues) {
             EXPECT_NEAR(z, 100 + (inverse ? -1 : 1) * height_field(c.u, c.v), 1e-12) << c.u << "," << c.v;
         }
     EXPECT_EQ(P->vgridlist_geoid_count, 1);
+}
+
+// Points exactly on a grid's last column or row are inside it, though the sum of the steps from
+// the first node rounds short of them (5 + 10 x 0.1 degrees in radians falls 1.4e-17 below 6).
+TEST_F(Grids, PointsOnTheLastNodesOfAGridAreInside) {
+    vorn_test::HeightGrid h{5, 45, 0.1, 0.1, 11, 11, {}};
+    for (int r = 0; r < h.rows; ++r)
+        for (int c = 0; c < h.columns; ++c) h.values.push_back(height_at(c, r));
+    files.add("tenth.gtx", vorn_test::gtx_bytes(h));
+    files.add("tenth.ct2", write_format("ctable2", grid_of(5, 45, 0.1, 0.1, 11, 11, east_a, north_a)));
+    vorn_test::Object P(vorn_init_plus("+vorn=latlong +ellps=WGS84 +geoidgrids=tenth.gtx"));
+    ASSERT_NE(P, nullptr);
+    vorn_set_ctx(P.get(), ctx.get());
+    const struct {
+        double lon, lat;
+        int c, r;  // the node
+    } cases[] = {{6, 45.5, 10, 5}, {5.5, 46, 5, 10}, {6, 46, 10, 10}, {5, 45, 0, 0}, {6, 45, 10, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.lon) + " " + std::to_string(c.lat));
+        double x = c.lon * D2R, y = c.lat * D2R, z = 0;
+        EXPECT_EQ(vorn_apply_vgridshift(P.get(), "sgeoidgrids", &P->vgridlist_geoid, &P->vgridlist_geoid_count, 0, 1, 1,
+                                        &x, &y, &z),
+                  0);
+        EXPECT_NEAR(z, height_at(c.c, c.r), 1e-9);
+        int code = -1;
+        const LP lp = shift("tenth.ct2", Point{c.lon, c.lat}, 0, &code);
+        EXPECT_EQ(code, 0);
+        EXPECT_NEAR(lp.lam, c.lon * D2R + east_a(c.c * 0.1, c.r * 0.1) * SEC, cell_tolerance);
+    }
 }
 
 TEST_F(Grids, GeoidGridsWithoutDataFallThroughToTheNextGrid) {
@@ -810,6 +865,62 @@ TEST_F(Catalogs, TransformsShiftThroughGridsGeoidsAndCatalogs) {
     EXPECT_EQ(vorn_transform(geoid.get(), wgs84.get(), 1, 1, &x, &y, &z), VORN_ERR_OUTSIDE_GRIDS);
 }
 
+// Objects that have used their grids keep them when the cache is emptied (under AddressSanitizer a
+// freed grid would be reported): the same results afterwards, without reading the files again,
+// while a new object reads them afresh and agrees.
+TEST_F(Catalogs, ObjectsKeepTheirGridsWhenTheCacheIsEmptied) {
+    files.add("kept.gsb", write_format("ntv2", base_grid()));
+    files.add("kept.gtx", vorn_test::gtx_bytes(height_grid(-100, 40)));
+    auto object = [&](const char *def) {
+        vorn_test::Object P(vorn_init_plus(def));
+        EXPECT_NE(P, nullptr) << def;
+        if (P) vorn_set_ctx(P.get(), ctx.get());
+        return P;
+    };
+    const char *const defs[] = {
+        "+vorn=latlong +ellps=clrk66 +nadgrids=kept.gsb",
+        "+vorn=latlong +datum=WGS84 +geoidgrids=kept.gtx",
+        "+vorn=latlong +ellps=clrk66 +catalog=cat.txt +date=2005",
+    };
+    vorn_test::Object wgs84 = object("+vorn=latlong +datum=WGS84");
+    const Point p{-99.3, 40.6};
+    auto through = [&](VORN from, double out[3]) {
+        out[0] = p.lon * D2R, out[1] = p.lat * D2R, out[2] = 10;
+        return vorn_transform(from, wgs84.get(), 1, 1, &out[0], &out[1], &out[2]);
+    };
+    for (const char *def : defs) {
+        SCOPED_TRACE(def);
+        vorn_test::Object P = object(def);
+        double first[3], again[3], fresh[3];
+        ASSERT_EQ(through(P.get(), first), 0);
+        ASSERT_NE(first[0] + first[1] + first[2], p.lon * D2R + p.lat * D2R + 10) << "the point was shifted";
+        vorn_deallocate_grids();
+        const int opens = files.opens();
+        EXPECT_EQ(through(P.get(), again), 0);
+        EXPECT_EQ(files.opens(), opens);
+        vorn_test::Object Q = object(def);
+        EXPECT_EQ(through(Q.get(), fresh), 0);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(again[i], first[i]) << i;
+            EXPECT_EQ(fresh[i], first[i]) << i;
+        }
+        // The object outlives a second emptying and the cache's new descriptors too.
+        vorn_deallocate_grids();
+        Q.reset();
+        EXPECT_EQ(through(P.get(), again), 0);
+        EXPECT_EQ(again[0], first[0]);
+    }
+    // A list of the caller's holds its grids in the same way.
+    int count = 0;
+    VORN_GRIDINFO **list = vorn_gridlist_from_nadgrids(ctx.get(), "kept.gsb", &count);
+    ASSERT_EQ(count, 1);
+    vorn_deallocate_grids();
+    double x = p.lon * D2R, y = p.lat * D2R;
+    EXPECT_EQ(vorn_apply_gridshift_3(ctx.get(), list, count, 0, 1, 1, &x, &y), 0);
+    EXPECT_NEAR(x, expected_shift(base_grid(), east_a, north_a, p).lam, cell_tolerance);
+    vorn_gridlist_free(list);
+}
+
 TEST(GridThreads, SeparateContextsShareOneLoadOfTheGrids) {
     vorn_test::TempDir dir;
     const ShiftGrid g = base_grid();
@@ -836,7 +947,7 @@ TEST(GridThreads, SeparateContextsShareOneLoadOfTheGrids) {
     int count = 0;
     VORN_GRIDINFO **list = vorn_gridlist_from_nadgrids(nullptr, file.c_str(), &count);
     EXPECT_EQ(count, 1) << "one descriptor for the name, whichever thread read it";
-    vorn_dealloc(list);
+    vorn_gridlist_free(list);
     vorn_deallocate_grids();
 }
 

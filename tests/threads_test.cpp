@@ -188,7 +188,7 @@ TEST(Threads, FirstGridLoadsThroughTransformsAgree) {
         int count = 0;
         VORN_GRIDINFO **list = vorn_gridlist_from_nadgrids(nullptr, c.file.c_str(), &count);
         EXPECT_EQ(count, 1) << c.format << ": one descriptor, whichever thread read the file";
-        vorn_dealloc(list);
+        vorn_gridlist_free(list);
 
         vorn_deallocate_grids();
         std::vector<double> wx, wy, wbx, wby;
@@ -204,6 +204,74 @@ TEST(Threads, FirstGridLoadsThroughTransformsAgree) {
             EXPECT_NEAR(wbx[i], lon0[i], 1e-12) << c.format << " " << i;
             EXPECT_NEAR(wby[i], lat0[i], 1e-12) << c.format << " " << i;
         }
+    }
+    vorn_deallocate_grids();
+}
+
+// One thread empties the grid cache over and over while others build objects naming a shift grid
+// and a geoid grid and transform through them: every transform succeeds with the results of one
+// thread alone, and no grid is freed under a thread that uses it (the sanitizer builds check the
+// memory and the ordering).
+TEST(Threads, GridCacheEmptiedAcrossThreads) {
+    constexpr double D2R = 0.017453292519943295;
+    auto east = [](double lon, double lat) { return 1.5 + 0.8 * (lon + 100) - 1.2 * (lat - 40); };
+    auto north = [](double lon, double lat) { return -0.75 + 0.5 * (lon + 100) + 0.9 * (lat - 40); };
+    const vorn_test::ShiftGrid g = vorn_test::make_shift_grid(-100, 40, 0.5, 0.25, 9, 9, east, north);
+    vorn_test::HeightGrid h{-100, 40, 0.5, 0.5, 9, 5, {}};
+    for (int i = 0; i < h.columns * h.rows; ++i) h.values.push_back(float(20 + i % 7));
+    vorn_test::TempDir dir;
+    const std::string shift = dir.write("emptied.gsb", vorn_test::ntv2_bytes({{"MAIN", "NONE", g}}, false));
+    const std::string geoid = dir.write("emptied.gtx", vorn_test::gtx_bytes(h));
+    const std::string from_def = "+vorn=latlong +ellps=clrk66 +nadgrids=" + shift + " +geoidgrids=" + geoid;
+    std::vector<double> lon0, lat0;
+    for (int i = 0; i < 40; ++i) {
+        lon0.push_back((-99.9 + 0.09 * i) * D2R);
+        lat0.push_back((40.1 + 0.04 * i) * D2R);
+    }
+    // Forward through both grids with objects of the caller's, `rounds` times on the same objects.
+    auto run = [&](int rounds, std::vector<double> &out) {
+        vorn_test::Context ctx(vorn_ctx_alloc());
+        vorn_test::Object from(vorn_init_plus_ctx(ctx.get(), from_def.c_str()));
+        vorn_test::Object to(vorn_init_plus_ctx(ctx.get(), "+vorn=latlong +datum=WGS84"));
+        if (!from || !to) return -1;
+        for (int r = 0; r < rounds; ++r) {
+            std::vector<double> x = lon0, y = lat0, z(lon0.size(), 5.0);
+            const int code = vorn_transform(from.get(), to.get(), long(x.size()), 1, x.data(), y.data(), z.data());
+            if (code) return code;
+            out = x;
+            out.insert(out.end(), y.begin(), y.end());
+            out.insert(out.end(), z.begin(), z.end());
+        }
+        return 0;
+    };
+    std::vector<double> want;
+    ASSERT_EQ(run(1, want), 0);
+    std::atomic<bool> done{false};
+    std::vector<std::vector<double>> got(kThreads);
+    std::vector<int> code(kThreads, 0), mismatches(kThreads, 0);
+    StartLine start(kThreads + 1);
+    std::thread emptier([&] {
+        start.arrive_and_wait();
+        while (!done.load()) {
+            vorn_deallocate_grids();
+            std::this_thread::yield();
+        }
+    });
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+        workers.emplace_back([&, t] {
+            start.arrive_and_wait();
+            for (int i = 0; i < 50 && code[t] == 0; ++i) {
+                code[t] = run(3, got[t]);
+                if (code[t] == 0 && got[t] != want) ++mismatches[t];
+            }
+        });
+    for (auto &w : workers) w.join();
+    done = true;
+    emptier.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(code[t], 0) << "thread " << t;
+        EXPECT_EQ(mismatches[t], 0) << "thread " << t;
     }
     vorn_deallocate_grids();
 }

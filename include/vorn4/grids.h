@@ -63,7 +63,7 @@ typedef struct _VORN_GridCatalog {
 /* Grid files. */
 VORN_API VORN_GRIDINFO *vorn_gridinfo_init(vornCtx ctx, const char *gridname); /* descriptor tree of a grid name, "missing" when not found; null only without memory */
 VORN_API int vorn_gridinfo_load(vornCtx ctx, VORN_GRIDINFO *gi);               /* 1 when the cells are present afterwards, 0 (-38 on ctx, ENOMEM without memory) on failure */
-VORN_API void vorn_gridinfo_free(vornCtx ctx, VORN_GRIDINFO *gi);              /* frees gi and its children, not its next siblings; null allowed */
+VORN_API void vorn_gridinfo_free(vornCtx ctx, VORN_GRIDINFO *gi);              /* lets go of the caller's hold on gi: frees gi and its children, not its next siblings, once no grid list holds it; null allowed */
 VORN_API CTABLE *nad_ctable_init(vornCtx ctx, PAFile fid);                     /* header of a ctable file, or null */
 VORN_API int nad_ctable_load(vornCtx ctx, CTABLE *ct, PAFile fid);             /* cells of a ctable file: 1, or 0 with -38 (ENOMEM without memory) */
 VORN_API CTABLE *nad_ctable2_init(vornCtx ctx, PAFile fid);                    /* header of a ctable2 file, or null */
@@ -72,8 +72,14 @@ VORN_API CTABLE *nad_init(vornCtx ctx, char *name);                            /
 VORN_API void nad_free(CTABLE *ct);                                             /* frees the cells and the record; null allowed */
 
 /* Grid lists, the grid cache and horizontal shifts. */
-VORN_API VORN_GRIDINFO **vorn_gridlist_from_nadgrids(vornCtx ctx, const char *nadgrids, int *grid_count); /* null-terminated list of cached grids ('@' names optional), or null */
-VORN_API void vorn_deallocate_grids(void);                                      /* empties the grid cache */
+VORN_API VORN_GRIDINFO **vorn_gridlist_from_nadgrids(vornCtx ctx, const char *nadgrids, int *grid_count); /* null-terminated list of cached grids ('@' names optional), or null; the list holds its grids until vorn_gridlist_free */
+VORN_API void vorn_gridlist_free(VORN_GRIDINFO **list);                         /* releases a list of vorn_gridlist_from_nadgrids and its holds on the grids; null allowed; thread-safe */
+/* Empties the grid cache: names asked for later are read from their files again. Grids that objects,
+ * grid lists and catalogs hold stay valid until their last holder lets go (vorn_free,
+ * vorn_gridlist_free, vorn_gc_unloadall), so the call may run while other threads transform with
+ * objects of their own, build objects or read grid lists; it must not race with a use of a
+ * descriptor that no list holds (from vorn_gridinfo_init it belongs to the caller). */
+VORN_API void vorn_deallocate_grids(void);
 VORN_API int vorn_apply_gridshift(vornCtx ctx, const char *nadgrids, int inverse, long point_count,
                                   int point_offset, double *x, double *y, double *z); /* shift by a list text: 0 or a code */
 VORN_API int vorn_apply_gridshift_2(VORN defn, int inverse, long point_count, int point_offset, double *x,

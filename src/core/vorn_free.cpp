@@ -1,5 +1,6 @@
 // Release of objects, and the helpers of the projection entry protocol.
 #include "core/vorn_internal.h"
+#include "vorn4/grids.h"
 
 #include <errno.h>
 
@@ -10,9 +11,9 @@ extern "C" VORN_API void vorn_free(VORN P) {
         vorn_dalloc(t);
     }
     P->params = nullptr;
-    // Only the arrays: the grid descriptors belong to the process-wide grid cache.
-    vorn_dealloc(P->gridlist);
-    vorn_dealloc(P->vgridlist_geoid);
+    // The lists' holds on their grids go with them; the cache keeps its own.
+    vorn_gridlist_free(P->gridlist);
+    vorn_gridlist_free(P->vgridlist_geoid);
     vorn_dealloc(P->catalog_name);
     vorn_free_warnings(P);
     P->pfree(P);

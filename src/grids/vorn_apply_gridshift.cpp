@@ -39,11 +39,11 @@ extern "C" VORN_API int vorn_apply_gridshift(vornCtx ctx, const char *nadgrids, 
     int grid_count = 0;
     VORN_GRIDINFO **gridlist = vorn_gridlist_from_nadgrids(ctx, nadgrids, &grid_count);
     if (!gridlist || grid_count == 0) {
-        vorn_dealloc(gridlist);
+        vorn_gridlist_free(gridlist);
         return vorn_ctx_get_errno(ctx);
     }
     const int ret = vorn_apply_gridshift_3(ctx, gridlist, grid_count, inverse, point_count, point_offset, x, y);
-    vorn_dealloc(gridlist);
+    vorn_gridlist_free(gridlist);
     return ret;
 }
 

@@ -24,7 +24,10 @@ bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' |
 
 void free_catalog(VORN_GridCatalog *catalog) {
     if (!catalog) return;
-    for (int i = 0; i < catalog->entry_count; ++i) vorn_dealloc(catalog->entries[i].definition);
+    for (int i = 0; i < catalog->entry_count; ++i) {
+        vorn_dealloc(catalog->entries[i].definition);
+        vorn_gridinfo_free(nullptr, catalog->entries[i].gridinfo);
+    }
     vorn_dealloc(catalog->entries);
     vorn_dealloc(catalog->catalog_name);
     vorn_dealloc(catalog);
@@ -46,12 +49,14 @@ VORN_GRIDINFO *resolve(vornCtx ctx, VORN_GridCatalogEntry *entry) {
         int count = 0;
         VORN_GRIDINFO **list = vorn_gridlist_from_nadgrids(ctx, entry->definition, &count);
         if (list && count == 1) {
+            // The entry keeps the list's hold on its grid.
             gi = list[0];
+            list[0] = nullptr;
             __atomic_store_n(&entry->gridinfo, gi, __ATOMIC_RELEASE);
         } else if (vorn_ctx_get_errno(ctx) != ENOMEM) {
             __atomic_store_n(&entry->available, -1, __ATOMIC_RELAXED);
         }
-        vorn_dealloc(list);
+        vorn_gridlist_free(list);
     }
     vorn_release_lock();
     return gi;

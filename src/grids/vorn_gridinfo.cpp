@@ -4,11 +4,22 @@
 
 #include <errno.h>
 #include <limits.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 namespace {
 constexpr size_t recognition_bytes = 160;
+
+// A descriptor with the count of its holders (the grid cache, each grid list and catalog entry,
+// a parent for its sub-grids, the caller of vorn_gridinfo_init): the memory goes with the last.
+struct grid_block {
+    VORN_GRIDINFO gi;
+    int refs;
+};
+static_assert(offsetof(grid_block, gi) == 0, "a descriptor's address is its block's");
+
+grid_block *block_of(VORN_GRIDINFO *gi) { return reinterpret_cast<grid_block *>(gi); }
 
 char *copy_text(const char *s) {
     const size_t n = strlen(s) + 1;
@@ -76,6 +87,18 @@ long long vorn_grid_node_count(double a, double b, double inc) {
 
 CTABLE *vorn_ctable_new() { return static_cast<CTABLE *>(vorn_calloc(1, sizeof(CTABLE))); }
 
+VORN_GRIDINFO *vorn_gridinfo_new() {
+    auto *b = static_cast<grid_block *>(vorn_calloc(1, sizeof(grid_block)));
+    if (!b) return nullptr;
+    b->refs = 1;
+    return &b->gi;
+}
+
+VORN_GRIDINFO *vorn_gridinfo_retain(VORN_GRIDINFO *gi) {
+    __atomic_add_fetch(&block_of(gi)->refs, 1, __ATOMIC_RELAXED);
+    return gi;
+}
+
 extern "C" VORN_API VORN_GRIDINFO *vorn_gridinfo_init(vornCtx ctx, const char *gridname) {
     ctx = ctx ? ctx : vorn_get_default_ctx();
     __atomic_store_n(&vorn_errno, 0, __ATOMIC_RELAXED);  // a slot other threads write too
@@ -84,7 +107,7 @@ extern "C" VORN_API VORN_GRIDINFO *vorn_gridinfo_init(vornCtx ctx, const char *g
 
     // Running short of memory anywhere gives no descriptor: one without header would be cached as a
     // grid that failed for good.
-    auto *gi = static_cast<VORN_GRIDINFO *>(vorn_calloc(1, sizeof(VORN_GRIDINFO)));
+    VORN_GRIDINFO *gi = vorn_gridinfo_new();
     if (!gi) return no_memory(ctx, nullptr);
     gi->gridname = copy_text(gridname ? gridname : "");
     if (!gi->gridname) return no_memory(ctx, gi);
@@ -177,6 +200,9 @@ extern "C" VORN_API int vorn_gridinfo_load(vornCtx ctx, VORN_GRIDINFO *gi) {
 
 extern "C" VORN_API void vorn_gridinfo_free(vornCtx ctx, VORN_GRIDINFO *gi) {
     if (!gi) return;
+    // The holder that lets go last releases; the others' uses need no lock. Acquire so that the
+    // release sees every write its holders made (the cells a load published among them).
+    if (__atomic_sub_fetch(&block_of(gi)->refs, 1, __ATOMIC_ACQ_REL) != 0) return;
     // Children of one parent are released along their sibling chain; only nesting recurses, and the
     // readers bound it.
     VORN_GRIDINFO *child = gi->child;

@@ -36,6 +36,7 @@ Found add_cached(const char *name, VORN_GRIDINFO ***list, int *count, int *capac
         if (strcmp(gi->gridname, name) != 0) continue;
         if (!gi->ct) return Found::failed;
         if (!list_append(list, count, capacity, gi)) return Found::no_memory;
+        vorn_gridinfo_retain(gi);  // the list's own hold: emptying the cache leaves it the grid
         found = Found::added;
     }
     return found;
@@ -66,7 +67,7 @@ extern "C" VORN_API VORN_GRIDINFO **vorn_gridlist_from_nadgrids(vornCtx ctx, con
         if (len > max_name) {
             vorn_ctx_set_errno(ctx, VORN_ERR_GRID_LOAD);
             vorn_release_lock();
-            vorn_dealloc(list);
+            vorn_gridlist_free(list);
             return nullptr;
         }
         memcpy(name, s, len);
@@ -89,13 +90,16 @@ extern "C" VORN_API VORN_GRIDINFO **vorn_gridlist_from_nadgrids(vornCtx ctx, con
         if (found == Found::no_memory || (found != Found::added && !optional)) {
             vorn_ctx_set_errno(ctx, found == Found::no_memory ? ENOMEM : VORN_ERR_GRID_LOAD);
             vorn_release_lock();
-            vorn_dealloc(list);
+            vorn_gridlist_free(list);
             return nullptr;
         }
         // A matched name added its grids; an optional one that failed is skipped, leaving no trace.
         if (found != Found::added) {
             // Grids of a failed name added before its headerless descriptor was met are dropped.
-            while (count > 0 && strcmp(list[count - 1]->gridname, name) == 0) list[--count] = nullptr;
+            while (count > 0 && strcmp(list[count - 1]->gridname, name) == 0) {
+                vorn_gridinfo_free(ctx, list[--count]);
+                list[count] = nullptr;
+            }
         }
         __atomic_store_n(&vorn_errno, 0, __ATOMIC_RELAXED);  // a slot other threads write too
     }
@@ -105,6 +109,14 @@ extern "C" VORN_API VORN_GRIDINFO **vorn_gridlist_from_nadgrids(vornCtx ctx, con
     return list;
 }
 
+extern "C" VORN_API void vorn_gridlist_free(VORN_GRIDINFO **list) {
+    if (!list) return;
+    vornCtx ctx = vorn_get_default_ctx();
+    for (VORN_GRIDINFO **g = list; *g; ++g) vorn_gridinfo_free(ctx, *g);
+    vorn_dealloc(list);
+}
+
+// The cache lets go of its descriptors; those that lists still hold stay until the last list does.
 extern "C" VORN_API void vorn_deallocate_grids(void) {
     vorn_acquire_lock();
     VORN_GRIDINFO *head = grid_list;

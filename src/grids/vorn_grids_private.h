@@ -101,6 +101,13 @@ long long vorn_grid_node_count(double a, double b, double inc);
 // A zeroed CTABLE, or null.
 CTABLE *vorn_ctable_new();
 
+// A zeroed descriptor with one holder, or null; vorn_gridinfo_free lets go of one holder's
+// reference and releases the descriptor with the last. Every holder took its reference from
+// one it already had (or from the cache, under the lock), so a count never rises from 0.
+VORN_GRIDINFO *vorn_gridinfo_new();
+// One more holder of gi; gives gi.
+VORN_GRIDINFO *vorn_gridinfo_retain(VORN_GRIDINFO *gi);
+
 // Header readers of the formats recognised by vorn_gridinfo_init: fill gi (ct, format, grid_offset,
 // and for NTv2 its sub-grid tree) from fid positioned at 0; failures set -38 and leave ct null, an
 // allocation that fails sets ENOMEM.
