@@ -3,6 +3,7 @@
 // evaluation range, printing, the host driver and allocation failures.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -163,6 +164,15 @@ TEST(Approx, AllocationFailuresGiveNull) {
             vorn_free_tseries(T);
         }
     }
+    // The library's own entry points hold the node counts to the driver's bound, before allocating.
+    const long big = vorn_test::count_allocations([&] {
+        errno = 0;
+        EXPECT_EQ(mk_cheby(vornUV{0, 0}, vornUV{1, 1}, 1e-12, &resid, cubic, 1000000, 1000000, 0), nullptr);
+        EXPECT_EQ(errno, EINVAL);
+        EXPECT_EQ(mk_cheby(vornUV{0, 0}, vornUV{1, 1}, 1e-12, &resid, cubic, 4, VORN_CHEBY_MAX_NODES + 1, 1), nullptr);
+        EXPECT_EQ(bchgen(vornUV{0, 0}, vornUV{1, 1}, VORN_CHEBY_MAX_NODES + 1, 4, nullptr, cubic), 1);
+    });
+    EXPECT_EQ(big, 0);
     void **v;
     {
         vorn_test::AllocationFailure fail(3);
@@ -248,6 +258,10 @@ TEST(Approx, MalformedRequestsAreRefusedWithTheirReason) {
          "approx. work dimensions (1000000 1000000) too large: at most 256 nodes along each axis"},
         {"10,20,30,40,-3,257,2", VORN_APPROX_BAD_REQUEST,
          "approx. work dimensions (257 2) too large: at most 256 nodes along each axis"},
+        // Counts beyond int stay beyond the limits instead of wrapping to 10 and -6.
+        {"10,20,30,40,-3,4294967306,8", VORN_APPROX_BAD_REQUEST,
+         "approx. work dimensions (2147483647 8) too large: at most 256 nodes along each axis"},
+        {"10,20,30,40,-3,8,-4294967302", VORN_APPROX_BAD_REQUEST, "approx. work dimensions (8 -2147483648) too small"},
         // The pole is beyond Mercator's reach: a node there has no value.
         {"10,20,80,90.5,-3,4,4", VORN_APPROX_FAILED, "generation of approx failed"},
     };

@@ -96,15 +96,17 @@ VORN_API void *vector1(int nvals, int size);
 VORN_API void **vector2(int nrows, int ncols, int size);
 /* Frees the rows of v (last to first) and v; nothing for null. */
 VORN_API void freev2(void **v, int nrows);
-/* Chebyshev coefficients of func over the rectangle from corner a to corner b at nu x nv nodes, into
- * the nu x nv array f; 0, or 1 when func gives HUGE_VAL at a node or memory runs out. */
+/* Chebyshev coefficients of func over the rectangle from corner a to corner b at nu x nv nodes (1 to
+ * VORN_CHEBY_MAX_NODES each), into the nu x nv array f; 0, or 1 for other counts, when func gives
+ * HUGE_VAL at a node or memory runs out. */
 VORN_API int bchgen(vornUV a, vornUV b, int nu, int nv, vornUV **f, vornUV (*func)(vornUV));
 /* The Chebyshev coefficients of c (over corners a, b) in place into power-series coefficients in the
  * untransformed variables; 1, or 0 for nu < 1, nv < 1 or out of memory. */
 VORN_API int bch2bps(vornUV a, vornUV b, vornUV **c, int nu, int nv);
-/* The series of func over corners a, b with coefficients below res dropped (Chebyshev form, or power
- * form when power is set); resid receives the sums of the dropped magnitudes (u negated when res
- * could not be met); null on failure. Release with vorn_free_tseries. */
+/* The series of func over corners a, b at nu x nv nodes (1 to VORN_CHEBY_MAX_NODES each; others give
+ * null with errno EINVAL) with coefficients below res dropped (Chebyshev form, or power form when
+ * power is set); resid receives the sums of the dropped magnitudes (u negated when res could not be
+ * met); null on failure. Release with vorn_free_tseries. */
 VORN_API Tseries *mk_cheby(vornUV a, vornUV b, double res, vornUV *resid, vornUV (*func)(vornUV), int nu, int nv,
                            int power);
 /* Releases a series of mk_cheby; nothing for null. */
@@ -118,7 +120,8 @@ VORN_API vornUV bpseval(vornUV in, Tseries *T);
 VORN_API vornUV biveval(vornUV in, Tseries *T);
 /* Writes T to file, coefficients with the first 17 characters of the printf format fmt. */
 VORN_API void p_series(Tseries *T, FILE *file, char *fmt);
-/* Largest node count along either axis that gen_cheb accepts: the work grows as the cube of it. */
+/* Largest node count along either axis that gen_cheb, mk_cheby and bchgen accept: the work grows as
+ * the cube of it. */
 #define VORN_CHEBY_MAX_NODES 256
 /* Results of gen_cheb. */
 enum { VORN_APPROX_OK = 0, VORN_APPROX_BAD_REQUEST = 1, VORN_APPROX_FAILED = 2 };

@@ -3,7 +3,8 @@
 #include "core/vorn_internal.h"
 
 extern "C" VORN_API int bchgen(vornUV a, vornUV b, int nu, int nv, vornUV **f, vornUV (*func)(vornUV)) {
-    if (nu < 1 || nv < 1) return 1;
+    // The work grows as the cube of the counts.
+    if (nu < 1 || nv < 1 || nu > VORN_CHEBY_MAX_NODES || nv > VORN_CHEBY_MAX_NODES) return 1;
     const vornUV bma = {0.5 * (b.u - a.u), 0.5 * (b.v - a.v)};
     const vornUV bpa = {0.5 * (b.u + a.u), 0.5 * (b.v + a.v)};
     for (int i = 0; i < nu; ++i) {

@@ -4,6 +4,7 @@
 #include "core/vorn_internal.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -16,7 +17,8 @@ char *optional_int(char *p, int *value) {
     ++p;
     char *end = nullptr;
     const long v = strtol(p, &end, 10);
-    if (end != p) *value = static_cast<int>(v);
+    // A count beyond int stays beyond the limits, rather than wrapping to an acceptable one.
+    if (end != p) *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
     return end;
 }
 

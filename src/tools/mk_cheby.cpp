@@ -2,6 +2,8 @@
 #include "vorn4/tools.h"
 #include "core/vorn_internal.h"
 
+#include <errno.h>
+
 namespace {
 constexpr int TOLERANCE_TRIES = 4;
 constexpr double EVAL_MARGIN = 1.00001;  // normalised magnitude still taken as inside
@@ -112,7 +114,11 @@ extern "C" VORN_API void vorn_free_tseries(Tseries *T) {
 
 extern "C" VORN_API Tseries *mk_cheby(vornUV a, vornUV b, double res, vornUV *resid, vornUV (*func)(vornUV), int nu,
                                       int nv, int power) {
-    if (nu < 1 || nv < 1) return nullptr;
+    // Memory grows as the product of the counts and the work as their cube.
+    if (nu < 1 || nv < 1 || nu > VORN_CHEBY_MAX_NODES || nv > VORN_CHEBY_MAX_NODES) {
+        errno = EINVAL;
+        return nullptr;
+    }
     auto **w = reinterpret_cast<vornUV **>(vector2(nu, nv, sizeof(vornUV)));
     auto *ncu = static_cast<int *>(vector1(nu, sizeof(int)));
     auto *ncv = static_cast<int *>(vector1(nu, sizeof(int)));
