@@ -26,7 +26,14 @@ install(FILES ${PROJECT_SOURCE_DIR}/libshape/source/ShpImporter.h DESTINATION ${
 # The JNI methods need only jni.h; they are built whenever it is found, so the 32-bit library the
 # application loads has them even where no JVM of that width can run the Java tests.
 # Without JAVA_HOME the JDK is the one whose javac is on the path (Debian has no default-java link).
-if(NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
+# Android's sysroot has its own self-contained jni.h and no JVM to find.
+if(ANDROID)
+  find_path(VORN_ANDROID_JNI_INCLUDE_DIR jni.h)
+  if(VORN_ANDROID_JNI_INCLUDE_DIR)
+    set(JAVA_INCLUDE_PATH ${VORN_ANDROID_JNI_INCLUDE_DIR})
+    set(JAVA_INCLUDE_PATH2 ${VORN_ANDROID_JNI_INCLUDE_DIR})
+  endif()
+elseif(NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
   find_program(VORN_JAVAC_EXECUTABLE javac)
   if(VORN_JAVAC_EXECUTABLE)
     get_filename_component(_vorn_javac ${VORN_JAVAC_EXECUTABLE} REALPATH)
@@ -34,7 +41,9 @@ if(NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
     get_filename_component(JAVA_HOME ${_vorn_jdk_bin} DIRECTORY)
   endif()
 endif()
-find_package(JNI QUIET)
+if(NOT ANDROID)
+  find_package(JNI QUIET)
+endif()
 if(JAVA_INCLUDE_PATH AND JAVA_INCLUDE_PATH2)
   target_include_directories(vorn4_obj PRIVATE ${JAVA_INCLUDE_PATH} ${JAVA_INCLUDE_PATH2})
   target_compile_definitions(vorn4_obj PRIVATE VORN_HAVE_JNI=1)

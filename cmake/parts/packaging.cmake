@@ -145,6 +145,10 @@ if(VORN_TESTS)
   add_test(NAME bash_completion
     COMMAND ${VORN_BASH} ${PROJECT_SOURCE_DIR}/tests/packaging/completion.sh
             $<TARGET_FILE:vorn> ${PROJECT_SOURCE_DIR}/apps/vorn/completion.bash ${PROJECT_SOURCE_DIR})
+  # The Android toolchain path, configured (not built) with a stand-in NDK.
+  add_test(NAME android_toolchain_configure
+    COMMAND ${VORN_BASH} ${PROJECT_SOURCE_DIR}/tests/packaging/android_configure.sh
+            ${CMAKE_COMMAND} ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/android-configure)
 endif()
 
 # Debian packages through CPack (cpack -G DEB in a build configured for /usr; scripts/package.sh
