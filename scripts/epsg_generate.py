@@ -7,13 +7,18 @@ whose conversion this library reproduces exactly; prints a coverage report.
     epsg_generate.py DATASET_DIR OUTPUT            write OUTPUT
     epsg_generate.py DATASET_DIR OUTPUT --check    fail (status 1) when OUTPUT differs
 
+The dataset's version is read from DATASET_DIR/README.md ("version N.NNN"). OUTPUT is the only
+file written: its directory must exist, and it is replaced whole or not at all.
+
 Python 3 standard library only.
 """
 
 import csv
 import io
 import os
+import re
 import sys
+import tempfile
 from collections import Counter, defaultdict
 from decimal import Decimal, getcontext
 
@@ -61,12 +66,46 @@ PRECISION_PROBES = [("ellipsoid", "7030", "INV_FLATTENING", Decimal("298.2572235
 PARAMETER_PROBES = [(code, "8805", Decimal("0.9996"), "the UTM scale factor") for code in ("16031", "16032")]
 
 
+# The library's Krovak holds the grid's cone: the co-latitude of its axis (0.5286277629901559 rad,
+# 30d17'17.30311") and the pseudo standard parallel 78d30', on the Bessel 1841 ellipsoid.
+KROVAK_CONE_AXIS_COLATITUDE = Decimal("30.288139752777912")
+# The Belgian Lambert's turn of the grid, in degrees (29.2985").
+BELGIUM_ROTATION = Decimal("29.2985") / 3600
+
+
 class Skip(Exception):
-    """A system left out, with the report's reason."""
+    """A system left out, with the report's reason and, for a method, why it is not expressible."""
+
+    def __init__(self, why, detail=None):
+        super().__init__(why)
+        self.detail = detail
+
+
+NOT_EXPRESSIBLE = "method not expressible"
+
+# Why each method the generator leaves out cannot be written exactly in this library's terms.
+METHOD_REASONS = {
+    "1028": "the library's eqc is spherical: on an ellipsoid its northing is a times the latitude, "
+            "not the meridian arc of the method",
+    "1042": "the grid's polynomial correction has no counterpart in the library's krovak",
+    "1043": "the grid's polynomial correction has no counterpart in the library's krovak",
+    "1052": "no projection of the library has the method's formulas (a plane raised to the height "
+            "of its origin)",
+    "1078": "the library has no Equal Earth projection",
+    "9813": "the library's labrd takes Laborde's series for the transverse step, not the method's "
+            "closed form: they part by 2 mm at 3 degrees from the central meridian, 0.2 m at 6",
+    "9832": "the library's aeqd is the geodesic azimuthal equidistant, not the method's series: they "
+            "part by 1 mm at 40 km from the origin, 5 cm at 150 km",
+    "9816": "the grid is a table of kilometre cells counted in grads, not a projection",
+    "9824": "the zone is chosen from each point's longitude and prefixed to the easting; a "
+            "definition holds one zone",
+    "9833": "the library's cass has no hyperbolic term in the northing",
+}
 
 
 def read_table(directory, name):
-    with open(os.path.join(directory, name + ".csv"), encoding="latin-1", newline="") as f:
+    # The tables are Windows-1252 text; a byte that code page leaves undefined is an error.
+    with open(os.path.join(directory, name + ".csv"), encoding="cp1252", newline="") as f:
         return list(csv.DictReader(f))
 
 
@@ -238,14 +277,17 @@ class Conversion:
     def has(self, p):
         return p in self.values and self.values[p][0].strip() != ""
 
+    def missing(self, p):
+        return Skip(NOT_EXPRESSIBLE, "parameter %s is missing" % p)
+
     def angle(self, p):
         if not self.has(p):
-            raise Skip("method not expressible")
+            raise self.missing(p)
         return self.ds.degrees(*self.values[p])
 
     def scale(self, p):
         if not self.has(p):
-            raise Skip("method not expressible")
+            raise self.missing(p)
         v, uom = self.values[p]
         if uom == "9201":
             return num(v)
@@ -256,7 +298,7 @@ class Conversion:
     def length(self, p):
         """Metres of a length parameter (false origins are read in metres by the library)."""
         if not self.has(p):
-            raise Skip("method not expressible")
+            raise self.missing(p)
         v, uom = self.values[p]
         b, c = self.ds.metres_per(uom)
         return num(v) * b / c
@@ -264,6 +306,49 @@ class Conversion:
 
 def tok(key, value):
     return "+%s=%s" % (key, fmt(value))
+
+
+def axis_and_rf(ds, ellipsoid_code):
+    """Semi-major axis in metres and inverse flattening (None for a sphere) of an ellipsoid."""
+    e = ds.ellipsoids[ellipsoid_code]
+    b, c = ds.metres_per(e["UOM_CODE"])
+    a = num(e["SEMI_MAJOR_AXIS"]) * b / c
+    rf = num(e["INV_FLATTENING"]) if e["INV_FLATTENING"].strip() else None
+    if rf is None and e["SEMI_MINOR_AXIS"].strip():
+        minor = num(e["SEMI_MINOR_AXIS"]) * b / c
+        rf = a / (a - minor) if a != minor else None
+    return a, rf
+
+
+def authalic_radius(a, rf):
+    """Radius in metres of the sphere of the ellipsoid's surface area: a sqrt(qp / 2), with
+    qp = 1 + (1 - e2) atanh(e) / e in closed form."""
+    if rf is None:
+        return a
+    f = 1 / rf
+    e2 = f * (2 - f)
+    e = e2.sqrt()
+    atanh_e = ((1 + e) / (1 - e)).ln() / 2
+    return a * ((1 + (1 - e2) * atanh_e / e) / 2).sqrt()
+
+
+def lcc_cone_constant(a, rf, lat_1, lat_2):
+    """Cone constant n of a secant Lambert conformal conic (degrees in), by the library's formulas:
+    ln(m1 / m2) / ln(t1 / t2)."""
+    import math
+    f = 1.0 / float(rf) if rf else 0.0
+    es = f * (2.0 - f)
+    e = math.sqrt(es)
+
+    def m(phi):
+        return math.cos(phi) / math.sqrt(1.0 - es * math.sin(phi) ** 2)
+
+    def t(phi):
+        s = math.sin(phi)
+        return math.tan(0.5 * (math.pi / 2 - phi)) / ((1.0 - e * s) / (1.0 + e * s)) ** (0.5 * e)
+
+    p1, p2 = math.radians(float(lat_1)), math.radians(float(lat_2))
+    return math.log(m(p1) / m(p2)) / math.log(t(p1) / t(p2))
 
 
 def polar_rho_f(a, rf, lat_c):
@@ -318,28 +403,27 @@ def projection_tokens(ds, conv_code, method, unit_uom, ellipsoid_code, is_sphere
     if method == "9810":
         lat0 = cv.angle("8801")
         if abs(lat0) != 90:
-            raise Skip("method not expressible")
+            raise Skip(NOT_EXPRESSIBLE, "the library's stere takes variant A at a pole only")
         return ["+vorn=stere", tok("lat_0", lat0), tok("lon_0", cv.angle("8802")),
                 tok("k_0", cv.scale("8805")), fe(), fn()]
     if method in ("9829", "9830"):
         lat_ts = cv.angle("8832")
         if lat_ts == 0 or abs(lat_ts) >= 90:
-            raise Skip("method not expressible")
+            raise Skip(NOT_EXPRESSIBLE, "a standard parallel at the equator or a pole")
         pole = 90 if lat_ts > 0 else -90
         out = ["+vorn=stere", tok("lat_0", pole), tok("lat_ts", lat_ts), tok("lon_0", cv.angle("8833"))]
         if method == "9829":
             return out + [fe(), fn()]
         # The false origin lies where the standard parallel meets the meridian of origin.
-        e = ds.ellipsoids[ellipsoid_code]
-        b2, c2 = ds.metres_per(e["UOM_CODE"])
-        a = num(e["SEMI_MAJOR_AXIS"]) * b2 / c2
-        rf = num(e["INV_FLATTENING"]) if e["INV_FLATTENING"].strip() else None
-        if rf is None and e["SEMI_MINOR_AXIS"].strip():
-            bb = num(e["SEMI_MINOR_AXIS"]) * b2 / c2
-            rf = a / (a - bb) if a != bb else None
+        a, rf = axis_and_rf(ds, ellipsoid_code)
         rho_f = Decimal(repr(polar_rho_f(a, rf, lat_ts)))
         y0 = cv.length("8827") + (rho_f if pole > 0 else -rho_f)
         return out + [tok("x_0", cv.length("8826")), tok("y_0", y0)]
+    if method == "9815" and cv.angle("8813") == 90 and cv.angle("8814") == 90:
+        # Variant B with the initial line at 90 degrees is the Swiss oblique Mercator. omerc would
+        # place its central meridian through asin of a value at 1, off by up to 1e-8 radians.
+        return ["+vorn=somerc", tok("lat_0", cv.angle("8811")), tok("lon_0", cv.angle("8812")),
+                tok("k_0", cv.scale("8815")), tok("x_0", cv.length("8816")), tok("y_0", cv.length("8817"))]
     if method in ("9812", "9815"):
         out = ["+vorn=omerc", tok("lat_0", cv.angle("8811")), tok("lonc", cv.angle("8812")),
                tok("alpha", cv.angle("8813")), tok("gamma", cv.angle("8814")), tok("k_0", cv.scale("8815"))]
@@ -348,35 +432,87 @@ def projection_tokens(ds, conv_code, method, unit_uom, ellipsoid_code, is_sphere
         return out + [tok("x_0", cv.length("8816")), tok("y_0", cv.length("8817"))]
     if method in ("9819", "1041"):
         # The library's Krovak holds the grid's fixed constants; other values cannot be expressed.
-        fixed = abs(cv.angle("1036") - (30 + Decimal(17) / 60 + Decimal("17.3031") / 3600)) < Decimal("1e-12")
+        fixed = abs(cv.angle("1036") - KROVAK_CONE_AXIS_COLATITUDE) < Decimal("1e-9")
         if not fixed or cv.angle("8818") != Decimal("78.5") or ellipsoid_code != "7004":
-            raise Skip("method not expressible")
+            raise Skip(NOT_EXPRESSIBLE, "a cone or ellipsoid other than the one the library's krovak holds")
         if cv.length("8806") != 0 or cv.length("8807") != 0:
-            raise Skip("method not expressible")
+            raise Skip(NOT_EXPRESSIBLE, "a false origin, which the library's krovak does not turn with its axes")
         out = ["+vorn=krovak", tok("lat_0", cv.angle("8811")), tok("lon_0", cv.angle("8833")),
                tok("k", cv.scale("8819"))]
         return out + (["+czech"] if method == "9819" else [])
+    if method == "1051":
+        # Michigan: the ellipsoid scaled by K multiplies both cone radii, as k_0 does.
+        return ["+vorn=lcc", tok("lat_0", cv.angle("8821")), tok("lon_0", cv.angle("8822")),
+                tok("lat_1", cv.angle("8823")), tok("lat_2", cv.angle("8824")), tok("k_0", cv.scale("1038")),
+                tok("x_0", cv.length("8826")), tok("y_0", cv.length("8827"))]
+    if method == "9803":
+        # Belgium: theta - 29.2985" is n (lambda - lon_0) with the meridian moved by 29.2985" / n.
+        lat_1, lat_2 = cv.angle("8823"), cv.angle("8824")
+        a, rf = axis_and_rf(ds, ellipsoid_code)
+        lon_0 = cv.angle("8822") + BELGIUM_ROTATION / Decimal(repr(lcc_cone_constant(a, rf, lat_1, lat_2)))
+        return ["+vorn=lcc", tok("lat_0", cv.angle("8821")), tok("lon_0", lon_0), tok("lat_1", lat_1),
+                tok("lat_2", lat_2), tok("x_0", cv.length("8826")), tok("y_0", cv.length("8827"))]
+    if method == "1102":
+        # 1SP variant B: the cone of the natural origin's parallel, the false origin elsewhere.
+        return ["+vorn=lcc", tok("lat_1", cv.angle("8801")), tok("lat_0", cv.angle("8821")),
+                tok("lon_0", cv.angle("8822")), tok("k_0", cv.scale("8805")),
+                tok("x_0", cv.length("8826")), tok("y_0", cv.length("8827"))]
+    if method == "9817":
+        # Near-conformal: the cubic series along the meridian is lcca's own.
+        if cv.angle("8801") == 0:
+            raise Skip(NOT_EXPRESSIBLE, "an origin on the equator, where the library's lcca has no cone")
+        return ["+vorn=lcca", tok("lat_0", cv.angle("8801")), tok("lon_0", cv.angle("8802")),
+                tok("k_0", cv.scale("8805")), fe(), fn()]
+    if method in ("9827", "9828"):
+        out = ["+vorn=bonne", tok("lat_1", cv.angle("8801")), tok("lon_0", cv.angle("8802"))]
+        if method == "9827":
+            return out + [fe(), fn()]
+        return out + [tok("x_0", -cv.length("8806")), tok("y_0", -cv.length("8807")), "+axis=wsu"]
     if method == "9804":
         if cv.has("8801") and cv.angle("8801") != 0:
-            raise Skip("method not expressible")
+            raise Skip(NOT_EXPRESSIBLE, "a natural origin off the equator")
         return ["+vorn=merc", tok("lon_0", cv.angle("8802")), tok("k_0", cv.scale("8805")), fe(), fn()]
     if method == "9805":
         return ["+vorn=merc", tok("lat_ts", cv.angle("8823")), tok("lon_0", cv.angle("8802")), fe(), fn()]
     if method == "9835" or (method == "9834" and is_sphere):
         return ["+vorn=cea", tok("lat_ts", cv.angle("8823")), tok("lon_0", cv.angle("8802")), fe(), fn()]
-    if method in ("1028", "1029") and is_sphere:
+    if method == "1029" or (method == "1028" and is_sphere):
         lat0 = [tok("lat_0", cv.angle("8801"))] if cv.has("8801") else []
         return ["+vorn=eqc", tok("lat_ts", cv.angle("8823"))] + lat0 + [tok("lon_0", cv.angle("8802")), fe(), fn()]
     if method == "9811":
         fixed = (cv.angle("8801") == -41 and cv.angle("8802") == 173 and cv.length("8806") == 2510000
                  and cv.length("8807") == 6023150 and ellipsoid_code == "7022")
         if not fixed:
-            raise Skip("method not expressible")
+            raise Skip(NOT_EXPRESSIBLE, "the library's nzmg holds the grid's own origin and ellipsoid only")
         # The grid fixes these itself; they are written so the definition reads complete.
         return ["+vorn=nzmg", "+lat_0=-41", "+lon_0=173", "+x_0=2510000", "+y_0=6023150"]
     if method == "9831":
         return ["+vorn=aeqd", "+guam", tok("lat_0", cv.angle("8801")), tok("lon_0", cv.angle("8802")), fe(), fn()]
-    raise Skip("method not expressible")
+    raise Skip(NOT_EXPRESSIBLE, METHOD_REASONS.get(method, "not among the methods the generator maps"))
+
+
+# Spherical forms of equal-area methods, by the library's id: on an ellipsoidal datum they take
+# the sphere of the ellipsoid's area.
+SPHERICAL_EQUAL_AREA = {"1027": "laea", "9834": "cea"}
+
+
+def spherical_on_ellipsoid(ds, conv_code, method, uom, datum, pm):
+    """Tokens of a spherical method applied to an ellipsoidal datum's latitudes and longitudes as
+    they are: the sphere of the semi-major axis (Pseudo-Mercator) or of the ellipsoid's area (the
+    equal-area forms). The figure is a sphere, so no datum stage is written: the library would
+    take the sphere's geocentric coordinates for the ellipsoid's."""
+    cv = Conversion(ds, conv_code, 1)
+    a, rf = axis_and_rf(ds, datum["ELLIPSOID_CODE"])
+    origin = [tok("x_0", cv.length("8806")), tok("y_0", cv.length("8807"))]
+    if method == "1024":
+        toks = ["+vorn=merc", tok("a", a), tok("b", a), "+lat_ts=0", tok("lon_0", cv.angle("8802")), "+k=1"]
+    elif method == "1027":
+        toks = ["+vorn=laea", tok("lat_0", cv.angle("8801")), tok("lon_0", cv.angle("8802")),
+                tok("R", authalic_radius(a, rf))]
+    else:
+        toks = ["+vorn=cea", tok("lat_ts", cv.angle("8823")), tok("lon_0", cv.angle("8802")),
+                tok("R", authalic_radius(a, rf))]
+    return toks + origin + pm + unit_tokens(ds, uom) + ["+no_defs"]
 
 
 def unit_tokens(ds, uom):
@@ -425,21 +561,11 @@ def definition(ds, code, shifts):
     else:
         conv = ds.ops.get(row["PROJECTION_CONV_CODE"])
         if conv is None:
-            raise Skip("method not expressible")
+            raise Skip(NOT_EXPRESSIBLE, "the conversion is missing")
         method = conv["COORD_OP_METHOD_CODE"]
-        if method == "1024":
-            # Spherical formulas on the ellipsoid's semi-major axis; latitudes pass unchanged, so
-            # no datum stage is wanted.
-            cv = Conversion(ds, conv["COORD_OP_CODE"], 1)
-            e = ds.ellipsoids[datum["ELLIPSOID_CODE"]]
-            b, c = ds.metres_per(e["UOM_CODE"])
-            radius = num(e["SEMI_MAJOR_AXIS"]) * b / c
-            uom = projected_unit(ds, conv["COORD_OP_CODE"], method)
-            toks = ["+vorn=merc", tok("a", radius), tok("b", radius), "+lat_ts=0",
-                    tok("lon_0", cv.angle("8802")), "+k=1", tok("x_0", cv.length("8806")),
-                    tok("y_0", cv.length("8807"))] + unit_tokens(ds, uom) + ["+no_defs"]
-            return toks, False
         uom = projected_unit(ds, conv["COORD_OP_CODE"], method)
+        if method == "1024" or (method in SPHERICAL_EQUAL_AREA and not is_sphere):
+            return spherical_on_ellipsoid(ds, conv["COORD_OP_CODE"], method, uom, datum, pm), False
         head = projection_tokens(ds, conv["COORD_OP_CODE"], method, uom, datum["ELLIPSOID_CODE"], is_sphere)
         units = unit_tokens(ds, uom)
     toks = head + ell_tokens + ([("+towgs84=" + shift)] if shift else []) + pm + units + ["+no_defs"]
@@ -458,10 +584,10 @@ def generate(ds):
             toks, shifted = definition(ds, code, shifts)
         except Skip as why:
             skipped[str(why)] += 1
-            if str(why) == "method not expressible" and row["COORD_REF_SYS_KIND"] == PROJECTED:
+            if str(why) == NOT_EXPRESSIBLE and row["COORD_REF_SYS_KIND"] == PROJECTED:
                 conv = ds.ops.get(row["PROJECTION_CONV_CODE"])
                 m = conv["COORD_OP_METHOD_CODE"] if conv else ""
-                methods_skipped["%s %s" % (m, ds.methods.get(m, "?"))] += 1
+                methods_skipped[("%s %s" % (m, ds.methods.get(m, "?")), why.detail)] += 1
             continue
         if not shifted:
             without_shift += 1
@@ -470,15 +596,28 @@ def generate(ds):
     return sections, skipped, without_shift, methods_skipped
 
 
-def render(sections, report):
+def dataset_version(directory):
+    """The dataset's version as its README states it ("version 10.019"), or None."""
+    try:
+        with open(os.path.join(directory, "README.md"), encoding="utf-8") as f:
+            found = re.search(r"\bversion (\d+(?:\.\d+)+)\b", f.read())
+    except OSError:
+        return None
+    return found.group(1) if found else None
+
+
+def render(sections, report, version):
     out = io.StringIO()
-    out.write("# Coordinate systems by EPSG code, generated by scripts/epsg_generate.py from the\n"
-              "# EPSG Geodetic Parameter Dataset, IOGP (epsg.org). Derived definitions in this\n"
-              "# library's terms; this file is not the dataset itself.\n"
+    out.write("# Coordinate systems by EPSG code, for +init=epsg:CODE; written by scripts/epsg_generate.py.\n"
+              "# Source: EPSG Geodetic Parameter Dataset, IOGP, version %s (epsg.org).\n"
+              "# This file is derived from the dataset and is not the dataset itself: it holds this\n"
+              "# library's definitions of the dataset's systems, one section per code.\n"
               "# Axis order is the library's: easting (or longitude, or westing where the system is\n"
               "# westing/southing) first, whatever the dataset's coordinate system states.\n"
               "# towgs84: from the datum's Helmert transformation to WGS 84 covering the datum's own\n"
-              "# area, else the most accurate; rotations in the position-vector sense.\n")
+              "# area, else the most accurate; rotations in the position-vector sense. Spherical\n"
+              "# methods on an ellipsoidal datum (Pseudo-Mercator, the spherical equal-area forms) take\n"
+              "# its latitudes as they are and carry no datum shift.\n" % version)
     for line in report:
         out.write("# " + line + "\n")
     for code, name, toks in sections:
@@ -490,16 +629,49 @@ def report_lines(sections, skipped, without_shift, methods_skipped):
     lines = ["sections written: %d" % len(sections), "written without a datum shift: %d" % without_shift]
     for why, n in sorted(skipped.items()):
         lines.append("skipped, %s: %d" % (why, n))
-    for m, n in sorted(methods_skipped.items(), key=lambda kv: (-kv[1], kv[0])):
-        lines.append("  method %s: %d" % (m, n))
+    for (m, why), n in sorted(methods_skipped.items(), key=lambda kv: (-kv[1], kv[0])):
+        lines.append("  method %s: %d (%s)" % (m, n, why))
     return lines
+
+
+def write_whole(path, text):
+    """Writes text to path through a temporary file beside it, so a failed run leaves the old file."""
+    directory = os.path.dirname(os.path.abspath(path))
+    fd, tmp = tempfile.mkstemp(prefix=".epsg_generate.", dir=directory)
+    try:
+        with os.fdopen(fd, "w", encoding="utf-8", newline="") as f:
+            f.write(text)
+        os.chmod(tmp, 0o644)
+        os.replace(tmp, path)
+    except BaseException:
+        os.unlink(tmp)
+        raise
 
 
 def main(argv):
     if len(argv) not in (3, 4) or (len(argv) == 4 and argv[3] != "--check"):
         sys.stderr.write("usage: epsg_generate.py DATASET_DIR OUTPUT [--check]\n")
         return 2
-    ds = Dataset(argv[1])
+    dataset, output, check = argv[1], argv[2], len(argv) == 4
+    if not os.path.isfile(os.path.join(dataset, "coordinate-reference-system.csv")):
+        sys.stderr.write("epsg_generate: %s holds no coordinate-reference-system.csv\n" % dataset)
+        return 2
+    out_dir = os.path.dirname(os.path.abspath(output))
+    if not check:
+        # A path such as "$DIR/epsg" with DIR unset names the filesystem root: never write there.
+        if os.path.dirname(out_dir) == out_dir:
+            sys.stderr.write("epsg_generate: refusing to write %s at the filesystem root (an empty "
+                             "variable in the path?)\n" % output)
+            return 2
+        if not os.path.isdir(out_dir) or os.path.isdir(output):
+            sys.stderr.write("epsg_generate: cannot write %s: %s\n" % (
+                output, "it is a directory" if os.path.isdir(output) else "no such directory"))
+            return 2
+    version = dataset_version(dataset)
+    if version is None:
+        sys.stderr.write("epsg_generate: %s/README.md does not state the dataset's version\n" % dataset)
+        return 2
+    ds = Dataset(dataset)
     rounded = ds.rounded_probe()
     if rounded:
         sys.stderr.write("epsg_generate: the dataset's numbers are rounded (%s); refusing to write "
@@ -507,21 +679,20 @@ def main(argv):
         return 3
     sections, skipped, without_shift, methods_skipped = generate(ds)
     report = report_lines(sections, skipped, without_shift, methods_skipped)
-    text = render(sections, report)
+    text = render(sections, report, version)
     for line in report:
         print(line)
-    if len(argv) == 4:
+    if check:
         try:
-            with open(argv[2], encoding="utf-8", newline="") as f:
+            with open(output, encoding="utf-8", newline="") as f:
                 current = f.read()
         except OSError:
             current = None
         if current != text:
-            sys.stderr.write("epsg_generate: %s differs from what the dataset generates\n" % argv[2])
+            sys.stderr.write("epsg_generate: %s differs from what the dataset generates\n" % output)
             return 1
         return 0
-    with open(argv[2], "w", encoding="utf-8", newline="") as f:
-        f.write(text)
+    write_whole(output, text)
     return 0
 
 

@@ -1081,10 +1081,15 @@ case_list_crs() {
     fail "info: $(grep ^definition out)"
   run list crs a b
   expect_rc 2 list crs a b
-  export VORN_LIB=$work/none
+  # Without VORN_LIB the shipped file is found in the data directory.
+  unset VORN_LIB
   run list crs
-  expect_rc 1 list crs
-  expect_err '^vorn list: cannot open the init file epsg'
+  expect_rc 0 list crs
+  [[ $(wc -l <out) -eq $(sed -n 's/^# sections written: //p' "$src/data/epsg") ]] || fail "list crs of data/epsg: $(wc -l <out) rows"
+  run list crs 'wgs 84 / utm ZONE 32'
+  expect_out "32632  WGS 84 / UTM zone 32N" "32732  WGS 84 / UTM zone 32S"
+  run list crs krovak
+  grep -qE '^5514 +S-JTSK / Krovak East North$' out || fail "list crs krovak: $(cat out)"
 }
 
 declare -F "case_$case_name" >/dev/null || fail "no such case"
