@@ -87,23 +87,23 @@ TEST_F(WorldMaps, PolynomialInversesFindTheirLatitudes) {
             EXPECT_NEAR(xy.y, s * r.y, 1e-15);
         }
     }
-    // Beyond the map an ordinate is held to the limit, whose latitude is the pole's: natearth's
-    // rounded limit lies 1e-5 above its pole's ordinate 1.4223905067, so its root, a little past the
-    // pole, is held to it. Patterson's iteration starts outside the range.
+    // Beyond the poles' lines an ordinate has no latitude: it fails (-15) rather than coming back
+    // as the pole, whose forward is elsewhere. The poles' lines, from the forwards: natearth's at
+    // 1.4223905067, natearth2's at 1.4242291688, patterson's at 1.7908571833.
     const struct {
         const char *id;
-        double y, phi, tol;
+        double y;
     } beyond[] = {
-        {"natearth", 1.5, M_HALFPI, 0},     {"natearth", 1e300, M_HALFPI, 0},   {"natearth2", 1.7, M_HALFPI, 1e-12},
-        {"patterson", 2.0, M_HALFPI, 1e-9}, {"patterson", 3.0, M_HALFPI, 1e-9}, {"patterson", 1e300, M_HALFPI, 1e-9},
+        {"natearth", 1.4224}, {"natearth", 1.5},  {"natearth", 1e300}, {"natearth2", 1.4243}, {"natearth2", 1.7},
+        {"patterson", 1.791}, {"patterson", 2.0}, {"patterson", 3.0},  {"patterson", 1e300},
     };
     for (const auto &b : beyond) {
         SCOPED_TRACE(std::string(b.id) + " " + std::to_string(b.y));
         Obj P = unit(b.id);
         for (double s : {1.0, -1.0}) {
             const LP lp = vorn_inv(XY{0.5, s * b.y}, P.get());
-            EXPECT_NEAR(lp.phi, s * b.phi, b.tol);
-            EXPECT_EQ(err(), 0);
+            EXPECT_EQ(lp.phi, HUGE_VAL);
+            EXPECT_EQ(err(), VORN_ERR_INVALID_XY);
         }
     }
 }

@@ -571,13 +571,54 @@ TEST_F(Pseudocyl, PointFailures) {
     EXPECT_EQ(err(), VORN_ERR_TOLERANCE);
 }
 
+// The map's own edge and pole lines invert, to the antimeridian and the poles; a step beyond them,
+// or far beyond, fails with -15 (-19 or -20 where an arcsine's argument or a loop tells first).
+// The flat-polar members' inverses once gave points beyond their pole lines, where the longitude's
+// divisor changes sign, collg's above its apex, nell_h's the pole for every ordinate beyond it.
+TEST_F(Pseudocyl, EdgesInvertAndBeyondThemFails) {
+    const auto refused = [](int code) {
+        return code == VORN_ERR_INVALID_XY || code == VORN_ERR_TOLERANCE || code == VORN_ERR_ASIN_ACOS_RANGE;
+    };
+    for (const char *m : kMembers) {
+        SCOPED_TRACE(m);
+        Obj P = unit(m);
+        ASSERT_TRUE(P) << err();
+        if (!P->inv) continue;
+        for (double s : {1.0, -1.0}) {
+            // The equator's end and a point a part in 1e9 beyond it.
+            const XY end = vorn_fwd(LP{s * M_PI, 0.0}, P.get());
+            LP lp = vorn_inv(end, P.get());
+            EXPECT_NEAR(fabs(lp.lam), M_PI, 1e-9) << "x " << end.x;
+            lp = vorn_inv(XY{end.x * (1 + 1e-9), end.y}, P.get());
+            EXPECT_EQ(lp.lam, HUGE_VAL);
+            EXPECT_TRUE(refused(err())) << err();
+            // The pole line (or point) at a third of its half-length, and a step above it.
+            const XY top = vorn_fwd(LP{M_PI / 3, s * M_HALFPI}, P.get());
+            lp = vorn_inv(top, P.get());
+            // putp4p's and weren's inverse constant has 9 digits, which their arcsine at the pole
+            // makes 3e-5; gn_sinu's forward loop stops at 1e-7.
+            EXPECT_NEAR(lp.phi, s * M_HALFPI, 5e-5) << "y " << top.y;
+            for (const XY off : {XY{top.x, top.y + s * 1e-9 * (1 + fabs(top.y))}, XY{0.5, s * 2 * fabs(top.y)},
+                                 XY{3 * end.x, s * 1.5 * fabs(top.y)}, XY{1e6, s * 1e6}}) {
+                lp = vorn_inv(off, P.get());
+                EXPECT_EQ(lp.lam, HUGE_VAL) << off.x << " " << off.y << " gives " << lp.lam << " " << lp.phi;
+                EXPECT_TRUE(refused(err())) << err();
+            }
+        }
+    }
+}
+
 // Points on the edges of the map come back; over-long longitudes are kept when the object allows.
 TEST_F(Pseudocyl, EdgesOfTheMap) {
-    // Nell-Hammer beyond the pole: the loop runs out and the pole is taken, with longitude 2x.
+    // Nell-Hammer on its pole line (y = -2 (pi/2 - 1)) is the pole, with longitude 2x; beyond it
+    // there is no point.
     Obj N = unit("nell_h");
-    LP lp = vorn_inv(XY{0.5, -3.0}, N.get());
+    LP lp = vorn_inv(XY{0.5, -2 * (M_HALFPI - 1)}, N.get());
     EXPECT_EQ(lp.phi, -M_HALFPI);
     EXPECT_EQ(lp.lam, 1.0);
+    lp = vorn_inv(XY{0.5, -3.0}, N.get());
+    EXPECT_EQ(lp.phi, HUGE_VAL);
+    EXPECT_EQ(err(), VORN_ERR_INVALID_XY);
     // The loximuthal on its central parallel takes its own branch.
     Obj L = unit("loxim +lat_1=40");
     XY xy = vorn_fwd(LP{1.0, rad(40)}, L.get());

@@ -63,10 +63,13 @@ LP s_inverse(XY xy, VORN P) {
     LP lp;
     lp.lam = xy.x / FXC;
     lp.phi = fabs(xy.y / FYC);
-    if (lp.phi >= 1.) {
+    // The pole line where the forward puts it: the last band's cubics at the band's end. Beyond
+    // it the pseudocylindrical check fails the point.
+    const double z_pole = R2D * (M_HALFPI - RC1 * (NODES - 2));
+    if (lp.phi >= V(Y[NODES - 2], z_pole)) {
         if (lp.phi > ONEEPS) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
         lp.phi = xy.y < 0. ? -M_HALFPI : M_HALFPI;
-        lp.lam /= X[NODES - 1].c0;
+        lp.lam /= V(X[NODES - 2], z_pole);
         return lp;
     }
     // The band whose node ordinates bracket phi; the first guess is at most one band off, and the

@@ -15,12 +15,16 @@ XY s_forward(LP lp, VORN) {
     return XY{FXC * lp.lam * r, FYC * (1. - r)};
 }
 
+// The ordinate gives r = sqrt(1 - sin phi) itself, 0 at the apex and sqrt 2 at the south pole;
+// above the apex r would be negative, and 1 - r^2 would fold it back onto the map. The latitude
+// is pi/2 - 2 asin(r / sqrt 2), which keeps its precision at the apex, where asin(1 - r^2) does
+// not. At the apex the longitude is left to the edge test (NaN): x must be on the point.
 LP s_inverse(XY xy, VORN P) {
-    const double u = xy.y / FYC - 1.;
-    double phi;
-    if (!vorn_asin_within(1. - u * u, 1.0000001, &phi)) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
-    const double r = root(phi);
-    return LP{r == 0. ? 0. : xy.x / (FXC * r), phi};
+    const double r = 1. - xy.y / FYC;
+    double h;
+    if (!(r >= -1e-15) || !vorn_asin_within(fmax(r, 0.) * M_SQRT1_2, 1. + 1e-14, &h))
+        return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+    return LP{r > 0. ? xy.x / (FXC * r) : NAN, M_HALFPI - 2. * h};
 }
 }  // namespace
 

@@ -12,8 +12,13 @@ XY s_forward(LP lp, VORN) {
         const double c = cos(t), s = sin(t);
         return (t + s * (c + 2.) - p) / (1. + c * (c + 2.) - s * s);
     });
-    if (!r.converged) return XY{C_x * lp.lam, r.t < 0. ? -C_y : C_y};
-    return XY{C_x * lp.lam * (1. + cos(r.t)), C_y * sin(r.t)};
+    // The pole itself is the end of the pole line, whatever the rounding of its sine.
+    const double t = fabs(lp.phi) >= M_HALFPI ? lp.phi
+                     : r.converged            ? r.t
+                                              : vorn_rising_root(p, M_HALFPI, [](double v) {
+                                                    return v + sin(v) * (cos(v) + 2.);
+                                                });
+    return XY{C_x * lp.lam * (1. + cos(t)), C_y * sin(t)};
 }
 
 LP s_inverse(XY xy, VORN P) {

@@ -14,7 +14,8 @@ LP s_inverse(XY xy, VORN P) {
     const double w = 1. - t * t;
     // Beyond the poles' ordinate: no latitude.
     if (w < -1e-6) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
-    return LP{fabs(w) < 1e-6 ? 0. : xy.x / (C_x * sqrt(w)), 2. * atan(t)};
+    // At the pole the longitude is left to the edge test (NaN): x must be on the point.
+    return LP{w > 0. ? xy.x / (C_x * sqrt(w)) : NAN, 2. * atan(t)};
 }
 }  // namespace
 

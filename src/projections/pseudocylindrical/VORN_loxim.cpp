@@ -3,16 +3,18 @@
 
 namespace {
 constexpr double EPS = 1e-8;
+constexpr double POLE_T = 1e-15;
 
 struct vorn_opaque {
     double phi1, cosphi1, tanphi1;
 };
 
 // The isometric latitude difference log(tan t / tan(pi/4 + phi1/2)) with t = pi/4 + phi/2; false at
-// the poles, where it is infinite.
+// the poles, where it is infinite. It grows only as the logarithm of the distance to the pole, so
+// the pole is taken only where t is within rounding of it.
 bool rhumb_span(const vorn_opaque *Q, double phi, double *span) {
     const double t = M_FORTPI + 0.5 * phi;
-    if (fabs(t) < EPS || fabs(fabs(t) - M_HALFPI) < EPS) return false;
+    if (fabs(t) < POLE_T || fabs(fabs(t) - M_HALFPI) < POLE_T) return false;
     *span = log(tan(t) / Q->tanphi1);
     return true;
 }
@@ -31,8 +33,11 @@ LP s_inverse(XY xy, VORN P) {
     // Beyond the poles' ordinates.
     if (fabs(phi) > M_HALFPI + 1e-10) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     if (fabs(xy.y) < EPS) return LP{xy.x / Q->cosphi1, phi};
+    // The frame's forward takes a latitude within 1e-12 of a pole as the pole, whose image is a
+    // point; the longitude is left to the edge test there (NaN): x must be on the point.
     double span;
-    return LP{rhumb_span(Q, phi, &span) ? xy.x * span / xy.y : 0., phi};
+    if (fabs(phi) >= M_HALFPI - 1e-12 || !rhumb_span(Q, phi, &span)) return LP{NAN, vorn_half_pi_of(phi)};
+    return LP{xy.x * span / xy.y, phi};
 }
 }  // namespace
 

@@ -4,15 +4,21 @@
 namespace {
 XY s_forward(LP lp, VORN) { return XY{0.5 * lp.lam * (1. + cos(lp.phi)), 2. * (lp.phi - tan(0.5 * lp.phi))}; }
 
+// The latitude t of t - tan(t / 2) = p, whose left side rises from the equator to pi/2 - 1 at the
+// pole, with a vanishing slope there: Newton from the equator, and bisection where Newton has not
+// settled next to the pole. From the pole line on the latitude is the pole's; beyond that line
+// the pseudocylindrical check fails the point.
 LP s_inverse(XY xy, VORN) {
     const double p = 0.5 * xy.y;
+    if (fabs(p) >= M_HALFPI - 1.) return LP{2. * xy.x, vorn_half_pi_of(p)};
     const vorn_newton r = vorn_newton_solve(0., 9, 1e-7, [p](double t) {
         const double c = cos(0.5 * t);
         return (t - tan(0.5 * t) - p) / (1. - 0.5 / (c * c));
     });
-    // Beyond the map the loop runs out: the pole, with the equator's longitude scale.
-    if (!r.converged) return LP{2. * xy.x, vorn_half_pi_of(p)};
-    return LP{2. * xy.x / (1. + cos(r.t)), r.t};
+    const double t = r.converged && fabs(r.t) <= M_HALFPI
+                         ? r.t
+                         : vorn_rising_root(p, M_HALFPI, [](double v) { return v - tan(0.5 * v); });
+    return LP{2. * xy.x / (1. + cos(t)), t};
 }
 }  // namespace
 

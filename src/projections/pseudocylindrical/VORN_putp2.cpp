@@ -12,7 +12,12 @@ XY s_forward(LP lp, VORN) {
         const double c = cos(t), s = sin(t);
         return (t + s * (c - 1.) - p) / (1. + c * (c - 1.) - s * s);
     });
-    const double theta = r.converged ? r.t : (r.t < 0. ? -PI_DIV_3 : PI_DIV_3);
+    // The pole itself is the end of the pole line, whatever the rounding of its sine.
+    const double theta = fabs(lp.phi) >= M_HALFPI ? copysign(PI_DIV_3, lp.phi)
+                         : r.converged            ? r.t
+                                                  : vorn_rising_root(p, PI_DIV_3, [](double v) {
+                                                        return v + sin(v) * (cos(v) - 1.);
+                                                    });
     return XY{C_x * lp.lam * (cos(theta) - 0.5), C_y * sin(theta)};
 }
 

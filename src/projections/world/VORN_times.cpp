@@ -1,5 +1,5 @@
 // Times: a compromise cylindrical with Gall's ordinates and parallels shortened towards the poles.
-#include "core/vorn_internal.h"
+#include "projections/pseudocylindrical/vorn_pcyl.h"
 
 namespace {
 XY s_forward(LP lp, VORN) {
@@ -12,7 +12,7 @@ XY s_forward(LP lp, VORN) {
     return xy;
 }
 
-LP s_inverse(XY xy, VORN P) {
+LP formula_inverse(XY xy, VORN P) {
     LP lp;
     const double t = xy.y / 1.70711;
     const double s = sin(M_FORTPI * t);
@@ -26,6 +26,9 @@ LP s_inverse(XY xy, VORN P) {
     }
     return lp;
 }
+
+// Bounded by the meridians 180 degrees from the centre: x beyond them is off the map.
+LP s_inverse(XY xy, VORN P) { return vorn_pcyl_checked<formula_inverse>(xy, P); }
 }  // namespace
 
 VORN_PARAMS(times) = {{}};

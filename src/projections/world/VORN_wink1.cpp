@@ -1,5 +1,5 @@
 // Winkel I: the mean of the equirectangular and the sinusoidal.
-#include "core/vorn_internal.h"
+#include "projections/pseudocylindrical/vorn_pcyl.h"
 
 namespace {
 struct vorn_opaque {
@@ -14,13 +14,16 @@ XY s_forward(LP lp, VORN P) {
     return xy;
 }
 
-LP s_inverse(XY xy, VORN P) {
+LP formula_inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     LP lp;
     lp.phi = xy.y;
     lp.lam = 2. * xy.x / (cos(xy.y) + Q->cosphi1);
     return lp;
 }
+
+// Bounded by the meridians 180 degrees from the centre: x beyond them is off the map.
+LP s_inverse(XY xy, VORN P) { return vorn_pcyl_checked<formula_inverse>(xy, P); }
 }  // namespace
 
 VORN_PARAMS(wink1) = {
