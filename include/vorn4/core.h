@@ -148,6 +148,12 @@ VORN_API void vorn_ctx_set_logger(vornCtx ctx, vorn_logger_fn logger);
 VORN_API void vorn_ctx_set_app_data(vornCtx ctx, void *new_app_data); /* handed to the logger */
 VORN_API void *vorn_ctx_get_app_data(vornCtx ctx);
 VORN_API void vorn_ctx_set_fileapi(vornCtx ctx, vornFileAPI_t *fileapi);
+/* Lanes of the vector kernels that vorn_transform uses for arrays of points on ctx (null: the
+ * default context): 0 the widest the processor offers, 1 the scalar loop, or at most 2, 4 or 8.
+ * Gives the width in effect (1 where the build or the processor has no vector kernels), or -1 for
+ * another value, leaving the setting as it was. Results agree with the scalar loop to a few units in
+ * the last place. The default context starts from VORN_SIMD_WIDTH (1, 2, 4 or 8), else 0. */
+VORN_API int vorn_ctx_set_simd_width(vornCtx ctx, int width);
 VORN_API vornFileAPI_t *vorn_ctx_get_fileapi(vornCtx ctx);
 VORN_API vornFileAPI_t *vorn_get_default_fileapi(void);    /* the stdio table every new context starts with */
 

@@ -23,6 +23,12 @@ extern "C" VORN_API vornCtx vorn_get_default_ctx(void) {
             default_context.logger = vorn_stderr_logger;
             default_context.app_data = nullptr;
             default_context.fileapi = vorn_get_default_fileapi();
+            default_context.simd_width = 0;
+            // For comparisons and tests: VORN_SIMD_WIDTH=1 keeps every conversion on the scalar loop.
+            if (const char *env = getenv("VORN_SIMD_WIDTH")) {
+                const int w = atoi(env);
+                if (w == 1 || w == 2 || w == 4 || w == 8) default_context.simd_width = w;
+            }
             if (const char *env = getenv("VORN_DEBUG")) {
                 int level = atoi(env);
                 default_context.debug_level = level > 0 ? level : LOG_LEVEL_DEBUG_MINOR;
@@ -45,6 +51,7 @@ extern "C" VORN_API vornCtx vorn_ctx_alloc(void) {
     ctx->logger = def->logger;
     ctx->app_data = def->app_data;
     ctx->fileapi = def->fileapi;
+    ctx->simd_width = def->simd_width;
     vorn_release_lock();
     ctx->last_errno = 0;
     return ctx;

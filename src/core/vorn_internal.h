@@ -24,6 +24,7 @@ struct vornCtx_t {
     vorn_logger_fn logger;
     void *app_data;
     vornFileAPI_t *fileapi;
+    int simd_width;  // lanes of the bulk path: 0 the widest there is, 1 the scalar loop, 2, 4 or 8
 };
 
 struct VORN_GRIDINFO;
@@ -95,6 +96,10 @@ struct VORNconsts {
     int warning_count;
     char **unknown;
     int unknown_count;
+    // The unit's bulk kernels (bulk/vorn_bulk.h), none when 0, and the constants they read.
+    int bulk_fwd_kind;
+    int bulk_inv_kind;
+    const void *bulk_constants;
 };
 
 // The most recent non-zero error code of any context (process-wide).

@@ -1,6 +1,7 @@
 // Transformation of point arrays between two coordinate systems: axis order and units off, source to
 // geodetic, prime meridian, geoid heights, datum change, then the destination's side in reverse.
 #include "datum/vorn_datum_private.h"
+#include "bulk/vorn_bulk.h"
 
 #include <errno.h>
 
@@ -62,11 +63,12 @@ void scale_planar(long n, int off, double *x, double *y, double factor) {
 }
 
 // Runs one of P's conversions (op, on pairs or triples) over the points that have not failed: each
-// result stored, or the point failed, or the call ended with its code, by the outcome rule.
+// result stored, or the point failed, or the call ended with its code, by the outcome rule. Pairs
+// go through the object's bulk kernel where it has one, with the same outcome for every point.
 template <bool with_height, typename Out, typename In>
 int convert_points(VORN P, Out (*op)(In, VORN), long n, int off, double *x, double *y, double *z) {
     int code = 0;
-    const bool finished = for_each_live(n, off, x, [&](long io) {
+    auto one_point = [&](long io) {
         Out r;
         if constexpr (with_height)
             r = op(In{x[io], y[io], z[io]}, P);
@@ -90,8 +92,15 @@ int convert_points(VORN P, Out (*op)(In, VORN), long n, int off, double *x, doub
             return false;
         }
         return true;
-    });
-    return finished ? 0 : code;
+    };
+    if constexpr (!with_height) {
+        constexpr bool forward = std::is_same_v<In, LP>;
+        if (vorn_bulk_can(P, forward, n)) {
+            if (const vorn_bulk_isa *isa = vorn_bulk_isa_for(P->ctx))
+                return vorn_bulk_run(P, isa, forward, n, off, x, y, one_point) ? 0 : code;
+        }
+    }
+    return for_each_live(n, off, x, one_point) ? 0 : code;
 }
 
 int source_to_geodetic(VORN src, long n, int off, double *x, double *y, double *z) {

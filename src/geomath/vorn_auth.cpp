@@ -2,6 +2,7 @@
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
 #include "geomath/vorn_geomath_private.h"
+#include "geomath/vorn_geomath_kernels.h"
 
 namespace {
 constexpr double P00 = 0.3333333333333333;
@@ -31,7 +32,4 @@ extern "C" VORN_API double *vorn_authset(double es) {
 }
 
 // Geodetic latitude of authalic latitude beta, radians.
-extern "C" VORN_API double vorn_authlat(double beta, const double *APA) {
-    const double t = beta + beta;
-    return beta + APA[0] * sin(t) + APA[1] * sin(t + t) + APA[2] * sin(t + t + t);
-}
+extern "C" VORN_API double vorn_authlat(double beta, const double *APA) { return vorn_authlat_k(beta, APA); }

@@ -1,24 +1,22 @@
 // Equidistant cylindrical (Plate Carree, or with a true-scale parallel), spherical only.
 #include "core/vorn_internal.h"
+#include "bulk/vorn_bulk.h"
+#include "projections/cylindrical/vorn_cylindrical_kernels.h"
 
 namespace {
 struct vorn_opaque {
-    double rc;
+    vorn_eqc_kernel k;
 };
 
 XY s_forward(LP lp, VORN P) {
-    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     XY xy;
-    xy.x = Q->rc * lp.lam;
-    xy.y = lp.phi - P->phi0;
+    vorn_eqc_fwd(vorn_opaque_of<vorn_opaque>(P)->k, lp.lam, lp.phi, &xy.x, &xy.y);
     return xy;
 }
 
 LP s_inverse(XY xy, VORN P) {
-    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     LP lp;
-    lp.lam = xy.x / Q->rc;
-    lp.phi = xy.y + P->phi0;
+    vorn_eqc_inv(vorn_opaque_of<vorn_opaque>(P)->k, xy.x, xy.y, &lp.lam, &lp.phi);
     return lp;
 }
 }  // namespace
@@ -32,9 +30,11 @@ VORN_PROJECTION(eqc, "Equidistant Cylindrical (Plate Caree)\n\tCyl, Sph\n\tlat_t
     // At a pole the true-scale parallel has no length: every x would map to 0.
     const double lat_ts = vorn_arg_f(P, "lat_ts");
     if (!(fabs(lat_ts) < M_HALFPI)) return vorn_setup_failed(P, VORN_ERR_LAT_TS_OVER_90);
-    Q->rc = cos(lat_ts);
+    Q->k.rc = cos(lat_ts);
+    Q->k.phi0 = P->phi0;
     P->inv = s_inverse;
     P->fwd = s_forward;
     P->es = 0.;
+    vorn_bulk_offer(P, VORN_BULK_EQC, VORN_BULK_EQC, &Q->k);
     return P;
 }

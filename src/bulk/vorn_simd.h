@@ -1,0 +1,99 @@
+// Lanes of doubles for the bulk kernels. A kernel is written once as a template over its number
+// type V: a plain double on the scalar path, or a vector of doubles of the width its translation
+// unit is built for (VORN_BULK_LANES 2, 4 or 8, with the matching instruction set). Both have the
+// same operators and the functions below, so the scalar and vector paths cannot drift apart; only
+// the elementary functions differ (the C library's for one lane, 1-ulp vector functions for more).
+#ifndef VORN_SIMD_H
+#define VORN_SIMD_H
+
+#include <math.h>
+#include <string.h>
+
+#if defined(VORN_BULK_LANES) && VORN_BULK_LANES > 1
+#include <sleef.h>
+#endif
+
+namespace vorn_simd {
+
+// The scalar lane: the C library and plain comparisons.
+inline double splat(double v, double) { return v; }
+inline double load(const double *p, double) { return *p; }
+inline void store(double *p, double v) { *p = v; }
+inline double select(bool m, double a, double b) { return m ? a : b; }
+inline void flags(bool m, unsigned char *out) { out[0] = m; }
+inline bool either(bool a, bool b) { return a || b; }
+inline bool flip(bool a) { return !a; }
+inline bool nothing(double) { return false; }
+inline double abs(double v) { return fabs(v); }
+inline bool not_finite(double v) { return !isfinite(v); }
+inline double sin(double v) { return ::sin(v); }
+inline double cos(double v) { return ::cos(v); }
+inline double log(double v) { return ::log(v); }
+inline double asin(double v) { return ::asin(v); }
+inline double sqrt(double v) { return ::sqrt(v); }
+
+#if defined(VORN_BULK_LANES) && VORN_BULK_LANES > 1
+// GCC's vector extensions: arithmetic lane by lane, comparisons give all-ones lanes, ?: selects.
+typedef double lanes_t __attribute__((vector_size(8 * VORN_BULK_LANES)));
+using lanes_mask = decltype(lanes_t{} < lanes_t{});
+constexpr int width = VORN_BULK_LANES;
+
+inline lanes_t splat(double v, lanes_t) { return lanes_t{} + v; }
+inline lanes_t load(const double *p, lanes_t) {
+    lanes_t v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store(double *p, lanes_t v) { memcpy(p, &v, sizeof v); }
+inline lanes_t select(lanes_mask m, lanes_t a, lanes_t b) { return m ? a : b; }
+inline void flags(lanes_mask m, unsigned char *out) {
+    long v[width];
+    static_assert(sizeof v == sizeof m, "one long a lane");
+    memcpy(v, &m, sizeof v);
+    for (int i = 0; i < width; ++i) out[i] = v[i] != 0;
+}
+inline lanes_mask either(lanes_mask a, lanes_mask b) { return a | b; }
+inline lanes_mask flip(lanes_mask a) { return ~a; }
+inline lanes_mask nothing(lanes_t) { return lanes_mask{}; }
+// The sign of a zero is not kept; the kernels use it only for magnitudes.
+inline lanes_t abs(lanes_t v) { return v < lanes_t{} ? -v : v; }
+inline lanes_mask not_finite(lanes_t v) {
+    const lanes_t d = v - v;  // 0 in finite lanes, NaN in the others
+    return !(d == d);
+}
+#if VORN_BULK_LANES == 8
+inline lanes_t sin(lanes_t v) { return Sleef_sind8_u10avx512f(v); }
+inline lanes_t cos(lanes_t v) { return Sleef_cosd8_u10avx512f(v); }
+inline lanes_t log(lanes_t v) { return Sleef_logd8_u10avx512f(v); }
+inline lanes_t asin(lanes_t v) { return Sleef_asind8_u10avx512f(v); }
+inline lanes_t sqrt(lanes_t v) { return Sleef_sqrtd8_u05avx512f(v); }
+#elif VORN_BULK_LANES == 4
+inline lanes_t sin(lanes_t v) { return Sleef_sind4_u10avx2(v); }
+inline lanes_t cos(lanes_t v) { return Sleef_cosd4_u10avx2(v); }
+inline lanes_t log(lanes_t v) { return Sleef_logd4_u10avx2(v); }
+inline lanes_t asin(lanes_t v) { return Sleef_asind4_u10avx2(v); }
+inline lanes_t sqrt(lanes_t v) { return Sleef_sqrtd4_u05avx2(v); }
+#elif VORN_BULK_LANES == 2
+inline lanes_t sin(lanes_t v) { return Sleef_sind2_u10sse2(v); }
+inline lanes_t cos(lanes_t v) { return Sleef_cosd2_u10sse2(v); }
+inline lanes_t log(lanes_t v) { return Sleef_logd2_u10sse2(v); }
+inline lanes_t asin(lanes_t v) { return Sleef_asind2_u10sse2(v); }
+inline lanes_t sqrt(lanes_t v) { return Sleef_sqrtd2_u05sse2(v); }
+#else
+#error "VORN_BULK_LANES must be 2, 4 or 8"
+#endif
+#endif
+
+// The constant v in the lanes of V.
+template <class V>
+inline V k(double v) {
+    return splat(v, V{});
+}
+
+// The mask type of V: bool for a double, a vector of all-ones or zero lanes otherwise.
+template <class V>
+using mask_of = decltype(V{} < V{});
+
+}  // namespace vorn_simd
+
+#endif
