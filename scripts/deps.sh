@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
-          libshp-dev openjdk-17-jdk-headless locales python3 scdoc
+          libshp-dev openjdk-17-jdk-headless locales python3 scdoc libsleef-dev
           python3-dev pybind11-dev python3-numpy python3-pytest python3-dask python3-distributed python3-pandas)
 ci=0
 if [[ "${1:-}" == "--ci" ]]; then

@@ -280,3 +280,23 @@ TEST(ComplexPolynomial, MatchesDirectEvaluation) {
 }
 
 }  // namespace
+
+// The authalic q on WGS84 against 50-digit values (tests/tools/qsfn_ref.py) at the doubles sin(phi)
+// of latitudes from 1e-7 degrees to the pole: within two units in the last place of q throughout,
+// where the logarithm of a ratio near 1 lost up to 1e-15 absolute near the equator.
+TEST(Geomath, AuthalicQAgainstReferences) {
+    const double es = 0.0066943799901413165, e = sqrt(es);
+    const double rows[][2] = {
+        {1.7453292519943295e-09, 3.4672907095471407776e-9},
+        {1.7453292519057202e-05, 0.000034672907093758221372},
+        {0.008726535498373935, 0.017336239399433294954},
+        {0.17364817766693033, 0.34501785401078962085},
+        {0.7071067811865475, 1.407890387725444636},
+        {0.984807753012208, 1.9649480482944785101},
+        {0.9999999998476913, 1.9955310871961663811},
+    };
+    for (const auto &r : rows) {
+        const double q = vorn_qsfn(r[0], e, 1 - es);
+        EXPECT_LE(fabs(q - r[1]), 2 * (nextafter(r[1], 2 * r[1]) - r[1])) << r[0];
+    }
+}

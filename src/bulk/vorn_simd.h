@@ -30,6 +30,7 @@ inline double sin(double v) { return ::sin(v); }
 inline double cos(double v) { return ::cos(v); }
 inline double log(double v) { return ::log(v); }
 inline double asin(double v) { return ::asin(v); }
+inline double atanh(double v) { return ::atanh(v); }
 inline double sqrt(double v) { return ::sqrt(v); }
 
 #if defined(VORN_BULK_LANES) && VORN_BULK_LANES > 1
@@ -66,18 +67,21 @@ inline lanes_t sin(lanes_t v) { return Sleef_sind8_u10avx512f(v); }
 inline lanes_t cos(lanes_t v) { return Sleef_cosd8_u10avx512f(v); }
 inline lanes_t log(lanes_t v) { return Sleef_logd8_u10avx512f(v); }
 inline lanes_t asin(lanes_t v) { return Sleef_asind8_u10avx512f(v); }
+inline lanes_t atanh(lanes_t v) { return Sleef_atanhd8_u10avx512f(v); }
 inline lanes_t sqrt(lanes_t v) { return Sleef_sqrtd8_u05avx512f(v); }
 #elif VORN_BULK_LANES == 4
 inline lanes_t sin(lanes_t v) { return Sleef_sind4_u10avx2(v); }
 inline lanes_t cos(lanes_t v) { return Sleef_cosd4_u10avx2(v); }
 inline lanes_t log(lanes_t v) { return Sleef_logd4_u10avx2(v); }
 inline lanes_t asin(lanes_t v) { return Sleef_asind4_u10avx2(v); }
+inline lanes_t atanh(lanes_t v) { return Sleef_atanhd4_u10avx2(v); }
 inline lanes_t sqrt(lanes_t v) { return Sleef_sqrtd4_u05avx2(v); }
 #elif VORN_BULK_LANES == 2
 inline lanes_t sin(lanes_t v) { return Sleef_sind2_u10sse2(v); }
 inline lanes_t cos(lanes_t v) { return Sleef_cosd2_u10sse2(v); }
 inline lanes_t log(lanes_t v) { return Sleef_logd2_u10sse2(v); }
 inline lanes_t asin(lanes_t v) { return Sleef_asind2_u10sse2(v); }
+inline lanes_t atanh(lanes_t v) { return Sleef_atanhd2_u10sse2(v); }
 inline lanes_t sqrt(lanes_t v) { return Sleef_sqrtd2_u05sse2(v); }
 #else
 #error "VORN_BULK_LANES must be 2, 4 or 8"

@@ -6,14 +6,15 @@
 
 #include "bulk/vorn_simd.h"
 
-// q(phi) = (1 - e^2) (sin / (1 - e^2 sin^2) - ln((1 - e sin) / (1 + e sin)) / (2e)); 2 sin(phi) when e < 1e-7.
+// q(phi) = (1 - e^2) (sin / (1 - e^2 sin^2) + atanh(e sin) / e), which is the textbook
+// (1 - e^2) (sin / (1 - e^2 sin^2) - ln((1 - e sin) / (1 + e sin)) / (2e)) without the logarithm of a
+// ratio near 1 that cost it a few nanometres of the earth near the equator; 2 sin(phi) when e < 1e-7.
 template <class V>
 inline V vorn_qsfn_k(V sinphi, double e, double one_es) {
     using namespace vorn_simd;
     if (e >= 1.0e-7) {
         const V con = k<V>(e) * sinphi;
-        return k<V>(one_es) *
-               (sinphi / (k<V>(1.0) - con * con) - k<V>(0.5 / e) * vorn_simd::log((k<V>(1.0) - con) / (k<V>(1.0) + con)));
+        return k<V>(one_es) * (sinphi / (k<V>(1.0) - con * con) + vorn_simd::atanh(con) / k<V>(e));
     }
     return sinphi + sinphi;
 }
