@@ -169,6 +169,42 @@ const ChainCase kIntlToWgs84[] = {
     {{0.0, 0.0, 0.0}, {-0.0000095466805041810384580, -0.000017634068457502684553, 192.70402172288334907}},
 };
 
+struct EveryPointCase {
+    Triple xyz, geo;
+    double cond;
+};
+
+// X, Y, Z (metres) and the exact geodetic latitude (rad) and height (m) on the WGS84 record,
+// and the largest change of the latitude that one ulp of X, Y or Z makes (the problem's own
+// conditioning, large only at the evolute's cusps), from tests/tools/geocent_ref.py.
+const EveryPointCase kEveryKindOfPoint[] = {
+    {{100.0, 100.0, 100.0}, {1.5675029570706415993, 0.7853981633974483, -6356652.0813691967535}, 2.34e-19},
+    {{100.0, 0.0, 0.0}, {1.5684621290518381473, 0.0, -6356752.1975353994024}, 3.32e-19},
+    {{0.0, 0.0, 100.0}, {1.5707963267948966192, 0.0, -6356652.3142451795021}, 0},
+    {{0.0, 0.0, -100.0}, {-1.5707963267948966192, 0.0, -6356652.3142451795021}, 0},
+    {{30000.0, 0.0, 5000.0}, {0.91352813577074166539, 0.0, -6342455.9181959622955}, 8.71e-17},
+    {{30000.0, 0.0, 0.0}, {0.79341037586391877853, 0.0, -6346239.7414715990515}, 1.2e-16},
+    {{-30000.0, 20000.0, -0.001}, {-0.56680255743976724479, 2.5535900500422257, -6341561.8925300119647}, 1.33e-16},
+    {{34124.10187853944, 13933.648742762784, 887.4479906887444}, {0.58933180878461355656, 0.3876605482026707, -6340403.7492840134149}, 2.54e-16},
+    {{42697.67270715754, 0.0, 0.0}, {1.0283028710011481373e-6, 0.0, -6335439.3272928424631}, 1.67e-10},
+    {{42697.0, 0.0, 1.0}, {0.036416976321414410229, 0.0, -6335439.9724672544078}, 3.17e-15},
+    {{43000.0, 0.0, 0.0}, {0.0, 0.0, -6335137.0}, 0},
+    {{0.0, 0.0, 42841.31151331366}, {1.5707963267948966192, 0.0, -6313911.0027318658422}, 0},
+    {{1.0, 0.0, 42841.0}, {1.5707846557745620021, 0.0, -6313911.3142393439919}, 2.59e-21},
+    {{5.0, 5.0, -28000.0}, {-1.5706965111977714991, 0.7853981633974483, -6328752.3138922780743}, 8.87e-21},
+    {{1e-300, 0.0, 0.0}, {1.5707963267948966192, 0.0, -6356752.3142451795021}, 0},
+    {{0.0, 0.0, -1e-300}, {-1.5707963267948966192, 0.0, -6356752.3142451795021}, 0},
+    {{3e-310, 0.0, 1e-300}, {1.5707963267948966192, 0.0, -6356752.3142451795021}, 0},
+    {{6378137.0, 0.0, 0.0}, {0.0, 0.0, 1.7047259489733306462e-44}, 0},
+    {{0.0, 0.0, -6356752.314245179}, {-1.5707963267948966192, 0.0, -2.065117342496731766e-10}, 0},
+    {{3000000.0, -4000000.0, 3500000.0}, {0.61402410842725906649, -0.9272952180016122, -267801.44961895511449}, 6.25e-17},
+    {{10000000000.0, 20000000000.0, -30000000000.0}, {-0.9302745620829483023, 1.1071487177940904, 37410209469.794513421}, 7.31e-17},
+    {{1e+17, 1.0, 1e+17}, {0.78539816339759952197, 1e-17, 141421356230942051.25}, 8.0e-17},
+    {{4e+18, 0.0, -3e+18}, {-0.64350110879328849073, 0.0, 4999999999993629553.2}, 8.19e-17},
+    {{1e+300, 1e+300, 1e+300}, {0.61547970867038734107, 0.7853981633974483, 1.7320508075688773845e+300}, 7.01e-17},
+    {{-1.2e+308, 0.0, 1e+308}, {0.69473827619670322884, 3.141592653589793, 1.5620499351813308346e+308}, 9.82e-17},
+};
+
 GeocentricInfo wgs84_record() {
     GeocentricInfo gi{};
     EXPECT_EQ(vorn_Set_Geocentric_Parameters(&gi, WGS84_A, WGS84_A * sqrt(1 - WGS84_ES)), 0);
@@ -253,8 +289,8 @@ TEST(Geocentric, LatitudeAndLongitudeRanges) {
 }
 
 // Against the exact inverse of tests/tools/datum_ref.py. Within 10 km of the surface: latitude to
-// 1e-9 m (an ulp of the latitude is 7e-10 m), longitude to an ulp, height to 3e-9 m. Deep inside,
-// where the iteration stops on its 1e-12 rad step, still within 1e-13 rad.
+// an ulp (2.2e-16 rad, 1.4 nm), longitude to an ulp, height to 3e-9 m; farther out still within
+// 1e-13 rad.
 TEST(Geocentric, GeocentricToGeodeticMatchesTheExactInverse) {
     GeocentricInfo gi = wgs84_record();
     for (const GeocentricCase &c : kToGeodetic) {
@@ -263,7 +299,7 @@ TEST(Geocentric, GeocentricToGeodeticMatchesTheExactInverse) {
         SCOPED_TRACE(testing::Message() << c.xyz.a << " " << c.xyz.b << " " << c.xyz.c);
         const bool near_surface = fabs(c.geo.c) <= 10001;
         EXPECT_NEAR(lon, c.geo.b, 5e-16);
-        EXPECT_NEAR(lat, c.geo.a, near_surface ? 1e-9 / WGS84_A : 1e-13);
+        EXPECT_NEAR(lat, c.geo.a, near_surface ? 2.3e-16 : 1e-13);
         EXPECT_NEAR(h, c.geo.c, near_surface ? 3e-9 : 1e-8);
     }
 
@@ -277,6 +313,38 @@ TEST(Geocentric, GeocentricToGeodeticMatchesTheExactInverse) {
     EXPECT_EQ(lat, M_HALFPI);
     EXPECT_EQ(lon, 0);
     EXPECT_NEAR(h, 0, 1e-9);
+}
+
+// Every finite point, the centre's neighbourhood included: latitude within two ulps (4.5e-16 rad)
+// beyond what one ulp of the input itself changes (up to 1.7e-10 rad next to the evolute's cusp),
+// height within 3e-9 m or 7e-16 of the distance from the centre. Within the evolute (points less
+// than 43 km from the centre) the nearest point of the ellipsoid is found on the point's own side of
+// the equator; converted back, the result gives the point again.
+TEST(Geocentric, EveryFinitePointMatchesTheExactInverse) {
+    GeocentricInfo gi = wgs84_record();
+    for (const EveryPointCase &c : kEveryKindOfPoint) {
+        const double X = c.xyz.a, Y = c.xyz.b, Z = c.xyz.c;
+        SCOPED_TRACE(testing::Message() << X << " " << Y << " " << Z);
+        double lat, lon, h;
+        vorn_Convert_Geocentric_To_Geodetic(&gi, X, Y, Z, &lat, &lon, &h);
+        const double R = std::max({fabs(X), fabs(Y), fabs(Z), WGS84_A});
+        EXPECT_NEAR(lat, c.geo.a, 4.5e-16 + c.cond);
+        EXPECT_EQ(lon, c.geo.b);
+        EXPECT_NEAR(h, c.geo.c, std::max(3e-9, 7e-16 * R));
+        if (R > 1e20) continue;  // the way back would need more than a double's digits in cos(lat)
+        double X2, Y2, Z2;
+        ASSERT_EQ(vorn_Convert_Geodetic_To_Geocentric(&gi, lat, lon, h, &X2, &Y2, &Z2), 0);
+        // X, Y, Z come back within the rounding of terms of 6.4e6 m; Y as well on the axis, where the
+        // longitude is 0 by definition.
+        EXPECT_NEAR(X2, X, 5e-9 + 1e-15 * R);
+        EXPECT_NEAR(Y2, Y, 5e-9 + 1e-15 * R);
+        EXPECT_NEAR(Z2, Z, 5e-9 + 1e-15 * R);
+    }
+    // Beyond the largest double the height has no value: the array function fails the point.
+    double x = -1.5e308, y = 0.0, z = 1e308;
+    EXPECT_EQ(vorn_geocentric_to_geodetic(WGS84_A, WGS84_ES, 1, 1, &x, &y, &z), 0);
+    EXPECT_EQ(x, HUGE_VAL);
+    EXPECT_EQ(y, HUGE_VAL);
 }
 
 // There and back over a grid of the surface and heights from -10 km to 1000 km: a few nanometres,

@@ -7,9 +7,6 @@ namespace {
 constexpr double POLE_TOLERANCE_LAT = 1.5723671231216914;  // 1.001 * pi/2
 // Relative distance from the axis (and from the centre) below which the point is on it.
 constexpr double AXIS_EPS = 1.0e-12;
-// Squared change of latitude (radians) at which the iteration has converged.
-constexpr double GENAU2 = 1.0e-24;
-constexpr int MAX_ITERATIONS = 30;
 }  // namespace
 
 extern "C" VORN_API long vorn_Set_Geocentric_Parameters(GeocentricInfo *gi, double a, double b) {
@@ -55,47 +52,70 @@ inline long geodetic_to_geocentric(const GeocentricInfo *gi, double Latitude, do
     return GEOCENT_NO_ERROR;
 }
 
-// Latitude, longitude (radians) and height from X, Y, Z by fixed-point iteration on the latitude's
-// sine and cosine; stops at a change below 1e-12 rad, after at most 30 rounds.
+// Beyond this distance from the centre, in units of a, the geodetic latitude is the geocentric one
+// to within 1e-18 rad, and the squares of the closed form would overflow for the largest doubles.
+constexpr double FAR_OUT = 1152921504606846976.0;  // 2^60
+constexpr double SQRT3 = 1.7320508075688772;
+
+// Latitude, longitude (radians) and height from X, Y, Z in closed form, for every finite point.
+// With p = (X^2 + Y^2) / a^2 and q = (1 - e^2) Z^2 / a^2, the foot point of the normal through the
+// point is (D, Z (1 - e^2)) / k for D = k sqrt(p) / (k + e^2), where k > 0 is the one positive root of
+// k^2 (1 - p / (k + e^2)^2) = q; it follows from the one positive root u of the cubic
+// u^2 (u - 3r) = e^4 p q / 2, r = (p + q - e^4) / 6, as k = sqrt(u + v + w^2) - w with
+// v = sqrt(u^2 + e^4 q), w = e^2 (u + v - q) / (2v) (Vermeille's solution). Outside the evolute of the
+// meridian ellipse the cubic has one real root, by Cardano's formula written without a division by
+// r; within it (points less than a e^2 from the centre) three, the positive one by the trigonometric
+// form. Latitude and height are then sign-exact on both sides of the equator, down to the centre.
 inline void geocentric_to_geodetic(const GeocentricInfo *gi, double X, double Y, double Z, double *Latitude,
                                    double *Longitude, double *Height) {
     const double a = gi->Geocent_a;
     const double e2 = gi->Geocent_e2;
-    const double P = sqrt(X * X + Y * Y);
-    const double RR = sqrt(X * X + Y * Y + Z * Z);
-
-    if (P / a < AXIS_EPS) {
-        *Longitude = 0.0;
-        if (RR / a < AXIS_EPS) {
-            *Latitude = M_HALFPI;
-            *Height = -gi->Geocent_b;
-            return;
-        }
+    const double e4 = e2 * e2;
+    double P = sqrt(X * X + Y * Y);
+    if (!(P < HUGE_VAL)) P = hypot(X, Y);
+    *Longitude = P / a < AXIS_EPS ? 0.0 : atan2(Y, X);
+    const double pn = P / a, zn = Z / a;
+    if (!(pn < FAR_OUT && fabs(zn) < FAR_OUT)) {
+        // Far out (or not a number): the normal points at the centre.
+        const double R = hypot(pn, zn);
+        const double sphi = zn / R;
+        *Latitude = atan2(zn, pn);
+        *Height = a * (R - sqrt(1.0 - e2 * sphi * sphi));
+        return;
+    }
+    const double p = pn * pn, q = (1.0 - e2) * zn * zn;
+    const double r = (p + q - e4) / 6.0, c = 0.25 * e4 * p * q;
+    const double r3 = r * r * r;
+    double u;
+    if (2.0 * r3 + c >= 0.0) {
+        // One real root: (r t)^3 = r^3 + c + sqrt(c (2 r^3 + c)) for Vermeille's t, u = r + r t + r / t.
+        const double m = cbrt(r3 + c + sqrt(c * (2.0 * r3 + c)));
+        u = m != 0.0 ? r + m + r * r / m : 0.0;
     } else {
-        *Longitude = atan2(Y, X);
+        // Within the evolute: r < 0 and s = c / r^3 in (-2, 0); cos(3 d) = 1 + s, and
+        // u = r (1 + 2 cos(d + 2 pi / 3)) = -r (sqrt(3) sin d - 2 sin^2(d / 2)) without cancellation.
+        const double s = c / r3;
+        const double d = atan2(sqrt(-s * (2.0 + s)), 1.0 + s) / 3.0;
+        const double h = sin(0.5 * d);
+        u = -r * (SQRT3 * sin(d) - 2.0 * h * h);
     }
-
-    const double CT = Z / RR;
-    const double ST = P / RR;
-    double RX = 1.0 / sqrt(1.0 - e2 * (2.0 - e2) * ST * ST);
-    double CPHI0 = ST * (1.0 - e2) * RX;
-    double SPHI0 = CT * RX;
-    double CPHI = CPHI0, SPHI = SPHI0;
-    double h = 0.0;
-    for (int iter = 0; iter < MAX_ITERATIONS; ++iter) {
-        const double RN = a / sqrt(1.0 - e2 * SPHI0 * SPHI0);
-        h = P * CPHI0 + Z * SPHI0 - RN * (1.0 - e2 * SPHI0 * SPHI0);
-        const double RK = e2 * RN / (RN + h);
-        RX = 1.0 / sqrt(1.0 - RK * (2.0 - RK) * ST * ST);
-        CPHI = ST * (1.0 - RK) * RX;
-        SPHI = CT * RX;
-        const double SDPHI = SPHI * CPHI0 - CPHI * SPHI0;
-        CPHI0 = CPHI;
-        SPHI0 = SPHI;
-        if (SDPHI * SDPHI <= GENAU2) break;
+    const double v = sqrt(u * u + e4 * q);
+    if (v == 0.0) {
+        // In the equatorial plane within the evolute (u = q = 0): of the two nearest points, the one
+        // on the side of Z (the northern one for Z = 0), whose normal meets the plane at the point:
+        // tan^2(phi) = (e^4 - p) / (p (1 - e^2)), the difference taken as a product of exact factors.
+        const double phi = p == 0.0 ? M_HALFPI : atan2(sqrt((e2 - pn) * (e2 + pn)), pn * sqrt(1.0 - e2));
+        const double sphi = sin(phi);
+        *Latitude = Z < 0.0 ? -phi : phi;
+        *Height = -a * (1.0 - e2) / sqrt(1.0 - e2 * sphi * sphi);
+        return;
     }
-    *Latitude = atan(SPHI / fabs(CPHI));
-    *Height = h;
+    const double w = e2 * (u + v - q) / (2.0 * v);
+    const double uv = u + v, g = sqrt(uv + w * w);
+    const double k = w >= 0.0 ? uv / (g + w) : g - w;
+    const double D = k * pn / (k + e2);
+    *Latitude = atan2(zn, D);
+    *Height = a * (k + e2 - 1.0) / k * sqrt(D * D + zn * zn);
 }
 
 // The record of the array functions' ellipsoid (a, es): b = a sqrt(1 - es), exactly a on a sphere.
