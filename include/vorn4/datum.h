@@ -37,8 +37,11 @@ VORN_API void vorn_Get_Geocentric_Parameters(GeocentricInfo *gi, double *a, doub
  * the poles by more than a thousandth of their latitude or for a NaN latitude. */
 VORN_API long vorn_Convert_Geodetic_To_Geocentric(GeocentricInfo *gi, double Latitude, double Longitude,
                                                   double Height, double *X, double *Y, double *Z);
-/* Geocentric X, Y, Z to geodetic latitude, longitude (radians) and ellipsoidal height; the centre
- * gives latitude pi/2, longitude 0, height -b. */
+/* Geocentric X, Y, Z to geodetic latitude, longitude (radians) and ellipsoidal height of the nearest
+ * point of the ellipsoid, for every finite point (within 43 km of the centre too, on the point's side
+ * of the equator); latitude within two ulps, height within 3e-9 m near the surface. The centre gives
+ * latitude pi/2, longitude 0, height -b; a point within 1e-12 a of the axis longitude 0. A height
+ * beyond the doubles (points near the largest doubles) is infinite. */
 VORN_API void vorn_Convert_Geocentric_To_Geodetic(GeocentricInfo *gi, double X, double Y, double Z,
                                                   double *Latitude, double *Longitude, double *Height);
 

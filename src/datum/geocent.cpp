@@ -56,6 +56,9 @@ inline long geodetic_to_geocentric(const GeocentricInfo *gi, double Latitude, do
 // to within 1e-18 rad, and the squares of the closed form would overflow for the largest doubles.
 constexpr double FAR_OUT = 1152921504606846976.0;  // 2^60
 constexpr double SQRT3 = 1.7320508075688772;
+// From (0.8 a)^2 outwards two of Bowring's steps are as accurate as the closed form and cheaper
+// (no cube root); deeper they are not (1e-13 rad at 0.5 a, wrong near the centre).
+constexpr double BOWRING_INNER = 0.64;
 
 // Latitude, longitude (radians) and height from X, Y, Z in closed form, for every finite point.
 // With p = (X^2 + Y^2) / a^2 and q = (1 - e^2) Z^2 / a^2, the foot point of the normal through the
@@ -81,6 +84,26 @@ inline void geocentric_to_geodetic(const GeocentricInfo *gi, double X, double Y,
         const double sphi = zn / R;
         *Latitude = atan2(zn, pn);
         *Height = a * (R - sqrt(1.0 - e2 * sphi * sphi));
+        return;
+    }
+    if (pn * pn + zn * zn >= BOWRING_INNER && pn > 0.0) {
+        // Two of Bowring's steps on the reduced latitude beta (tan beta = (b / a) tan phi), as a
+        // normalised pair so that no tangent overflows near the axis; from the geocentric direction
+        // they reach an ulp here and beyond (tests/tools/geocent_ref.py).
+        const double bp = gi->Geocent_b / a, ep2b = gi->Geocent_ep2 * bp;
+        double sb = zn, cb = pn * bp, num = 0.0, den = 0.0;
+        for (int i = 0; i < 2; ++i) {
+            const double n = 1.0 / sqrt(sb * sb + cb * cb);
+            sb *= n;
+            cb *= n;
+            num = zn + ep2b * sb * sb * sb;
+            den = pn - e2 * cb * cb * cb;
+            sb = bp * num;
+            cb = den;
+        }
+        const double rho = sqrt(num * num + den * den), sphi = num / rho, cphi = den / rho;
+        *Latitude = atan2(num, den);
+        *Height = a * ((pn * cphi + zn * sphi) - sqrt(1.0 - e2 * sphi * sphi));
         return;
     }
     const double p = pn * pn, q = (1.0 - e2) * zn * zn;
