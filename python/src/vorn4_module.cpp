@@ -124,6 +124,17 @@ std::string definition_text(VORN P) {
     return b == std::string::npos ? std::string() : s.substr(b);
 }
 
+// The warnings initialisation left on P (keys no part of the definition declares, and others).
+py::list warnings_of(VORN P) {
+    py::list out;
+    const int n = vorn_get_warning_count(P);
+    for (int i = 0; i < n; ++i) {
+        const char *w = vorn_get_warning(P, i);
+        if (w) out.append(std::string(w));
+    }
+    return out;
+}
+
 // Whether P has an inverse: a transformation out of it stops at once with -17 when it has none.
 bool invertible(VORN P, vornCtx ctx) {
     if (vorn_is_latlong(P) || vorn_is_geocent(P)) return true;
@@ -159,6 +170,7 @@ struct System {
         f["latlong"] = static_cast<bool>(vorn_is_latlong(object.P));
         f["geocent"] = static_cast<bool>(vorn_is_geocent(object.P));
         f["inverse"] = has_inverse;
+        f["warnings"] = warnings_of(object.P);
         return f;
     }
 };
@@ -314,6 +326,8 @@ struct Pair {
         f["destination_latlong"] = dst_latlong;
         f["source_geocent"] = static_cast<bool>(vorn_is_geocent(src.P));
         f["destination_geocent"] = static_cast<bool>(vorn_is_geocent(dst.P));
+        f["source_warnings"] = warnings_of(src.P);
+        f["destination_warnings"] = warnings_of(dst.P);
         return f;
     }
 };

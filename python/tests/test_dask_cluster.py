@@ -78,6 +78,12 @@ def test_library_errors_reach_the_client_as_vorn4_error(client):
     with pytest.raises(vorn4.Error) as e:
         vorn4.dask.transform(da.from_array(np.stack([x, y], -1), chunks=(100, 2)), "+vorn=utm +zone=99", DST)
     assert e.value.code == -35
+    # Warnings about a definition come once, on the client; strict=True refuses it there.
+    misspelled = SRC + " +zonee=3"
+    with pytest.warns(vorn4.DefinitionWarning, match="zonee"):
+        vorn4.dask.transform(da.zeros((10, 2), chunks=(5, 2)), misspelled, DST)
+    with pytest.raises(vorn4.Error, match="refused under strict=True"):
+        vorn4.dask.transform(da.zeros((10, 2), chunks=(5, 2)), misspelled, DST, strict=True)
     y[523] = np.inf
     lazy = vorn4.dask.transform(da.from_array(np.stack([x, y], -1), chunks=(100, 2)), SRC, DST, errors="raise")
     with pytest.raises(vorn4.Error) as e:

@@ -131,6 +131,21 @@ def test_a_definition_that_does_not_initialise_raises_error_naming_it():
     assert (type(back), back.code, back.message, str(back)) == (vorn4.Error, -5, e.value.message, str(e.value))
 
 
+def test_misspelled_keys_warn_and_strict_refuses_them():
+    with pytest.warns(vorn4.DefinitionWarning, match=r"'\+zonee=3' is not a parameter of utm; did you mean \+zone\?"):
+        p = vorn4.Projection("+vorn=utm +zone=32 +zonee=3 +ellps=WGS84")
+    assert len(p.warnings) == 1
+    with pytest.raises(vorn4.Error) as e:
+        vorn4.Transformer(GEO, "+vorn=utm +zone=32 +zonee=3 +ellps=WGS84", strict=True)
+    assert e.value.code == -44
+    assert str(e.value).startswith("cannot initialise '+vorn=utm +zone=32 +zonee=3 +ellps=WGS84': 1 warning, refused")
+    import warnings
+
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert vorn4.Transformer(GEO, UTM32, strict=True).warnings == []
+
+
 def test_projection_forward_inverse_round_trip_and_attributes():
     p = vorn4.Projection(UTM32)
     assert (p.id, p.kind, p.has_inverse) == ("utm", "projected", True)

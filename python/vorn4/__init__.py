@@ -27,6 +27,7 @@ Objects pickle as their definition texts.
 from __future__ import annotations
 
 import re
+import warnings as _warnings
 from collections import namedtuple
 
 import numpy as np
@@ -34,7 +35,7 @@ import numpy as np
 from . import _vorn4
 from ._data import data_dirs
 
-__all__ = ["Error", "Projection", "Transformer", "Figure", "Factors", "ProjectionInfo", "CrsInfo",
+__all__ = ["Error", "DefinitionWarning", "Projection", "Transformer", "Figure", "Factors", "ProjectionInfo", "CrsInfo",
            "projections", "crs", "geodesic"]
 
 __version__ = "4.0.0"
@@ -56,6 +57,29 @@ class Error(Exception):
 
     def __str__(self) -> str:
         return self.text
+
+
+class DefinitionWarning(UserWarning):
+    """A warning of the library about a definition, such as a key that no part of it declares
+    (with the nearest declared key). ``strict=True`` turns these into ``Error``."""
+
+
+def _check_warnings(texts, given, strict):
+    """Warns of each of the library's warnings about a definition, or refuses it under strict."""
+    if not texts:
+        return
+    if strict:
+        n = len(texts)
+        code = -44  # unparseable coordinate system definition
+        raise Error(code, _vorn4.message(code),
+                    f"cannot initialise '{_text(given)}': {n} warning{'s' if n != 1 else ''}, refused under "
+                    f"strict=True: " + "; ".join(texts))
+    for t in texts:
+        _warnings.warn(t, DefinitionWarning, stacklevel=3)
+
+
+def _text(definition):
+    return definition if isinstance(definition, str) else " ".join(definition)
 
 
 _vorn4._set_error_class(Error)
@@ -184,15 +208,20 @@ class Projection:
     ``radians=True``. Inputs broadcast; a failed point is NaN (``errors="raise"`` raises,
     ``return_codes=True`` also returns the per-point codes).
 
+    The library's warnings about the definition (a key no part of it declares, with the nearest
+    declared key) are issued as ``DefinitionWarning``; with ``strict=True`` they raise ``Error``.
+
     Attributes: ``definition`` (the full text, defaults included), ``id``, ``figure``
     (``Figure``), ``kind`` ("projected", "geographic" or "geocentric"), ``has_inverse``,
-    ``description``.
+    ``description``, ``warnings`` (the library's warning texts).
     """
 
-    def __init__(self, definition):
+    def __init__(self, definition, *, strict=False):
         self._given = _given(definition)
         self._system = _vorn4.System(_definition(definition))
         facts = self._system.facts()
+        self.warnings: list = facts["warnings"]
+        _check_warnings(self.warnings, self._given, strict)
         self.definition: str = facts["definition"]
         self.id: str = _id_of(self.definition)
         self.figure: Figure = _figure(facts["a"], facts["es"])
@@ -254,7 +283,8 @@ class Transformer:
     """Points from a source coordinate system to a destination one, datum change included.
 
     ``Transformer(src, dst)`` takes two definitions (texts, token lists or "EPSG:NNNN"); one
-    that does not initialise raises ``Error`` naming it.
+    that does not initialise raises ``Error`` naming it. The library's warnings about them are
+    issued as ``DefinitionWarning`` (and listed in ``warnings``); ``strict=True`` raises ``Error``.
 
     ``transform(x, y, z=None)`` converts arrays of any shapes that broadcast together:
     geographic coordinates in degrees (longitude first) unless ``radians=True``, others in the
@@ -274,10 +304,13 @@ class Transformer:
         lon, lat = t.transform(500000.0, 5316300.224)    # (9.0, 48.0)
     """
 
-    def __init__(self, src, dst):
+    def __init__(self, src, dst, *, strict=False):
         self._given = (_given(src), _given(dst))
         self._pair = _vorn4.Pair(_definition(src), _definition(dst))
         facts = self._pair.facts()
+        self.warnings: list = facts["source_warnings"] + facts["destination_warnings"]
+        _check_warnings(facts["source_warnings"], self._given[0], strict)
+        _check_warnings(facts["destination_warnings"], self._given[1], strict)
         self.source: str = facts["source"]
         self.destination: str = facts["destination"]
         self._dst_geocent = facts["destination_geocent"]

@@ -19,6 +19,8 @@ class Error(Exception):
     text: str
     def __init__(self, code: int, message: str, text: str | None = ...) -> None: ...
 
+class DefinitionWarning(UserWarning): ...
+
 class Figure(NamedTuple):
     a: float
     b: float
@@ -55,7 +57,8 @@ class Projection:
     kind: Literal["projected", "geographic", "geocentric"]
     has_inverse: bool
     description: str
-    def __init__(self, definition: Definition) -> None: ...
+    warnings: list[str]
+    def __init__(self, definition: Definition, *, strict: bool = ...) -> None: ...
     def forward(self, lon: ArrayLike, lat: ArrayLike, *, radians: bool = ..., errors: Errors = ...,
                 return_codes: bool = ...) -> tuple: ...
     def inverse(self, x: ArrayLike, y: ArrayLike, *, radians: bool = ..., errors: Errors = ...,
@@ -70,7 +73,8 @@ class Projection:
 class Transformer:
     source: str
     destination: str
-    def __init__(self, src: Definition, dst: Definition) -> None: ...
+    warnings: list[str]
+    def __init__(self, src: Definition, dst: Definition, *, strict: bool = ...) -> None: ...
     def transform(self, x: ArrayLike, y: ArrayLike, z: ArrayLike | None = ..., *, radians: bool = ...,
                   errors: Errors = ..., return_codes: bool = ...) -> tuple: ...
 

@@ -18,10 +18,11 @@ reaches the client as ``vorn4.Error`` when the result is computed.
 from __future__ import annotations
 
 import threading
+import warnings
 
 import numpy as np
 
-from . import Error, Transformer, _check_errors, _given, _point_error
+from . import DefinitionWarning, Error, Transformer, _check_errors, _given, _point_error
 
 __all__ = ["transform"]
 
@@ -39,7 +40,10 @@ class _Pool:
         with self.lock:
             if self.free:
                 return self.free.pop()
-        return Transformer(self.src, self.dst)
+        # The client has warned about the definitions already.
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", DefinitionWarning)
+            return Transformer(self.src, self.dst)
 
     def give(self, t):
         with self.lock:
@@ -134,7 +138,7 @@ def _partition(df, src, dst, columns, out_columns, codes_column, radians, errors
 
 
 def transform(data, src, dst, *, columns=("x", "y"), out_columns=None, codes_column=None, radians=False,
-              errors="nan", return_codes=False):
+              errors="nan", return_codes=False, strict=False):
     """Lazy transformation of a dask collection from src to dst (definitions as for Transformer).
 
     * A dask array whose last axis holds x, y or x, y, z (one chunk along that axis) gives an
@@ -147,13 +151,14 @@ def transform(data, src, dst, *, columns=("x", "y"), out_columns=None, codes_col
     Coordinates and failures follow ``Transformer.transform``: degrees unless radians=True, NaN
     for a failed point, ``errors="raise"`` to raise ``vorn4.Error`` instead. For arrays,
     ``return_codes=True`` returns the int32 codes (of the points' shape) as one more result.
+    The definitions' warnings are issued once, on the client; ``strict=True`` raises there.
     """
     import dask.array as da
 
     _check_errors(errors)
     src, dst = _given(src), _given(dst)
     # Fails here, on the client, for a definition that does not initialise.
-    probe = Transformer(src, dst)
+    probe = Transformer(src, dst, strict=strict)
     geocent_out = probe._dst_geocent
 
     if _is_dataframe(data):
