@@ -14,6 +14,8 @@ if(NOT VORN_PYTHON)
   _vorn_python_off("VORN_PYTHON is OFF")
 elseif(VORN_FUZZ)
   _vorn_python_off("a libFuzzer build's runtime cannot be loaded into the interpreter")
+elseif(VORN_TSAN)
+  _vorn_python_off("the interpreter is not instrumented for ThreadSanitizer")
 endif()
 if(NOT VORN_PYTHON_BUILT)
   return()
@@ -59,10 +61,12 @@ if(NOT _vorn_numpy)
   _vorn_python_off("${Python3_EXECUTABLE} has no numpy (python3-numpy)")
   return()
 endif()
-execute_process(COMMAND ${Python3_EXECUTABLE} -c "import struct; print(struct.calcsize('P'))"
-  OUTPUT_VARIABLE _vorn_py_pointer OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT _vorn_py_pointer STREQUAL "${CMAKE_SIZEOF_VOID_P}")
-  _vorn_python_off("${Python3_EXECUTABLE} is a ${_vorn_py_pointer}-byte-pointer interpreter, this build has ${CMAKE_SIZEOF_VOID_P}")
+# A 32-bit build (the application's ABI) next to a 64-bit interpreter: nothing to load it into.
+execute_process(COMMAND ${Python3_EXECUTABLE} -c "import struct; print(struct.calcsize('P') * 8)"
+  OUTPUT_VARIABLE _vorn_py_bits OUTPUT_STRIP_TRAILING_WHITESPACE)
+math(EXPR _vorn_build_bits "${CMAKE_SIZEOF_VOID_P} * 8")
+if(NOT _vorn_py_bits STREQUAL "${_vorn_build_bits}")
+  _vorn_python_off("${Python3_EXECUTABLE} is a ${_vorn_py_bits}-bit interpreter, this build is ${_vorn_build_bits}-bit")
   return()
 endif()
 find_path(VORN_PYBIND11_INCLUDE_DIR pybind11/pybind11.h HINTS ${Python3_INCLUDE_DIRS})
@@ -128,6 +132,14 @@ file(GLOB _vorn_py_install_files ${PROJECT_SOURCE_DIR}/python/vorn4/*.py ${PROJE
      ${PROJECT_SOURCE_DIR}/python/vorn4/py.typed)
 install(FILES ${_vorn_py_install_files} ${VORN_PY_BUILD_DIR}/install/_data.py DESTINATION "\${VORN_PY_SITE}/vorn4")
 
+# The C loops that python/bench/throughput.py measures the package against.
+if(VORN_BENCH)
+  add_library(vorn4_python_c_loop SHARED ${PROJECT_SOURCE_DIR}/python/bench/c_loop.c)
+  target_link_libraries(vorn4_python_c_loop PRIVATE vorn4)
+  set_target_properties(vorn4_python_c_loop PROPERTIES OUTPUT_NAME vorn_c_loop
+    LIBRARY_OUTPUT_DIRECTORY ${VORN_PY_BUILD_DIR}/bench)
+endif()
+
 if(NOT VORN_TESTS)
   return()
 endif()
@@ -137,10 +149,6 @@ endif()
 execute_process(COMMAND ${Python3_EXECUTABLE} -c "import pytest" RESULT_VARIABLE _vorn_no_pytest OUTPUT_QUIET ERROR_QUIET)
 if(NOT _vorn_no_pytest EQUAL 0)
   message(STATUS "Python package: tests not registered (${Python3_EXECUTABLE} has no pytest, python3-pytest)")
-  return()
-endif()
-if(VORN_TSAN)
-  message(STATUS "Python package: tests not registered in the ThreadSanitizer build (the interpreter is not instrumented)")
   return()
 endif()
 set(_vorn_py_env "PYTHONPATH=${VORN_PY_BUILD_DIR}" "PYTHONDONTWRITEBYTECODE=1" "VORN_CMAKE=${CMAKE_COMMAND}"
@@ -160,8 +168,8 @@ add_test(NAME python_package
   COMMAND ${_vorn_pytest} ${PROJECT_SOURCE_DIR}/python/tests --ignore=${PROJECT_SOURCE_DIR}/python/tests/test_dask_cluster.py)
 set_tests_properties(python_package PROPERTIES ENVIRONMENT "${_vorn_py_env}" TIMEOUT 300)
 
-# The cluster test starts worker processes over 10^7 points: optimised builds only (the
-# sanitizers' runtimes would have to come first in every worker too, for minutes of work).
+# The cluster test starts worker processes over 10^7 points: not in the sanitizer build (every
+# worker would need the runtimes preloaded, and minutes of instrumented work).
 if(NOT VORN_SANITIZE)
   execute_process(COMMAND ${Python3_EXECUTABLE} -c "import dask.array, dask.dataframe, distributed"
     RESULT_VARIABLE _vorn_no_dask OUTPUT_QUIET ERROR_QUIET)
