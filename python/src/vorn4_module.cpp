@@ -10,6 +10,7 @@
 
 #include <errno.h>
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <memory>
@@ -56,15 +57,51 @@ std::string message_of(int code) {
     throw py::error_already_set();
 }
 
+// The debug level VORN_DEBUG asks for, as the library reads it.
+int asked_debug_level() {
+    const char *env = getenv("VORN_DEBUG");
+    if (!env) return LOG_LEVEL_NONE;
+    const int level = atoi(env);
+    return level > 0 ? level : LOG_LEVEL_DEBUG_MINOR;
+}
+
+// A context of one object: it keeps the library's last error-level message, which names what a
+// failure was about, and shows on standard error what VORN_DEBUG asks for.
 struct Context {
     vornCtx ctx = nullptr;
+    std::string last_message;
     Context() {
         ctx = vorn_ctx_alloc();
         if (!ctx) throw std::bad_alloc();
+        vorn_ctx_set_app_data(ctx, this);
+        vorn_ctx_set_logger(ctx, keep);
+        const int asked = asked_debug_level();
+        vorn_ctx_set_debug(ctx, asked > LOG_LEVEL_ERROR ? asked : LOG_LEVEL_ERROR);
     }
     ~Context() { vorn_ctx_free(ctx); }
     Context(const Context &) = delete;
     Context &operator=(const Context &) = delete;
+
+    static void keep(void *app_data, int level, const char *msg) {
+        static const int shown = asked_debug_level();
+        if (level <= shown) vorn_stderr_logger(nullptr, level, msg);
+        if (level == LOG_LEVEL_ERROR && app_data) {
+            std::string &m = static_cast<Context *>(app_data)->last_message;
+            m = msg;
+            while (!m.empty() && m.back() == '\n') m.pop_back();
+        }
+    }
+    // "error CODE: message", with the library's own message of the failure in place of the fixed
+    // text when it starts with it, else after it.
+    std::string error_with_code(int code) {
+        const std::string fixed = message_of(code);
+        std::string detail;
+        detail.swap(last_message);
+        std::string s = "error " + std::to_string(code) + ": ";
+        if (detail.empty()) return s + fixed;
+        if (detail.compare(0, fixed.size(), fixed) == 0) return s + detail;
+        return s + fixed + ": " + detail;
+    }
 };
 
 struct Owned {
@@ -96,8 +133,10 @@ Definition definition_of(py::handle h) {
 }
 
 // Builds the object of d on ctx without the interpreter's lock; null with the code on ctx.
-VORN build(vornCtx ctx, const Definition &d) {
+VORN build(Context &c, const Definition &d) {
     py::gil_scoped_release nogil;
+    vornCtx ctx = c.ctx;
+    c.last_message.clear();
     if (!d.tokens) return vorn_init_plus_ctx(ctx, d.text.c_str());
     std::vector<std::vector<char>> store;
     std::vector<char *> argv;
@@ -109,10 +148,10 @@ VORN build(vornCtx ctx, const Definition &d) {
     return vorn_init_ctx(ctx, static_cast<int>(argv.size()), argv.data());
 }
 
-[[noreturn]] void raise_init_error(vornCtx ctx, const Definition &d) {
-    int code = vorn_ctx_get_errno(ctx);
+[[noreturn]] void raise_init_error(Context &c, const Definition &d) {
+    int code = vorn_ctx_get_errno(c.ctx);
     if (!code) code = ENOMEM;
-    raise_error(code, "cannot initialise '" + d.text + "': error " + std::to_string(code) + ": " + message_of(code));
+    raise_error(code, "cannot initialise '" + d.text + "': " + c.error_with_code(code));
 }
 
 std::string definition_text(VORN P) {
@@ -156,8 +195,8 @@ struct System {
 
     explicit System(py::handle definition) {
         const Definition d = definition_of(definition);
-        object.P = build(context.ctx, d);
-        if (!object.P) raise_init_error(context.ctx, d);
+        object.P = build(context, d);
+        if (!object.P) raise_init_error(context, d);
         has_inverse = invertible(object.P, context.ctx);
     }
     py::dict facts() const {
@@ -310,10 +349,10 @@ struct Pair {
         const Definition ds = definition_of(s), dd = definition_of(d);
         src_text = ds.text;
         dst_text = dd.text;
-        src.P = build(context.ctx, ds);
-        if (!src.P) raise_init_error(context.ctx, ds);
-        dst.P = build(context.ctx, dd);
-        if (!dst.P) raise_init_error(context.ctx, dd);
+        src.P = build(context, ds);
+        if (!src.P) raise_init_error(context, ds);
+        dst.P = build(context, dd);
+        if (!dst.P) raise_init_error(context, dd);
         need_z = vorn_is_geocent(src.P) || vorn_is_geocent(dst.P);
         src_latlong = vorn_is_latlong(src.P);
         dst_latlong = vorn_is_latlong(dst.P);
@@ -376,9 +415,11 @@ py::tuple transform(Pair &p, f64 x, f64 y, py::object z_obj, f64 ox, f64 oy, py:
     if (p.need_z && !poz) scratch_z.resize(block_points);
     Outcome out;
     int whole = 0;
+    std::string why;
     {
         py::gil_scoped_release nogil;
         std::lock_guard<std::mutex> lock(p.busy);
+        p.context.last_message.clear();
         const int refused = p.src_latlong ? VORN_ERR_LATLON_LIMITS : VORN_ERR_INVALID_XY;
         for (long b = 0; b < n && !whole; b += block_points) {
             const long m = n - b < block_points ? n - b : block_points;
@@ -408,6 +449,7 @@ py::tuple transform(Pair &p, f64 x, f64 y, py::object z_obj, f64 ox, f64 oy, py:
             }
             if (code) {
                 whole = code;
+                why = p.context.error_with_code(code);
                 break;
             }
             for (long i = 0; i < m; ++i) {
@@ -426,8 +468,7 @@ py::tuple transform(Pair &p, f64 x, f64 y, py::object z_obj, f64 ox, f64 oy, py:
         }
     }
     if (whole)
-        raise_error(whole, "cannot transform from '" + p.src_text + "' to '" + p.dst_text + "': error " +
-                               std::to_string(whole) + ": " + message_of(whole));
+        raise_error(whole, "cannot transform from '" + p.src_text + "' to '" + p.dst_text + "': " + why);
     return out.result();
 }
 

@@ -123,7 +123,8 @@ def test_a_definition_that_does_not_initialise_raises_error_naming_it():
     with pytest.raises(vorn4.Error) as e:
         vorn4.Projection("+vorn=utn +zone=32")
     assert (e.value.code, e.value.message) == (-5, "unknown projection id")
-    assert str(e.value) == "cannot initialise '+vorn=utn +zone=32': error -5: unknown projection id"
+    # The library's own message names the culprit and the nearest known id.
+    assert str(e.value) == "cannot initialise '+vorn=utn +zone=32': error -5: unknown projection id 'utn'; did you mean utm?"
     with pytest.raises(vorn4.Error, match="'\\+vorn=utm \\+zone=61': error -35"):
         vorn4.Transformer(GEO, ["+vorn=utm", "+zone=61"])
     # The error travels between processes whole.
