@@ -173,3 +173,81 @@ TEST(Bulk, PointsBeyondTheImageFailAsOnTheScalarLoop) {
     }
 }
 }  // namespace
+
+namespace {
+// The array calls against vorn_fwd and vorn_inv point by point: the same failures and codes, the
+// same results to the kernels' few ulps (bit for bit on the scalar loop), the context left as the
+// last point leaves it, and at strides 1 and 3 the gaps untouched.
+TEST(Bulk, ArrayCallsAgreeWithTheFramePointByPoint) {
+    Context probe(vorn_ctx_alloc());
+    const int widest = vorn_ctx_set_simd_width(probe.get(), 0);
+    for (const System &s : systems) {
+        std::vector<double> lon, lat;
+        points(lon, lat, 5, 500);
+        for (int width = 1; width <= widest; width *= 2) {
+            Context ctx(vorn_ctx_alloc());
+            vorn_ctx_set_simd_width(ctx.get(), width);
+            Object P(vorn_init_plus_ctx(ctx.get(), s.projected));
+            ASSERT_TRUE(P);
+            for (bool forward : {true, false}) {
+                std::vector<double> in1 = lon, in2 = lat;
+                if (!forward) {
+                    // Projected points, some beyond cea's poles and some not finite.
+                    for (size_t i = 0; i < in1.size(); ++i) {
+                        const XY xy = vorn_fwd(LP{lon[i], lat[i]}, P.get());
+                        in1[i] = xy.x;
+                        in2[i] = i % 11 == 0 ? 1e7 : xy.y;
+                    }
+                }
+                const size_t n = in1.size();
+                std::vector<double> want_a(n), want_b(n);
+                std::vector<int> want_code(n);
+                long want_failed = 0;
+                for (size_t i = 0; i < n; ++i) {
+                    if (forward) {
+                        const XY r = vorn_fwd(LP{in1[i], in2[i]}, P.get());
+                        want_a[i] = r.x, want_b[i] = r.y;
+                    } else {
+                        const LP r = vorn_inv(XY{in1[i], in2[i]}, P.get());
+                        want_a[i] = r.lam, want_b[i] = r.phi;
+                    }
+                    want_code[i] = want_a[i] == HUGE_VAL ? vorn_ctx_get_errno(ctx.get()) : 0;
+                    want_failed += want_a[i] == HUGE_VAL;
+                }
+                const int want_errno = vorn_ctx_get_errno(ctx.get());
+                for (int stride : {1, 3}) {
+                    const std::string what = std::string(s.projected) + (forward ? " forward" : " inverse") +
+                                             " width " + std::to_string(width) + " stride " + std::to_string(stride);
+                    std::vector<double> a(n * stride, -7.0), b(n * stride, -7.0);
+                    for (size_t i = 0; i < n; ++i) a[i * stride] = in1[i], b[i * stride] = in2[i];
+                    std::vector<int> codes(n, 99);
+                    vorn_ctx_set_errno(ctx.get(), 0);
+                    const long failed = forward ? vorn_fwd_array(P.get(), long(n), stride, a.data(), b.data(), codes.data())
+                                                : vorn_inv_array(P.get(), long(n), stride, a.data(), b.data(), codes.data());
+                    EXPECT_EQ(failed, want_failed) << what;
+                    EXPECT_EQ(vorn_ctx_get_errno(ctx.get()), want_errno) << what;
+                    uint64_t worst = 0;
+                    for (size_t i = 0; i < n; ++i) {
+                        ASSERT_EQ(codes[i], want_code[i]) << what << " point " << i;
+                        if (want_code[i]) {
+                            EXPECT_EQ(a[i * stride], HUGE_VAL);
+                            EXPECT_EQ(b[i * stride], HUGE_VAL);
+                        } else {
+                            worst = std::max({worst, ulps(a[i * stride], want_a[i]), ulps(b[i * stride], want_b[i])});
+                        }
+                        for (int g = 1; g < stride; ++g) EXPECT_EQ(a[i * stride + g], -7.0);
+                    }
+                    EXPECT_LE(worst, width == 1 ? 0 : 2 * s.tolerance) << what;
+                }
+            }
+        }
+    }
+    // Nothing to convert, or no place to put it.
+    Object P(vorn_init_plus("+vorn=eqc +R=1"));
+    double x = 0.1, y = 0.2;
+    EXPECT_EQ(vorn_fwd_array(P.get(), 0, 1, &x, &y, nullptr), 0);
+    EXPECT_EQ(vorn_fwd_array(P.get(), 1, 0, &x, &y, nullptr), 0);
+    EXPECT_EQ(vorn_fwd_array(nullptr, 1, 1, &x, &y, nullptr), 0);
+    EXPECT_EQ(x, 0.1);
+}
+}  // namespace

@@ -202,6 +202,17 @@ VORN_API XY vorn_fwd(LP lp, VORN P);
 VORN_API LP vorn_inv(XY xy, VORN P);
 VORN_API XYZ vorn_fwd3d(LPZ lpz, VORN P);
 VORN_API LPZ vorn_inv3d(XYZ xyz, VORN P);
+/* The forward of n points in place: x[i * stride] and y[i * stride] hold longitude and latitude
+ * (radians) and receive the projected coordinates, each exactly as vorn_fwd gives it to a few units
+ * in the last place (the vector kernels of the bulk path where the object has them; see
+ * vorn_ctx_set_simd_width). A failed point becomes HUGE_VAL in both; when codes is not null,
+ * codes[i] receives 0 or the point's error code. Gives the number of failed points; P's context
+ * ends as vorn_fwd on the last point leaves it. n <= 0 converts nothing; stride >= 1. Uses P's
+ * context only, so objects on separate contexts may convert from separate threads. */
+VORN_API long vorn_fwd_array(VORN P, long n, int stride, double *x, double *y, int *codes);
+/* The inverse of n points in place, as vorn_inv gives each (x, y in the object's units to
+ * longitude and latitude in radians), with the conventions of vorn_fwd_array. */
+VORN_API long vorn_inv_array(VORN P, long n, int stride, double *x, double *y, int *codes);
 VORN_API void vorn_free(VORN P);                           /* release an object; null is ignored */
 
 /* Projection registry, in the fixed registry order, each table ending with a null id. */

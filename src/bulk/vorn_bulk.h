@@ -57,14 +57,15 @@ constexpr long VORN_BULK_BLOCK = 256;
 // gives false to end the call (the points after it keep their input, as in the scalar loop). The
 // last live point always goes through redo_point, so the context ends in the state the scalar loop
 // leaves. Gives true when the call goes on, false when redo_point ended it, and is not to be called
-// where vorn_bulk_can is false.
+// where vorn_bulk_can is false. With skip_failed false, points already HUGE_VAL are converted too
+// (the kernel hands them to redo_point).
 template <typename Redo>
 bool vorn_bulk_run(VORN P, const vorn_bulk_isa *isa, bool forward, long n, int off, double *x, double *y,
-                   Redo redo_point) {
+                   Redo redo_point, bool skip_failed = true) {
     const vorn_bulk_frame f{P->lam0, P->a, P->ra, P->x0, P->y0, P->fr_meter, P->to_meter, P->over};
     const int kind = forward ? P->bulk_fwd_kind : P->bulk_inv_kind;
     long last_live = n - 1;
-    while (last_live >= 0 && x[last_live * off] == HUGE_VAL) --last_live;
+    while (skip_failed && last_live >= 0 && x[last_live * off] == HUGE_VAL) --last_live;
     double in1[VORN_BULK_BLOCK], in2[VORN_BULK_BLOCK], out1[VORN_BULK_BLOCK], out2[VORN_BULK_BLOCK];
     unsigned char redo[VORN_BULK_BLOCK];
     for (long b = 0; b <= last_live; b += VORN_BULK_BLOCK) {
@@ -82,7 +83,7 @@ bool vorn_bulk_run(VORN P, const vorn_bulk_isa *isa, bool forward, long n, int o
             isa->inv(kind, P->bulk_constants, &f, in1, in2, out1, out2, redo, padded);
         for (long j = 0; j < m; ++j) {
             const long io = (b + j) * off;
-            if (in1[j] == HUGE_VAL) continue;
+            if (skip_failed && in1[j] == HUGE_VAL) continue;
             if (redo[j] || b + j == last_live) {
                 if (!redo_point(io)) return false;
                 continue;
