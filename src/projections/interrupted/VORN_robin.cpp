@@ -74,7 +74,10 @@ LP s_inverse(XY xy, VORN P) {
     }
     // The band whose node ordinates bracket phi; the first guess is at most one band off, and the
     // ordinates rise from below 0 to 1, so the search stays within [0, NODES - 2].
+    // The pole line lies a little above the last node's ordinate 1, so the guess is held to the
+    // last band too.
     int i = static_cast<int>(floor(lp.phi * (NODES - 1)));
+    if (i > NODES - 2) i = NODES - 2;
     for (int k = 0; k < NODES; ++k) {
         if (Y[i].c0 > lp.phi && i > 0)
             --i;
