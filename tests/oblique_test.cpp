@@ -276,10 +276,10 @@ TEST_F(Oblique, TwoPointEquidistantKeepsBothDistances) {
         // The control points sit on the x axis, half their distance either side of the origin.
         XY xy = vorn_fwd(LP{l1, p1}, P.get());
         EXPECT_NEAR(xy.x, -z0 / 2, 1e-12);
-        EXPECT_NEAR(xy.y, 0.0, 1e-7);
+        EXPECT_NEAR(xy.y, 0.0, 1e-15);
         xy = vorn_fwd(LP{l2, p2}, P.get());
         EXPECT_NEAR(xy.x, z0 / 2, 1e-12);
-        EXPECT_NEAR(xy.y, 0.0, 1e-7);
+        EXPECT_NEAR(xy.y, 0.0, 1e-15);
         for (double lon = -150; lon <= 150; lon += 37.5)
             for (double lat = -75; lat <= 75; lat += 25) {
                 const double l = rad(lon), p = rad(lat);
@@ -293,6 +293,40 @@ TEST_F(Oblique, TwoPointEquidistantKeepsBothDistances) {
                     EXPECT_EQ(xy.y > 0, side > 0);
                 }
             }
+    }
+    EXPECT_EQ(err(), 0);
+}
+
+// At its control points, next to them and on and beside the great circle through them, where the
+// distance formulas of double precision cancel, against the definition at 50 digits
+// (tests/tools/tpeqd_ref.py): both ways within a few 1e-16 of the unit sphere (nanometres on the
+// earth, where the square-root form lost 9.5 cm at the controls).
+TEST_F(Oblique, TwoPointEquidistantAtAndNearItsControls) {
+    const double rows[][4] = {
+        {-10.0, 40.0, -0.20283507075055699, 0.0},
+        {20.0, 50.0, 0.20283507075055699, 0.0},
+        {-10.000006510381848, 40.00000699932599, -0.20283507075055543, 1.5000000003061571e-7},
+        {-9.9999934896194862, 39.999993000673648, -0.20283507075055545, -1.5000000000893234e-7},
+        {19.999999978535808, 50.000000055609817, 0.20283507075055701, 1.0000000504824447e-9},
+        {-9.9999997528935669, 40.000000134878327, -0.20283506669385556, 1.2453358174431153e-17},
+        {-10.00000179628913, 40.000001130108565, -0.20283507886395978, 2.9999999978669134e-8},
+        {3.6570886933521614, 45.985107909308724, 3.052456507155531e-18, 1.0809980020981874e-17},
+        {-2.1281322395118512, 43.78860170013192, -0.081134028300222521, 9.9419973768965713e-8},
+        {9.8842132238980085, 47.866715709535598, 0.081134028300113924, -1.9883994752256753e-6},
+        {34.540657686117271, 51.351102735535342, 0.36510312735100136, 1.0157026874220506e-7},
+        {-23.253047639742842, 31.111579055553229, -0.44623715565122383, -1.0271328992755967e-7},
+        {-20.153406501940264, 64.868731687815753, 4.1550032760479505e-17, 0.39721044829539448},
+    };
+    Obj P = make("+vorn=tpeqd +R=1 +lat_1=40 +lon_1=-10 +lat_2=50 +lon_2=20");
+    ASSERT_TRUE(P);
+    for (const auto &r : rows) {
+        SCOPED_TRACE(std::to_string(r[0]) + " " + std::to_string(r[1]));
+        const XY xy = vorn_fwd(LP{rad(r[0]), rad(r[1])}, P.get());
+        EXPECT_NEAR(xy.x, r[2], 5e-16);
+        EXPECT_NEAR(xy.y, r[3], 5e-16);
+        const LP lp = vorn_inv(XY{r[2], r[3]}, P.get());
+        EXPECT_NEAR(lp.lam, rad(r[0]), 1e-15);
+        EXPECT_NEAR(lp.phi, rad(r[1]), 1e-15);
     }
     EXPECT_EQ(err(), 0);
 }
