@@ -53,6 +53,7 @@ void heights_over(vornCtx ctx, const VORN_GRIDINFO *gi) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;
     const int mode = data[0] % 3;
+    files.reset_counts();  // the names opened would pile up over a run
     files.serve_every_name(std::string(reinterpret_cast<const char *>(data + 1), size - 1));
     vornCtx ctx = vorn_ctx_alloc();
     if (!ctx) return 0;
