@@ -17,9 +17,10 @@ void help() {
     printf(
         "Usage: vorn approx [--inverse] -T REQUEST DEFINITION...\n"
         "\n"
-        "Approximates the projection of DEFINITION over a rectangle by a bivariate series and writes\n"
-        "it to standard output: a header with the run line and the definition's parameters, then a\n"
-        "line \"F,lon_0,u_low,u_high,v_low,v_high\" (I for an inverse), the u and v rows of\n"
+        "Approximates the projection of DEFINITION (+key=value tokens, or EPSG:CODE for\n"
+        "+init=epsg:CODE) over a rectangle by a bivariate series and writes it to standard\n"
+        "output: a header with the run line and the definition's parameters, then a line\n"
+        "\"F,lon_0,u_low,u_high,v_low,v_high\" (I for an inverse), the u and v rows of\n"
         "coefficients, and the sums of the dropped coefficients.\n"
         "\n"
         "REQUEST is u_low,u_high,v_low,v_high[,res[,NU[,NV[,P]]]]:\n"

@@ -2,6 +2,7 @@
 #include "cli.h"
 #include "vorn_nearest.h"
 
+#include <ctype.h>
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -14,12 +15,57 @@ namespace {
 // The blanks that separate definition tokens, as initialisation splits them.
 bool is_definition_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-bool starts_definition(const std::string &s) {
+size_t first_word(const std::string &s) {
     size_t i = 0;
     while (i < s.size() && (is_definition_blank(s[i]) || s[i] == '\r' || s[i] == '\v' || s[i] == '\f')) ++i;
-    return i < s.size() && s[i] == '+';
+    return i;
+}
+
+// Whether "EPSG:" (any case) starts at s[i].
+bool epsg_prefix_at(const std::string &s, size_t i) {
+    static const char prefix[] = "epsg:";
+    for (size_t k = 0; k + 1 < sizeof prefix; ++k)
+        if (i + k >= s.size() || tolower(static_cast<unsigned char>(s[i + k])) != prefix[k]) return false;
+    return true;
+}
+
+bool starts_definition(const std::string &s) {
+    const size_t i = first_word(s);
+    return i < s.size() && (s[i] == '+' || epsg_prefix_at(s, i));
 }
 }  // namespace
+
+bool expand_epsg_shorthand(const std::string &arg, std::string &out, std::string &why) {
+    const size_t at = first_word(arg);
+    if (!epsg_prefix_at(arg, at)) {
+        out = arg;
+        return true;
+    }
+    size_t end = at + 5;
+    while (end < arg.size() && !is_definition_blank(arg[end])) ++end;
+    const std::string code = arg.substr(at + 5, end - at - 5);
+    size_t zeros = 0;
+    while (zeros + 1 < code.size() && code[zeros] == '0') ++zeros;
+    bool digits = !code.empty() && code.size() - zeros <= 9;
+    for (char c : code) digits = digits && c >= '0' && c <= '9';
+    if (!digits) {
+        why = "'" + escaped(arg.substr(at, end - at)) + "' is not an EPSG code (EPSG:CODE, a whole number such as EPSG:4326)";
+        return false;
+    }
+    out = arg.substr(0, at) + "+init=epsg:" + code.substr(zeros) + arg.substr(end);
+    return true;
+}
+
+bool Args::take_definition(const std::string &s, std::vector<std::string> &into) {
+    std::string expanded, why;
+    if (!expand_epsg_shorthand(s, expanded, why)) {
+        error(command_, "%s", why.c_str());
+        ++failures_;
+        return false;
+    }
+    into.push_back(expanded);
+    return true;
+}
 
 Args::Args(const char *command, int argc, char **argv) : command_(command) {
     for (int i = 0; i < argc; ++i) args_.emplace_back(argv[i]);
@@ -45,7 +91,7 @@ std::string Args::next() {
     while (pos_ < args_.size()) {
         const std::string &s = args_[pos_++];
         if (starts_definition(s)) {
-            definition_.push_back(s);
+            take_definition(s, definition_);
             continue;
         }
         if (options_done_ || s == "-" || s.size() < 2 || s[0] != '-') {
@@ -117,16 +163,19 @@ bool Args::optional_value(std::string &out) {
 
 bool Args::definition_value(std::vector<std::string> &out) {
     out.clear();
+    std::vector<std::string> given;
     if (has_inline_ && !short_cluster_) {
-        out.push_back(inline_value_);
+        given.push_back(inline_value_);
         has_inline_ = false;
     }
-    while (pos_ < args_.size() && starts_definition(args_[pos_])) out.push_back(args_[pos_++]);
-    if (out.empty() || !starts_definition(out.front())) {
-        error(command_, "option %s needs a definition (+key=value tokens)", shown_option().c_str());
+    while (pos_ < args_.size() && starts_definition(args_[pos_])) given.push_back(args_[pos_++]);
+    if (given.empty() || !starts_definition(given.front())) {
+        error(command_, "option %s needs a definition (+key=value tokens or EPSG:CODE)", shown_option().c_str());
         ++failures_;
         return false;
     }
+    for (const std::string &s : given)
+        if (!take_definition(s, out)) return false;
     return true;
 }
 

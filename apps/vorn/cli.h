@@ -34,7 +34,8 @@ constexpr size_t max_quoted_input = 64;
 // ---- args.cpp
 
 // One command line of a subcommand, read left to right. Definition tokens (arguments starting
-// with '+') and other operands are collected apart; "--" ends the options.
+// with '+', or with the shorthand EPSG:CODE) and other operands are collected apart; "--" ends
+// the options.
 class Args {
 public:
     Args(const char *command, int argc, char **argv);
@@ -66,6 +67,8 @@ public:
 
 private:
     std::string shown_option() const;
+    // Appends a definition argument with its shorthand expanded; reports a bad one and gives false.
+    bool take_definition(const std::string &s, std::vector<std::string> &into);
 
     const char *command_;
     std::vector<std::string> args_;
@@ -94,6 +97,12 @@ bool reads_definition_warnings(const char *command);
 // --strict: a definition with any warning fails as one that does not initialise.
 void set_strict(bool strict);
 
+// The shorthand for an EPSG code: a definition argument that starts (after blanks) with EPSG:CODE,
+// any case, CODE decimal digits up to the next blank, is +init=epsg:CODE (leading zeros dropped)
+// and the rest of the argument, so "EPSG:27700 +units=km" is "+init=epsg:27700 +units=km". Other
+// arguments are given back as they are. False, with the message in why, for a code that is not a
+// whole number of at most nine digits.
+bool expand_epsg_shorthand(const std::string &arg, std::string &out, std::string &why);
 // Definition arguments joined into one text (separate arguments or one quoted text alike).
 std::string join_definition(const std::vector<std::string> &args);
 // The tokens of definition arguments as initialisation splits them (no leading '+').
@@ -268,6 +277,23 @@ double flattening_of(double es);
 // initialisation reads them; WGS84 when none is given). On failure reports it and gives false.
 bool open_figure(const char *command, const std::vector<std::string> &args, double &a, double &f);
 extern const char *const figure_help;
+
+// ---- initfile.cpp
+
+// File name and section id of the definition's init reference (the first "init=FILE:ID", split
+// at the last ':' as initialisation splits it); false when there is none.
+bool init_reference(const std::vector<std::string> &args, std::string &file, std::string &id);
+// Calls fn(id, name) for every section of the init file, opened as init= opens it, in file order;
+// name is the last "# " comment line since the previous section (empty when none), as the EPSG
+// file writes each system's name. fn gives false to stop. False when the file does not open (the
+// code is on ctx).
+bool for_each_init_section(vornCtx ctx, const std::string &file,
+                           const std::function<bool(const std::string &id, const std::string &name)> &fn);
+// The name of section id of an init file (after set_data_path), or empty.
+std::string init_section_name(const std::string &file, const std::string &id);
+// "EPSG code ID is not in the init file epsg" for the EPSG file, "section 'ID' is not in the init
+// file FILE" for others.
+std::string missing_section_text(const std::string &file, const std::string &id);
 
 // ---- the subcommands; each gives the process exit status.
 #define VORN_CLI_COMMAND(name, summary) int cmd_##name(int argc, char **argv);

@@ -115,8 +115,9 @@ void help() {
     printf(
         "Usage: vorn draw [options] DEFINITION... -o FILE.svg\n"
         "\n"
-        "Draws a map in the coordinate system DEFINITION as a standalone SVG picture: the\n"
-        "graticule, the land outline, the map's edge and, with --tissot, Tissot indicatrices.\n"
+        "Draws a map in the coordinate system DEFINITION (+key=value tokens, or EPSG:CODE for\n"
+        "+init=epsg:CODE) as a standalone SVG picture: the graticule, the land outline, the\n"
+        "map's edge and, with --tissot, Tissot indicatrices.\n"
         "The edge is the image of the globe's boundary: the meridians lon_0 +/- 180 where their\n"
         "two sides part in the map (a polar azimuthal's meridian is no edge), the poles, each point\n"
         "that the map spreads into a curve (the outer circle of a whole-globe azimuthal, which is\n"

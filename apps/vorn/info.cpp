@@ -14,10 +14,14 @@ void help() {
         "Usage: vorn info [options] DEFINITION...\n"
         "\n"
         "Builds the coordinate system DEFINITION (+key=value tokens, at most 199, in separate\n"
-        "arguments or in one quoted text) and writes to standard output:\n"
+        "arguments or in one quoted text; EPSG:CODE, any case, stands for +init=epsg:CODE) and\n"
+        "writes to standard output:\n"
         "  - its description and parameter listing as '#' comment lines: the parameters used,\n"
         "    then, after \"#--- following specified but NOT used\", those nothing read;\n"
-        "  - \"definition:\" and the text of every used parameter, defaults included;\n"
+        "  - \"definition:\" and the text of every used parameter, defaults included (an init\n"
+        "    reference expanded);\n"
+        "  - \"name:\" with an init reference, the name its section carries (the comment line\n"
+        "    above it, as in the init file epsg), when there is one;\n"
         "  - \"figure:\" the earth figure after set-up: a sphere's radius R, or an ellipsoid's\n"
         "    semi-major axis a and semi-minor axis b in metres, reciprocal flattening rf and\n"
         "    squared eccentricity es;\n"
@@ -32,7 +36,8 @@ void help() {
         "3 when the definition does not initialise (its code and message are shown).\n"
         "\n"
         "Example:\n"
-        "  vorn info +vorn=utm +zone=32 +ellps=WGS84\n");
+        "  vorn info +vorn=utm +zone=32 +ellps=WGS84\n"
+        "  vorn info EPSG:27700\n");
 }
 }  // namespace
 
@@ -41,7 +46,7 @@ int cmd_info(int argc, char **argv) {
     int status = EXIT_OK;
     if (!read_options(args, help, nullptr, status)) return status;
     if (!args.operands().empty()) {
-        error(cmd, "'%s' is not a definition token (tokens start with '+')", escaped(args.operands()[0]).c_str());
+        error(cmd, "'%s' is not a definition token (tokens start with '+', or EPSG:CODE)", escaped(args.operands()[0]).c_str());
         return EXIT_USAGE;
     }
     vornCtx ctx = nullptr;
@@ -52,6 +57,11 @@ int cmd_info(int argc, char **argv) {
     char *def = vorn_get_def(P, 0);
     printf("definition:%s\n", def ? def : " (out of memory)");
     vorn_dalloc(def);
+    std::string file, id;
+    if (init_reference(args.definition(), file, id)) {
+        const std::string name = init_section_name(file, id);
+        if (!name.empty()) printf("name: %s\n", escaped(name).c_str());
+    }
 
     double a = 0, es = 0;
     vorn_get_spheroid_defn(P, &a, &es);

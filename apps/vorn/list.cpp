@@ -70,41 +70,17 @@ bool crs_rows(const std::string &filter, std::vector<Row> &rows) {
         error(cmd, "out of memory");
         return false;
     }
-    PAFile f = vorn_open_lib(ctx, "epsg", "rt");
-    if (!f) {
+    const std::string want = lowered(filter);
+    const bool opened = for_each_init_section(ctx, "epsg", [&](const std::string &code, const std::string &name) {
+        if (want.empty() || lowered(code + " " + name).find(want) != std::string::npos) rows.push_back({code, name});
+        return true;
+    });
+    if (!opened) {
         const int code = vorn_ctx_get_errno(ctx);
         error(cmd, "cannot open the init file epsg: %s", code ? error_text(code).c_str() : "not found");
-        vorn_ctx_free(ctx);
-        return false;
     }
-    const std::string want = lowered(filter);
-    std::string name, line;
-    char buf[1024];
-    bool whole = true;  // the pieces so far end a line
-    for (bool more = true; more;) {
-        more = vorn_ctx_fgets(ctx, buf, sizeof buf, f) != nullptr;
-        // A last line without its newline still counts.
-        if (!more && (whole || line.empty())) break;
-        const size_t n = more ? strlen(buf) : 0;
-        const bool ends = !more || (n > 0 && buf[n - 1] == '\n');
-        if (whole) line.clear();
-        line.append(buf, more ? (ends ? n - 1 : n) : 0);
-        whole = ends;
-        if (!ends) continue;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.compare(0, 2, "# ") == 0) {
-            name = line.substr(2);
-        } else if (line.size() > 2 && line[0] == '<' && line[1] != '>') {
-            const size_t close = line.find('>');
-            if (close == std::string::npos) continue;
-            const std::string code = line.substr(1, close - 1);
-            if (want.empty() || lowered(code + " " + name).find(want) != std::string::npos) rows.push_back({code, name});
-            name.clear();
-        }
-    }
-    vorn_ctx_fclose(ctx, f);
     vorn_ctx_free(ctx);
-    return true;
+    return opened;
 }
 
 // A description's lines (separated by a newline and tabs) joined with "; ".

@@ -18,6 +18,8 @@ void help() {
         "FILE, or standard input when no FILE is given or FILE is '-', and writes one line per\n"
         "input line to standard output. Arguments starting with '+' belong to the definition;\n"
         "other arguments name input files (write ./+name for a file whose name starts with '+').\n"
+        "EPSG:CODE (any case) stands for +init=epsg:CODE, the system of that code in the init file\n"
+        "epsg (vorn list crs TEXT finds codes); more +key=value tokens may follow it.\n"
         "\n"
         "Forward (default): reads \"lon lat [rest]\" and writes \"x<TAB>y[rest]\". Angles are decimal\n"
         "degrees or angle text such as 45d30'N, 12d5'30\"W or 0.5r (radians); a hemisphere letter\n"

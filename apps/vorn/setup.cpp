@@ -74,9 +74,20 @@ VORN build(const std::string &text, vornCtx &ctx, int &code) {
 }
 
 // The keys of the earth figure that initialisation reads; the first ones take numbers.
-const char *const figure_keys[] = {"R",   "a",   "es",  "e",   "rf",  "f",       "b",      "ellps",
-                                   "R_A", "R_V", "R_a", "R_g", "R_h", "R_lat_a", "R_lat_g"};
+const char *const figure_keys[] = {"R",   "a",   "es",  "e",       "rf",      "f",   "b",    "ellps",
+                                   "R_A", "R_V", "R_a", "R_g", "R_h", "R_lat_a", "R_lat_g", "init"};
 const size_t number_keys = 7;
+
+// The library's code and message of a failed initialisation; a section its init file lacks is
+// named, which the library's own text does not do.
+std::string init_failure(int code, const std::vector<std::string> &args) {
+    std::string file, id;
+    if (code == VORN_ERR_NO_INIT_OPTIONS && init_reference(args, file, id)) {
+        forget_library_message();
+        return "error " + std::to_string(code) + ": " + missing_section_text(file, id);
+    }
+    return error_with_code(code);
+}
 }  // namespace
 
 vornCtx tool_context() {
@@ -141,7 +152,7 @@ bool open_definition(const char *command, const std::vector<std::string> &args, 
     P = build(text, ctx, code);
     if (!P) {
         const bool too_long = code == VORN_ERR_UNPARSEABLE && definition_tokens(args).size() > max_definition_tokens;
-        error(command, "cannot initialise '%s': %s%s", escaped(text).c_str(), error_with_code(code).c_str(),
+        error(command, "cannot initialise '%s': %s%s", escaped(text).c_str(), init_failure(code, args).c_str(),
               too_long ? " (a definition has at most 199 tokens)" : "");
         return false;
     }
@@ -161,7 +172,7 @@ bool open_definition(const char *command, const std::vector<std::string> &args, 
 
 bool open_command_definition(const Args &args, vornCtx &ctx, VORN &P, int &status) {
     if (args.definition().empty()) {
-        error(args.command(), "no definition given (for example +vorn=utm +zone=32 +ellps=WGS84; see vorn %s --help)",
+        error(args.command(), "no definition given (for example +vorn=utm +zone=32 +ellps=WGS84 or EPSG:32632; see vorn %s --help)",
               args.command());
         status = EXIT_USAGE;
         return false;
@@ -180,7 +191,7 @@ bool open_figure(const char *command, const std::vector<std::string> &args, doub
         while (k < sizeof figure_keys / sizeof *figure_keys && key != figure_keys[k]) ++k;
         if (k == sizeof figure_keys / sizeof *figure_keys) {
             error(command, "unknown figure option +%s (the figure options are +ellps= +a= +b= +rf= +f= +es= +e= +R= "
-                  "+R_A +R_V +R_a +R_g +R_h +R_lat_a= +R_lat_g=)", escaped(key).c_str());
+                  "+R_A +R_V +R_a +R_g +R_h +R_lat_a= +R_lat_g= +init=, or EPSG:CODE)", escaped(key).c_str());
             return false;
         }
         if (k < number_keys) {
@@ -200,7 +211,7 @@ bool open_figure(const char *command, const std::vector<std::string> &args, doub
     VORN P = build(text, ctx, code);
     if (!P) {
         error(command, "cannot use the figure '%s': %s", escaped(join_definition(args)).c_str(),
-              error_with_code(code).c_str());
+              init_failure(code, args).c_str());
         return false;
     }
     double es = 0;
@@ -229,6 +240,8 @@ const char *const figure_help =
     "  +R_A, +R_V          the sphere of the ellipsoid's area or volume; +R_a, +R_g, +R_h the\n"
     "                      arithmetic, geometric or harmonic mean of its axes; +R_lat_a=LAT,\n"
     "                      +R_lat_g=LAT the sphere of equal area or of Gaussian radius at LAT\n"
+    "  EPSG:CODE           the figure of an EPSG system (+init=epsg:CODE; vorn list crs TEXT\n"
+    "                      finds codes); +init=FILE:ID that of any init file's section\n"
     "A prolate figure (b > a, negative flattening) is not accepted.\n";
 
 }  // namespace cli

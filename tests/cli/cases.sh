@@ -1013,7 +1013,8 @@ case_install_consumer() {
   pc=$(find "$prefix" -name vorn4.pc | head -n 1)
   config=$(find "$prefix" -name vorn4Config.cmake | head -n 1)
   [[ -n $pc && -n $config ]] || fail "no vorn4.pc or vorn4Config.cmake installed"
-  for f in bin/vorn include/vorn4/vorn4.h include/vorn4/tools.h share/vorn4/vorn_def.dat share/vorn4/examples/points.txt; do
+  for f in bin/vorn include/vorn4/vorn4.h include/vorn4/tools.h share/vorn4/vorn_def.dat share/vorn4/examples/points.txt \
+           share/vorn4/epsg; do
     [[ -e $prefix/$f ]] || fail "not installed: $f"
   done
   [[ -e $(dirname "$config")/vorn4ConfigVersion.cmake && -e $(dirname "$config")/vorn4Targets.cmake ]] ||
@@ -1032,6 +1033,12 @@ case_install_consumer() {
   grep -q '^figure: ellipsoid a=6378137 ' info.out || fail "installed vorn lacks its defaults: $(cat info.out)"
   printf '9 48\n' | "$prefix/bin/vorn" project +vorn=utm +zone=32 >project.out
   [[ $(cat project.out) == $'500000.000\t5316300.224' ]] || fail "installed vorn project: $(cat project.out)"
+  # EPSG codes from the installed init file: the British grid as its hand-written definition gives it.
+  printf -- '-1.5 52.75\n' | "$prefix/bin/vorn" project EPSG:27700 >epsg.out 2>&1 || fail "installed vorn project EPSG:27700: $(cat epsg.out)"
+  printf -- '-1.5 52.75\n' | "$prefix/bin/vorn" project +vorn=etmerc +lat_0=49 +lon_0=-2 +k_0=0.9996012717 +x_0=400000 \
+    +y_0=-100000 +a=6377563.396 +rf=299.3249646 >hand.out
+  cmp -s epsg.out hand.out || fail "installed vorn project EPSG:27700: $(cat epsg.out), by hand $(cat hand.out)"
+  [[ $("$prefix/bin/vorn" list crs 27700) == "27700  OSGB36 / British National Grid" ]] || fail "installed vorn list crs 27700"
   cd ..
 
   flags=${VORN_CONSUMER_FLAGS:-}
@@ -1055,6 +1062,69 @@ case_install_consumer() {
   "${VORN_CC:-cc}" $flags -o pc_point "$src/tests/cli/consumer/main.c" $(pkg-config --cflags --libs vorn4) \
     -Wl,-rpath,"$libdir" || fail "pkg-config consumer build"
   [[ $(cd run && ../pc_point) == "500000.000 5316300.224" ]] || fail "pkg-config consumer output: $(cd run && ../pc_point)"
+}
+
+# The shorthand EPSG:CODE wherever a definition or a figure is read, and the messages about codes.
+case_epsg_shorthand() {
+  local bng=(+vorn=etmerc +lat_0=49 +lon_0=-2 +k_0=0.9996012717 +x_0=400000 +y_0=-100000 +a=6377563.396 +rf=299.3249646)
+  # The Ordnance Survey's worked example, and any case with more tokens after the code.
+  printf "1d43'4.5177\"E 52d39'27.2531\"N\n" >os
+  run project EPSG:27700 os
+  expect_rc 0 project EPSG:27700
+  expect_out $'651409.903\t313177.270'
+  printf -- '-1.5 52.75\n' >pt
+  "$vorn" project "${bng[@]}" +units=km pt >want_km
+  for def in "epsg:27700 +units=km" "Epsg:027700 +units=km"; do
+    # shellcheck disable=SC2086
+    run project $def pt
+    expect_rc 0 project "$def"
+    cmp -s out want_km || fail "project $def: $(cat out), wanted $(cat want_km)"
+    run project "$def" pt
+    cmp -s out want_km || fail "project '$def' as one text: $(cat out)"
+  done
+  # transform --from/--to take it as they take +init=.
+  printf '13 52\n' >geo
+  "$vorn" transform --from +init=epsg:4326 --to +init=epsg:32632 geo >want
+  run transform --from EPSG:4326 --to=EPSG:32632 geo
+  expect_rc 0 transform
+  cmp -s out want || fail "transform EPSG:4326 EPSG:32632: $(cat out), wanted $(cat want)"
+  # info shows the expanded definition and the system's name.
+  run info EPSG:27700
+  expect_rc 0 info EPSG:27700
+  grep -qE '^definition: \+init=epsg:27700 \+vorn=etmerc \+lat_0=49 \+lon_0=-2 ' out || fail "info: $(grep ^definition out)"
+  grep -qx 'name: OSGB36 / British National Grid' out || fail "info name: $(grep ^name out)"
+  # The figure readers: geodesic and area take the system's ellipsoid.
+  printf '40.64 -73.78 51.47 -0.46\n' >gi
+  "$vorn" geodesic --inverse +ellps=intl gi >want
+  run geodesic --inverse EPSG:4230 gi
+  expect_rc 0 geodesic EPSG:4230
+  cmp -s out want || fail "geodesic EPSG:4230 (ED50, International 1924): $(cat out), wanted $(cat want)"
+  printf '0 0\n1 0\n1 1\n0 1\n' >square
+  "$vorn" area square >want
+  run area EPSG:4326 square
+  cmp -s out want || fail "area EPSG:4326: $(cat out)"
+  printf '16 49\n' >cz
+  for c in "factors EPSG:5514 cz" "approx -T 12,18,48,51,-3,6,6 EPSG:5514" \
+           "draw EPSG:5514 --lon-range 12,19 --lat-range 48,51.5 -o cz.svg"; do
+    # shellcheck disable=SC2086
+    run $c
+    expect_rc 0 $c
+  done
+  # A code the file does not hold, by shorthand, by init= and as a figure.
+  for c in "project EPSG:99999" "project +init=epsg:99999" "geodesic EPSG:99999"; do
+    # shellcheck disable=SC2086
+    run $c
+    expect_rc 3 $c
+    expect_err 'error -2: EPSG code 99999 is not in the init file epsg$'
+  done
+  # A shorthand without a number is a bad command line.
+  for code in abc 12x "" -5; do
+    run project "EPSG:$code"
+    expect_rc 2 project "EPSG:$code"
+    expect_err "'EPSG:$code' is not an EPSG code"
+  done
+  run transform --from EPSG:4326 --to EPSG:x
+  expect_rc 2 transform --to EPSG:x
 }
 
 # The EPSG codes of an init file epsg generated from the suite's small extract, found through

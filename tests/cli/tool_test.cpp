@@ -86,6 +86,42 @@ TEST(ToolArgs, DefinitionTokensSplitAsInitialisationDoes) {
     for (const auto &c : cases) EXPECT_EQ(cli::definition_tokens(c.args), c.tokens) << cli::join_definition(c.args);
 }
 
+// EPSG:CODE at the start of a definition argument is +init=epsg:CODE; nothing else changes.
+TEST(ToolArgs, EpsgShorthandExpandsOnlyAtTheStartOfAnArgument) {
+    const struct {
+        const char *arg, *out;  // out null: refused
+    } cases[] = {
+        {"EPSG:27700", "+init=epsg:27700"},
+        {"epsg:4326", "+init=epsg:4326"},
+        {"  Epsg:2154\t+units=km", "  +init=epsg:2154\t+units=km"},
+        {"EPSG:0032632 +over", "+init=epsg:32632 +over"},
+        {"EPSG:000", "+init=epsg:0"},
+        {"+vorn=utm EPSG:4326", "+vorn=utm EPSG:4326"},  // inside a definition: a value's text
+        {"+init=epsg:4326", "+init=epsg:4326"},
+        {"EPSG:", nullptr},
+        {"EPSG:43x26", nullptr},
+        {"EPSG:+4326", nullptr},
+        {"EPSG:4326:1", nullptr},
+        {"EPSG:1234567890", nullptr},  // more digits than any code
+    };
+    for (const auto &c : cases) {
+        std::string out, why;
+        const bool ok = cli::expand_epsg_shorthand(c.arg, out, why);
+        EXPECT_EQ(ok, c.out != nullptr) << c.arg;
+        if (c.out) {
+            EXPECT_EQ(out, c.out);
+        } else {
+            EXPECT_NE(why.find("is not an EPSG code"), std::string::npos) << why;
+        }
+    }
+    // As arguments of a command: definition tokens, not input files.
+    const char *argv[] = {"EPSG:27700", "+units=km", "points.txt"};
+    cli::Args args("project", 3, const_cast<char **>(argv));
+    EXPECT_TRUE(args.next().empty());
+    EXPECT_EQ(args.definition(), (Strings{"+init=epsg:27700", "+units=km"}));
+    EXPECT_EQ(args.operands(), (Strings{"points.txt"}));
+}
+
 // Messages quote input bounded, with nothing in it that steers a terminal.
 TEST(ToolMessages, QuotedInputIsEscapedAndBounded) {
     const std::string x63(63, 'x'), x64(64, 'x');
