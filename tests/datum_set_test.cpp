@@ -70,6 +70,36 @@ TEST_F(DatumSet, CatalogNameIsAnOwnedCopy) {
     vorn_dealloc(undated.catalog_name);
 }
 
+// A shift of another number of values than 3 or 7 is read as stated, with a warning on the object.
+TEST(TowgsCount, OtherCountsThanThreeOrSevenWarn) {
+    struct Case {
+        const char *values;
+        const char *warning;  // null: none
+        int type;
+    } cases[] = {
+        {"1,2,3", nullptr, DATUM_3PARAM},
+        {"1,2,3,", nullptr, DATUM_3PARAM},
+        {"1,2,3,4,5,6,7", nullptr, DATUM_7PARAM},
+        {"1,2", "towgs84=1,2 has 2 values, not 3 or 7: the missing ones are read as 0", DATUM_3PARAM},
+        {"5", "towgs84=5 has 1 value, not 3 or 7: the missing ones are read as 0", DATUM_3PARAM},
+        {"1,2,3,4", "towgs84=1,2,3,4 has 4 values, not 3 or 7: the missing ones are read as 0", DATUM_7PARAM},
+        {"1,2,3,4,5,6,7,8", "towgs84=1,2,3,4,5,6,7,8 has 8 values, not 3 or 7: those after the seventh are not read",
+         DATUM_7PARAM},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.values);
+        const std::string def = std::string("+vorn=latlong +ellps=intl +towgs84=") + c.values;
+        VORN P = vorn_init_plus(def.c_str());
+        ASSERT_NE(P, nullptr);
+        EXPECT_EQ(P->datum_type, c.type);
+        ASSERT_EQ(vorn_get_warning_count(P), c.warning ? 1 : 0);
+        if (c.warning) {
+            EXPECT_STREQ(vorn_get_warning(P, 0), c.warning);
+        }
+        vorn_free(P);
+    }
+}
+
 TEST(GcParsedate, IsoDatesAndNumbers) {
     struct Case {
         const char *text;

@@ -577,6 +577,65 @@ TEST_F(Grids, ObjectsShiftThroughTheirOwnListAndLogTheFirstUses) {
     EXPECT_NEAR(x, p.lon * D2R, 1e-12);
 }
 
+// A grid list that yields no grid at all passes points unshifted, as stated, but the definition
+// says so; a required grid that cannot be used is named with the places tried, at set-up and when
+// the shift fails.
+TEST_F(Grids, DefinitionsWarnOfGridListsThatGiveNoGrid) {
+    files.add("obj.gsb", write_format("ntv2-le", base_grid()));
+    files.add("bad.gsb", std::string(200, 'x'));
+    vorn_ctx_set_debug(ctx.get(), LOG_LEVEL_ERROR);
+    struct Case {
+        const char *definition;
+        const char *warning;  // null: none
+        int shift_code;       // of a shift through the object's list
+    } cases[] = {
+        {"+vorn=latlong +ellps=clrk66 +nadgrids=@none.gsb,@gone.gsb",
+         "nadgrids=@none.gsb,@gone.gsb yields no grid (none of its optional grids is found or readable): the datum "
+         "shift is left out",
+         0},
+        {"+vorn=latlong +ellps=clrk66 +nadgrids=@none.gsb,obj.gsb", nullptr, 0},
+        {"+vorn=latlong +ellps=clrk66 +nadgrids=@none.gsb,@obj.gsb", nullptr, 0},
+        {"+vorn=latlong +ellps=clrk66 +nadgrids=none.gsb",
+         "nadgrids=none.gsb: grid 'none.gsb' not found; tried none.gsb; every point fails with error -38",
+         VORN_ERR_GRID_LOAD},
+        {"+vorn=latlong +ellps=clrk66 +nadgrids=@obj.gsb,bad.gsb",
+         "nadgrids=@obj.gsb,bad.gsb: grid 'bad.gsb' (file bad.gsb) is no grid file of a known format, or its header "
+         "is refused; every point fails with error -38",
+         VORN_ERR_GRID_LOAD},
+        {"+vorn=latlong +ellps=WGS84 +geoidgrids=@none.gtx",
+         "geoidgrids=@none.gtx yields no grid (none of its optional grids is found or readable): heights are not "
+         "shifted",
+         -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.definition);
+        vorn_deallocate_grids();
+        log.clear();
+        vorn_test::Object P(vorn_init_plus_ctx(ctx.get(), c.definition));
+        ASSERT_NE(P, nullptr);
+        ASSERT_EQ(vorn_get_warning_count(P.get()), c.warning ? 1 : 0);
+        if (c.warning) {
+            EXPECT_STREQ(vorn_get_warning(P.get(), 0), c.warning);
+        }
+        EXPECT_EQ(vorn_ctx_get_errno(ctx.get()), 0);
+        if (c.shift_code < 0) continue;
+        log.clear();
+        const Point p{-99.6, 40.3};
+        double x = p.lon * D2R, y = p.lat * D2R;
+        EXPECT_EQ(vorn_apply_gridshift_2(P.get(), 0, 1, 1, &x, &y, nullptr), c.shift_code);
+        if (c.shift_code == VORN_ERR_GRID_LOAD) {
+            // The warning's reason, now as the message of the failure.
+            const std::string w = c.warning, reason = w.substr(w.find(": ") + 2, w.rfind("; every") - w.find(": ") - 2);
+            EXPECT_EQ(log, std::vector<std::string>{"failed to load datum shift file: " + reason});
+        } else if (!c.warning) {
+            EXPECT_NE(x, p.lon * D2R);
+        } else {
+            EXPECT_EQ(x, p.lon * D2R);  // unshifted, as stated
+            EXPECT_EQ(y, p.lat * D2R);
+        }
+    }
+}
+
 TEST_F(Grids, OnlyTheFirstTwentyShiftsOfTheProcessAreLogged) {
     // The line naming the grid used is written for the first 20 shifted points of the process only;
     // the count runs in a fresh process that runs nothing else before it.

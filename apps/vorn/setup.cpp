@@ -156,6 +156,7 @@ bool open_definition(const char *command, const std::vector<std::string> &args, 
               too_long ? " (a definition has at most 199 tokens)" : "");
         return false;
     }
+    forget_library_message();  // the warnings' log lines: shown below, and no failure's reason
     const int warnings = vorn_get_warning_count(P);
     for (int i = 0; i < warnings; ++i) error(command, "warning: %s", vorn_get_warning(P, i));
     if (warnings && strict_definitions) {

@@ -3,6 +3,7 @@
 #include "vorn4/tables.h"
 #include "core/vorn_internal.h"
 #include "definitions/vorn_culprit.h"
+#include "core/vorn_params.h"
 
 #include <errno.h>
 #include <stdlib.h>
@@ -95,7 +96,9 @@ extern "C" VORN_API int vorn_datum_set(vornCtx ctx, paralist *pl, VORN vorndef) 
         // Seven comma-separated finite numbers at most (what follows the seventh is not read); a value
         // that is not one makes the list no shift at all.
         const char *s = vorn_param(ctx, pl, "stowgs84").s;
-        for (int i = 0; i < 7 && s && *s; ++i) {
+        const char *const all = s;
+        int count = 0;
+        for (int i = 0; i < 7 && s && *s; ++i, ++count) {
             char *end = nullptr;
             p[i] = vorn_strtod(s, &end);
             if (end == s || !isfinite(p[i]) || (*end != ',' && *end != '\0')) {
@@ -106,6 +109,12 @@ extern "C" VORN_API int vorn_datum_set(vornCtx ctx, paralist *pl, VORN vorndef) 
             }
             s = *end == ',' ? end + 1 : nullptr;
         }
+        // Any other count than a translation or a full Helmert shift is almost surely a slip.
+        for (; s && *s; s = strchr(s, ',') ? strchr(s, ',') + 1 : nullptr) ++count;
+        if (count != 3 && count != 7)
+            vorn_add_warning(vorndef, "towgs84=%.200s has %d value%s, not 3 or 7: %s", all ? all : "", count,
+                             count == 1 ? "" : "s",
+                             count < 7 ? "the missing ones are read as 0" : "those after the seventh are not read");
         if (p[3] == 0.0 && p[4] == 0.0 && p[5] == 0.0 && p[6] == 0.0) {
             vorndef->datum_type = DATUM_3PARAM;
         } else {

@@ -4,6 +4,7 @@
 #include "core/vorn_internal.h"
 #include "resources/vorn_resources.h"
 #include "definitions/vorn_culprit.h"
+#include "grids/vorn_grids_private.h"
 
 #include <errno.h>
 #include <math.h>
@@ -266,6 +267,7 @@ extern "C" VORN_API VORN vorn_init_ctx(vornCtx ctx, int argc, char **argv) {
     }
     if (ctx->last_errno) return failed_object(result, 0);
     vorn_check_unknown_keys(result, origin);
+    vorn_warn_unusable_gridlists(result);
     return result;
 }
 

@@ -183,7 +183,7 @@ void vorn_add_warning(VORN P, const char *fmt, ...) {
     va_start(args, fmt);
     vsnprintf(text, sizeof text, fmt, args);
     va_end(args);
-    vorn_log(P->ctx, LOG_LEVEL_ERROR, "%s", text);
+    vorn_log(P->ctx ? P->ctx : vorn_get_default_ctx(), LOG_LEVEL_ERROR, "%s", text);
     append_text(&P->warnings, &P->warning_count, text);
 }
 

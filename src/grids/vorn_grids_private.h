@@ -250,4 +250,8 @@ inline bool vorn_grid_count_use(std::atomic<int> &counter) {
     return counter.fetch_add(1, std::memory_order_relaxed) < 20;
 }
 
+// After a successful set-up: warns on P when its nadgrids= or geoidgrids= list yields no grid at
+// all (every grid optional and none usable), or when a required grid of it cannot be used.
+void vorn_warn_unusable_gridlists(VORN P);
+
 #endif

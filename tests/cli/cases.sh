@@ -506,6 +506,30 @@ EOF
   expect_rc 0
 }
 
+# Grids and datums never pass silently: a list that yields no grid is a warning (an error under
+# --strict), a required grid that is missing is named with the places tried.
+case_grid_lists_warn() {
+  nad27=(--from +vorn=latlong +datum=NAD27 --to +vorn=latlong +datum=WGS84)
+  printf -- '-90 40\n' >in
+  run transform "${nad27[@]}" in
+  expect_rc 0
+  expect_out $'-90.000000000\t40.000000000'
+  expect_err '^vorn transform: warning: nadgrids=@conus,@alaska,@ntv2_0\.gsb,@ntv1_can\.dat yields no grid \(none of its optional grids is found or readable\): the datum shift is left out$'
+  run transform --strict "${nad27[@]}" in
+  expect_rc 3
+  expect_err "cannot initialise '\+vorn=latlong \+datum=NAD27': 1 warning, refused under --strict"
+  [[ ! -s out ]] || fail "output under --strict: $(cat out)"
+  run transform --from +vorn=latlong +ellps=clrk66 +nadgrids=conus --to +vorn=latlong +datum=WGS84 in
+  expect_rc 1
+  expect_err "^vorn transform: warning: nadgrids=conus: grid 'conus' not found; tried .*conus; every point fails with error -38$"
+  expect_err "^vorn transform: in:1: '-90 40': error -38: failed to load datum shift file: grid 'conus' not found; tried .*/data/conus, .*conus$"
+  run project +vorn=merc +ellps=intl +towgs84=1,2 in
+  expect_rc 0
+  expect_err '^vorn project: warning: towgs84=1,2 has 2 values, not 3 or 7: the missing ones are read as 0$'
+  run project --strict +vorn=merc +ellps=intl +towgs84=1,2 in
+  expect_rc 3
+}
+
 case_project_bad_definition() {
   printf '9 48\n' >in
   run project +vorn=nope in
