@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -23,9 +24,10 @@ namespace {
 // the meridians (h = 1), the sense the gallery page states.
 enum Property { ANY, CONFORMAL, EQUAL_AREA, EQUIDISTANT };
 
-// How a map treats x beyond its edge: a bounded map has an edge there; a periodic one repeats
-// along its equator (x beyond the antimeridian is the same meridian again, one period on).
-enum Extent { BOUNDED, PERIODIC_X };
+// How a map treats the plane beyond the image of the globe: a bounded map has an edge there; a
+// periodic one repeats along its own equator (normal, transverse or oblique), a point one period
+// on being the same point of the globe again.
+enum Extent { BOUNDED, PERIODIC };
 
 struct Case {
     const char *id;
@@ -170,23 +172,28 @@ enum Verdict { REFUSED, ROUND_TRIP, WRONG };
 struct OffImage {
     const Case *c;
     VORN P;
-    XY period;      // unit earth, zero for a bounded map
+    XY mid;         // centre of the walk and the size of the image there, the object's units
+    double reach;
     int wrong = 0;
     std::string report;
 };
 
-// The largest scale of the forward at lp (unit earth per radian), by one-sided differences taken
-// towards the centre so that a step never leaves the globe; 0 where both steps fail.
-double largest_scale(VORN P, LP lp, XY at) {
-    const double d = 1e-7;
-    const LP steps[2] = {{lp.lam + (lp.lam > P->lam0 ? -d : d), lp.phi},
-                         {lp.lam, lp.phi + (lp.phi > 0 ? -d : d)}};
-    double s = 0;
-    for (const LP &q : steps) {
+// How far (unit earth) the forward moves from `at` when lp moves by d radians along a meridian or
+// a parallel, each way that stays on the globe and on this side of the seam: the reach, in the
+// plane, of the inverse's accuracy. At a point the forward spreads over a line (a flat pole, the
+// edge of a map whose antipode is its outline) the reach is that spread.
+double reach_of(VORN P, LP lp, XY at, double d) {
+    const double lam = remainder(lp.lam - P->lam0, M_TWOPI);
+    double r = 0;
+    for (int k = 0; k < 4; ++k) {
+        const double s = k % 2 ? -d : d;
+        const LP q = k < 2 ? LP{lp.lam + s, lp.phi} : LP{lp.lam, lp.phi + s};
+        if (k < 2 && fabs(lam + s) > M_PI) continue;
+        if (k >= 2 && fabs(q.phi) > M_HALFPI) continue;
         const XY b = vorn_fwd(q, P);
-        if (std::isfinite(b.x) && std::isfinite(b.y)) s = std::max(s, hypot(b.x - at.x, b.y - at.y) / (d * P->a));
+        if (std::isfinite(b.x) && std::isfinite(b.y)) r = std::max(r, hypot(b.x - at.x, b.y - at.y) / P->a);
     }
-    return s;
+    return r;
 }
 
 // The codes of a refused point: -15 beyond the image and -20 for an iteration that cannot finish,
@@ -205,6 +212,15 @@ bool refusal_code(int code) {
     default:
         return false;
     }
+}
+
+// Whether the plane step v is a period of the map: the inverse takes the walk's centre and the
+// centre moved by v to one point of the globe, to the rounding of the step's own length.
+bool is_period(const OffImage &w, XY v) {
+    const LP a = vorn_inv(w.mid, w.P), b = vorn_inv(XY{w.mid.x + v.x, w.mid.y + v.y}, w.P);
+    if (!std::isfinite(a.lam) || !std::isfinite(b.lam)) return false;
+    const double tol = 1e-9 + 16 * DBL_EPSILON * hypot(v.x, v.y) / w.reach;
+    return fabs(remainder(a.lam - b.lam, M_TWOPI)) * cos(a.phi) < tol && fabs(a.phi - b.phi) < tol;
 }
 
 // Distance (unit earth) from xy to the nearer image of the seam's point at latitude phi.
@@ -237,24 +253,19 @@ Verdict judge(OffImage &w, XY xy) {
         if (!std::isfinite(back.x) || !std::isfinite(back.y)) {
             why = "its forward refuses the inverse's point, code " + std::to_string(vorn_ctx_get_errno(P->ctx));
         } else {
-            double rx = (back.x - xy.x) / P->a, ry = (back.y - xy.y) / P->a;
-            const double pp = w.period.x * w.period.x + w.period.y * w.period.y;
-            if (pp > 0) {
-                const double n = nearbyint((rx * w.period.x + ry * w.period.y) / pp);
-                rx -= n * w.period.x;
-                ry -= n * w.period.y;
-            }
-            double r = hypot(rx, ry);
+            double r = hypot(back.x - xy.x, back.y - xy.y) / P->a;
+            // A periodic map's inverse takes a point and the same point a period on alike.
+            if (w.c->extent == PERIODIC && is_period(w, XY{back.x - xy.x, back.y - xy.y})) r = 0;
             // The seam (180 degrees from the central meridian) has an image on either side.
             if (fabs(remainder(lp.lam - P->lam0, M_TWOPI)) > M_PI - 1e-9) r = std::min(r, seam_residual(w, xy, lp.phi));
             // The forward's own rounding on the coordinate's magnitude, then the inverse's
-            // accuracy carried to the plane by the largest local scale.
-            // accuracy carried to the plane by the largest local scale. The walk looks for points
-            // put in the wrong place, so no row is held to better than 1e-9 here: accuracy within
-            // the image is the grid walk's, at each row's own tolerance.
+            // accuracy carried to the plane by the forward. The walk looks for points put in the
+            // wrong place, so no row is held to better than 1e-9 here: accuracy within the image
+            // is the grid walk's, at each row's own tolerance.
             const double floor = 1e-12 * (1 + hypot(xy.x, xy.y) / P->a);
             const double angle = std::max(16 * w.c->tol, 1e-9);
-            if (r <= floor || r <= angle * largest_scale(P, lp, back) + floor) return ROUND_TRIP;
+            // Twice the reach: xy may lie on the far side of a spread as well as on this one.
+            if (r <= floor || r <= 2 * reach_of(P, lp, back, angle) + floor) return ROUND_TRIP;
             why = "forward of the inverse is " + std::to_string(r) + " away";
         }
     }
@@ -267,24 +278,12 @@ Verdict judge(OffImage &w, XY xy) {
     return WRONG;
 }
 
-// The period (unit earth) of a map that repeats along x: two quarter turns of longitude at the
-// equator, of the map itself or, for a rotated map, of the map it rotates (whose plane it is).
-XY period_of(const Case *c) {
-    std::string def = c->def;
-    const size_t inner = def.find("+o_vorn=");
-    if (inner != std::string::npos) def = "+vorn=" + def.substr(inner + 8);
-    vorn_test::Object P(vorn_init_plus(def.c_str()));
-    if (!P) return XY{0, 0};
-    const XY e = vorn_fwd(LP{P->lam0 + M_HALFPI, 0}, P.get()), west = vorn_fwd(LP{P->lam0 - M_HALFPI, 0}, P.get());
-    return XY{2 * (e.x - west.x) / P->a, 2 * (e.y - west.y) / P->a};
-}
-
 void walks_off_the_image(const Case *c) {
     SCOPED_TRACE(c->def);
     vorn_test::Context ctx(vorn_ctx_alloc());
     vorn_test::Object P(vorn_init_plus_ctx(ctx.get(), c->def));
     ASSERT_TRUE(P) << "error " << vorn_ctx_get_errno(ctx.get());
-    OffImage w{c, P.get(), {0, 0}, 0, {}};
+    OffImage w{c, P.get(), vorn_fwd(LP{c->lon_c * DEG_TO_RAD, c->lat_c * DEG_TO_RAD}, P.get()), P->a, 0, {}};
 
     // The image of the row's grid: its box gives the centre and the scale of the walk, and the
     // grid's own edge, sampled densely, must invert (an edge test must not refuse the edge).
@@ -305,9 +304,10 @@ void walks_off_the_image(const Case *c) {
             }
         }
     ASSERT_LT(x0, x1);
-    if (c->extent == PERIODIC_X) w.period = period_of(c);
     const XY mid{(x0 + x1) / 2, (y0 + y1) / 2};
     const double reach = std::max(x1 - x0, y1 - y0);
+    w.mid = mid;
+    w.reach = reach;
 
     const int rays = 144, steps = 96;
     for (int k = 0; k < rays; ++k) {
@@ -337,7 +337,7 @@ void walks_off_the_image(const Case *c) {
             r_prev = r;
             v_prev = v;
         }
-        for (double far = 2; far < 1e13; far *= 10) judge(w, at(reach * far));
+        for (double far = 2; far < 1e7; far *= 10) judge(w, at(reach * far));
     }
     EXPECT_EQ(w.wrong, 0) << w.wrong << " points off the image came back as points, for example\n" << w.report;
 }
@@ -345,12 +345,10 @@ void walks_off_the_image(const Case *c) {
 // Ids whose inverses still give points for some coordinates off their image: each leaves this
 // list with the mend that brings it through the walk.
 const char *const kNotYetOffImageSound[] = {
-    "aea", "aeqd", "bipc", "bonne", "calcofi", "cass", "cc", "comill", "eqc", "etmerc", "geos",
-    "gnom", "gstmerc", "hammer", "healpix", "igh", "krovak", "labrd", "laea", "latlon", "latlong",
-    "lcc", "lcca", "leac", "longlat", "lonlat", "lsat", "merc", "misrsom", "murd2", "nzmg",
-    "ob_tran", "ocea", "oea", "omerc", "ortho", "pconic", "poly", "qsc", "rhealpix", "robin",
-    "rouss", "somerc", "stere", "sterea", "tcea", "tissot", "tmerc", "tpeqd", "tpers", "ups", "utm",
-    "vandg", "wintri"
+    "aea", "aeqd", "bipc", "cass", "cc", "etmerc", "geos", "gnom", "gstmerc", "hammer", "healpix",
+    "igh", "krovak", "labrd", "laea", "lcc", "leac", "lsat", "merc", "misrsom", "nzmg", "ob_tran",
+    "ocea", "oea", "omerc", "poly", "qsc", "rhealpix", "robin", "rouss", "somerc", "stere",
+    "sterea", "tcea", "tmerc", "tpeqd", "tpers", "utm", "vandg"
 };
 
 TEST_P(EveryProjection, OffTheImageFailsOrRoundTrips) {

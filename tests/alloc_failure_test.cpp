@@ -34,7 +34,7 @@ using vorn_test::Object;
 
 // The rows of the every-projection walk, read here for their definitions and grid centres.
 enum Property { ANY, CONFORMAL, EQUAL_AREA, EQUIDISTANT };
-enum Extent { BOUNDED, PERIODIC_X };
+enum Extent { BOUNDED, PERIODIC };
 struct Row {
     const char *id;
     const char *def;

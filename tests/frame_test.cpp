@@ -352,12 +352,12 @@ TEST(Frame, DeclinedPointsFailWithACode) {
             EXPECT_EQ(vorn_ctx_get_errno(o.ctx), c.fwd_code);
         }
     }
-    // Within the tolerance a rounded pole stays the projection's value.
+    // Within the tolerance a rounded pole is the pole, which the forward takes back.
     declined_code = 0;
     for (double v : {M_HALFPI + 2e-16, -M_HALFPI - 5e-13}) {
         declined_value = v;
         const LPZ lpz = vorn_inv3d(XYZ{0.1, 0.1, 1}, o.P);
-        EXPECT_EQ(lpz.phi, v);
+        EXPECT_EQ(lpz.phi, copysign(M_HALFPI, v));
         EXPECT_EQ(vorn_ctx_get_errno(o.ctx), 0);
     }
     // A result that overflows in the scaling to metres is no number either.

@@ -329,12 +329,19 @@ TEST_F(Tessellated, CubeEdgesAndCorners) {
             EXPECT_NEAR(b.phi, on.phi, 1e-11);
         }
     }
-    // Past a face's edge the inverse clamps onto the far side of the sphere instead of failing
-    // with a NaN.
+    // The outline of the image is the antipode of the face centre, which the whole of it inverts
+    // to; past it (the corners off the net, once taken to the antipode as well) is no point.
     Obj P = make("+vorn=qsc +R=1");
     ASSERT_TRUE(P);
-    const LP lp = vorn_inv(XY{3, 0.5}, P.get());
-    EXPECT_TRUE(std::isfinite(lp.lam) && std::isfinite(lp.phi));
+    const XY rim = vorn_fwd(LP{M_PI, 0}, P.get());
+    LP lp = vorn_inv(rim, P.get());
+    EXPECT_NEAR(fabs(lp.lam), M_PI, 1e-12);
+    EXPECT_NEAR(lp.phi, 0, 1e-12);
+    for (const XY off : {XY{3, 0.5}, XY{rim.x * (1 + 1e-9), 0}, XY{2.5, 2.5}, XY{-2.5, 2.5}, XY{1e6, -1e6}}) {
+        lp = vorn_inv(off, P.get());
+        EXPECT_EQ(lp.lam, HUGE_VAL) << off.x << " " << off.y;
+        EXPECT_EQ(err(), VORN_ERR_INVALID_XY);
+    }
 }
 
 // On the ellipsoid the face is laid on the geocentric latitude.

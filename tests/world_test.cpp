@@ -681,14 +681,50 @@ TEST_F(World, SpecialPoints) {
     EXPECT_EQ(xy.x, 0.0);
     EXPECT_EQ(xy.y, 0.0);
 
-    // The compact Miller inverse takes ordinates past the pole's to the pole.
+    // The compact Miller's pole ordinate is the pole; past it there is no latitude (ordinates
+    // beyond it were once taken to the pole).
     Obj comill = make("+vorn=comill +R=1");
     ASSERT_TRUE(comill);
-    for (double y : {1.8850208335653647, 2.5, 1e6}) {
-        lp = vorn_inv(XY{0.3, -y}, comill.get());
-        EXPECT_NEAR(lp.phi, -M_HALFPI, 1e-12) << y;
-    }
+    lp = vorn_inv(XY{0.3, -1.8850208335653647}, comill.get());
+    EXPECT_NEAR(lp.phi, -M_HALFPI, 1e-12);
     EXPECT_EQ(err(), 0);
+    for (double y : {1.88502083356537, 2.5, 1e6}) {
+        lp = vorn_inv(XY{0.3, -y}, comill.get());
+        EXPECT_EQ(lp.phi, HUGE_VAL) << y;
+        EXPECT_EQ(err(), VORN_ERR_INVALID_XY);
+    }
+}
+
+// Bounded maps end at their antimeridian: the edge inverts to it, a part in 1e9 beyond it fails
+// (Winkel's inverse once reduced its longitude as if the map repeated, times and Winkel I let it
+// wrap); CalCOFI numbers whose longitude runs past half a turn from the central meridian are the
+// grid continued, no point of the forward's (once given as longitudes like -240 degrees).
+TEST_F(World, OffTheMapFails) {
+    for (const char *def : {"+vorn=wintri +R=1", "+vorn=wintri +R=1 +lat_1=50.467", "+vorn=times +R=1",
+                            "+vorn=wink1 +R=1 +lat_ts=50.459", "+vorn=aitoff +R=1"}) {
+        SCOPED_TRACE(def);
+        Obj P = make(def);
+        ASSERT_TRUE(P);
+        for (double lat : {0.0, 30.0, -60.0})
+            for (double s : {1.0, -1.0}) {
+                const XY edge = vorn_fwd(LP{s * M_PI, lat * DEG_TO_RAD}, P.get());
+                LP lp = vorn_inv(edge, P.get());
+                EXPECT_NEAR(fabs(lp.lam), M_PI, 1e-9) << lat;
+                lp = vorn_inv(XY{edge.x * (1 + 1e-9), edge.y}, P.get());
+                EXPECT_EQ(lp.lam, HUGE_VAL) << lat;
+                EXPECT_NE(err(), 0);
+            }
+    }
+    for (const char *def : {"+vorn=calcofi +R=1", "+vorn=calcofi +ellps=clrk66"}) {
+        SCOPED_TRACE(def);
+        Obj P = make(def);
+        ASSERT_TRUE(P);
+        for (const XY ls : {XY{778.936, 145.861}, XY{773.739, 171.107}, XY{-500, 60}}) {
+            const LP lp = vorn_inv(ls, P.get());
+            EXPECT_EQ(lp.lam, HUGE_VAL) << ls.x << " " << ls.y << " gives " << lp.lam * RAD_TO_DEG;
+            EXPECT_EQ(err(), VORN_ERR_INVALID_XY);
+        }
+    }
 }
 
 TEST_F(World, CalcofiGivesLineAndStationNumbers) {

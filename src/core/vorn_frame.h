@@ -73,6 +73,8 @@ inline bool inv_begin(VORN P, double x, double y, double *ux, double *uy) {
 inline bool inv_end(VORN P, double lam, double phi, double *olam, double *ophi) {
     if (P->ctx->last_errno || !finite2(lam, phi)) return fail(P, VORN_ERR_INVALID_XY);
     if (fabs(phi) > M_HALFPI + POLE_TOLERANCE) return fail(P, VORN_ERR_LATLON_LIMITS);
+    // Within the tolerance it is the pole, which the forward takes back.
+    if (fabs(phi) > M_HALFPI) phi = copysign(M_HALFPI, phi);
     lam += P->lam0;
     if (!P->over) lam = vorn_adjlon_fast(lam);
     if (P->geoc && fabs(fabs(phi) - M_HALFPI) > EPS12) phi = atan(P->one_es * tan(phi));

@@ -2,8 +2,6 @@
 #include "projections/pseudocylindrical/vorn_pcyl.h"
 
 namespace {
-constexpr double ROOT3 = 1.732050807568877;
-
 struct vorn_opaque {
     double C_x, C_y, A, B, D;
 };
@@ -15,7 +13,16 @@ XY s_forward(LP lp, VORN P) {
         const double r = sqrt(1. + t * t);
         return ((A - r) * t - log(t + r) - p) / (A - 2. * r);
     });
-    const double t = s.converged ? s.t : (p < 0. ? -ROOT3 : ROOT3);
+    // (A - r) t - asinh t rises up to t = sqrt(A^2 / 4 - 1), where its slope A - 2r vanishes; P6's
+    // pole is that double root, where Newton stalls: the pole itself is the root, and next to it
+    // bisection finds it.
+    const double top = sqrt(0.25 * A * A - 1.);
+    const auto g = [A](double v) {
+        const double w = sqrt(1. + v * v);
+        return (A - w) * v - log(v + w);
+    };
+    double t = s.converged ? s.t : vorn_rising_root(p, top, g);
+    if (fabs(lp.phi) >= M_HALFPI && g(top) <= Q->B * (1. + 4. * DBL_EPSILON)) t = copysign(top, lp.phi);
     return XY{Q->C_x * lp.lam * (Q->D - sqrt(1. + t * t)), Q->C_y * t};
 }
 

@@ -2,6 +2,7 @@
 // mapped equal-area (on the sphere) by the face's four triangular areas.
 #include "core/vorn_internal.h"
 
+#include <float.h>
 #include <math.h>
 
 namespace {
@@ -140,6 +141,9 @@ LP e_inverse(XY xy, VORN P) {
     // 1 - cos(psi) of the angle psi from the face centre, kept in [0, 2]; cos(psi) = 1 - omc and
     // sin(psi) = sqrt(omc (2 - omc)) keep their digits near the centre, where acos would not.
     double omc = cosmu * cosmu * tannu * tannu * (1.0 - cos(atan(1.0 / cos(theta))));
+    // omc = 2 is the antipode of the face centre, the image's outer edge: beyond the rounding of
+    // its few products there is no point of the sphere.
+    if (!(omc <= 2.0 * (1.0 + 16.0 * DBL_EPSILON))) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     if (omc > 2.0)
         omc = 2.0;
     else if (omc < 0.0)

@@ -98,10 +98,13 @@ LP s_inverse(XY xy, VORN P) {
         if (Q->mode == AITOFF && fabs(fabs(lp.phi) - M_HALFPI) < EPSILON) lp.lam = 0.;
         const XY back = forward_of(lp.lam, lp.phi, Q);
         if (fabs(xy.x - back.x) <= EPSILON && fabs(xy.y - back.y) <= EPSILON) {
-            // The forward repeats every 4 pi of longitude (Newton may land on any copy), and its
-            // formulas go on past the rim meridians: a solution there is outside the image.
-            lp.lam = remainder(lp.lam, 2. * M_TWOPI);
+            // Aitoff's forward repeats every 4 pi of longitude (Newton may land on any copy);
+            // Winkel's equirectangular half does not, so its solution stands as found. Either
+            // forward goes on past the rim meridians: a solution there is outside the image, and
+            // one on the rim to the iteration's accuracy is the rim itself.
+            if (Q->mode == AITOFF) lp.lam = remainder(lp.lam, 2. * M_TWOPI);
             if (fabs(lp.lam) > M_PI + 1e-10) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+            if (fabs(lp.lam) > M_PI) lp.lam = copysign(M_PI, lp.lam);
             return lp;
         }
     }

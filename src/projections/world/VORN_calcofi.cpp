@@ -1,5 +1,7 @@
 // CalCOFI line and station numbers: a grid rotated 30 degrees on the Mercator, about line 80,
 // station 60 off Point Conception.
+#include <cfloat>
+
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
 
@@ -57,6 +59,14 @@ LP inverse_of(XY xy, VORN P) {
     const double l2 = (m_ry - m_phi) / ROTATION_COS_SIN;
     // The frame adds the central meridian back.
     lp.lam = PT_O_LAMBDA - (l1 + l2) - P->lam0;
+    // The forward takes longitudes within half a turn of the central meridian, so numbers whose
+    // longitude falls beyond that are the grid running on past the antimeridian: no point of the
+    // forward's. On the antimeridian itself the slack is the rounding of the Mercator ordinates.
+    if (!(fabs(lp.lam) <= M_PI)) {
+        const double slack = 8. * DBL_EPSILON * (M_PI + fabs(m_phi) + fabs(m_ry)) / ROTATION_COS_SIN;
+        if (!(fabs(lp.lam) <= M_PI + slack)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+        lp.lam = copysign(M_PI, lp.lam);
+    }
     return lp;
 }
 

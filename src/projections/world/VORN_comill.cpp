@@ -1,6 +1,7 @@
 // Compact Miller: a polynomial cylindrical, flatter towards the poles than Miller's.
 #include "core/vorn_internal.h"
 
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -26,6 +27,9 @@ XY s_forward(LP lp, VORN) {
 LP s_inverse(XY xy, VORN P) {
     LP lp;
     if (std::isnan(xy.y)) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+    // Beyond the poles' ordinate, past the rounding of the forward's own (a few units in its
+    // last place), there is no latitude.
+    if (fabs(xy.y) > MAX_Y * (1. + 4. * DBL_EPSILON)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     if (xy.y > MAX_Y)
         xy.y = MAX_Y;
     else if (xy.y < -MAX_Y)
