@@ -54,12 +54,19 @@ TEST_F(WorldMaps, RobinsonFollowsItsBands) {
         EXPECT_NEAR(lp.phi, rad(r.lat), 3e-9);
         EXPECT_NEAR(lp.lam, r.lam, 3e-9);
     }
-    // At the poles' own ordinate the inverse takes the last node's length, the float 0.5322.
+    // The pole line is where the forward puts it, the last band's cubics at the band's end (a
+    // little above the node ordinate 1, at 1.0000000536): its points invert to the pole with
+    // their own longitude, and a step above it is off the map.
     for (double s : {1.0, -1.0}) {
-        const LP lp = vorn_inv(XY{0.3, s * 1.3523}, P.get());
+        const XY pole = vorn_fwd(LP{0.5, s * M_HALFPI}, P.get());
+        LP lp = vorn_inv(pole, P.get());
         EXPECT_EQ(lp.phi, s * M_HALFPI);
-        EXPECT_DOUBLE_EQ(lp.lam, 0.3 / 0.8487 / 0.5321999788284302);
+        EXPECT_NEAR(lp.lam, 0.5, 1e-15);
+        lp = vorn_inv(XY{pole.x, pole.y * (1 + 1e-7)}, P.get());
+        EXPECT_EQ(lp.phi, HUGE_VAL);
+        EXPECT_EQ(err(), VORN_ERR_INVALID_XY);
     }
+    vorn_ctx_set_errno(ctx.get(), 0);
     EXPECT_EQ(err(), 0);
 }
 
