@@ -1,5 +1,5 @@
 // Inverse of the conformal latitude: the order-6 series in the third flattening, and Newton's
-// method on tan(phi) for figures beyond it.
+// method on tan(phi) for figures beyond it; the inverse meridian arc's series.
 #include "core/vorn_internal.h"
 #include "geomath/vorn_geomath_private.h"
 
@@ -26,6 +26,16 @@ void vorn_conformal_coefficients(double n, double c[VORN_CONFORMAL_ORDER]) {
         for (int j = 4; j >= 0; --j) h = h * n + CGB[k][j];
         c[k] = h * n;
     }
+}
+
+// Inverse meridian arc (rectifying to geodetic latitude), to n^4.
+void vorn_footpoint_fill(double es, double fp[VORN_FOOTPOINT_SIZE]) {
+    const double f = es / (1 + sqrt(1 - es));
+    const double n = f / (2 - f), n2 = n * n;
+    fp[0] = n * (3. / 2 - n2 * (27. / 32));
+    fp[1] = n2 * (21. / 16 - n2 * (55. / 32));
+    fp[2] = n * n2 * (151. / 96);
+    fp[3] = n2 * n2 * (1097. / 512);
 }
 
 void vorn_conformal_fill(double es, vorn_conformal *cf) {

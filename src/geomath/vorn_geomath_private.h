@@ -21,6 +21,36 @@ inline double vorn_mlfn_inline(double phi, double sphi, double cphi, const doubl
     return en[0] * phi - cphi * (en[1] + sphi * (en[2] + sphi * (en[3] + sphi * en[4])));
 }
 
+// Footpoint of the meridian arc: the rectifying latitude mu = arc / en[0] (vorn_mlfn's own quadrant),
+// the inverse arc series phi = mu + sum fp[k] sin(2 (k + 1) mu) to order n^4 in the third
+// flattening (1e-14 rad), then one Newton step on vorn_mlfn itself, whose truncation (4e-12) the
+// series does not share; the step's square is below rounding.
+#define VORN_FOOTPOINT_SIZE 4
+
+// The series' coefficients for squared eccentricity es.
+void vorn_footpoint_fill(double es, double fp[VORN_FOOTPOINT_SIZE]);
+
+// Latitude whose vorn_mlfn arc is arg, with its sine and cosine to *sphi and *cphi.
+inline double vorn_footpoint(double arg, double es, const double *en, const double *fp, double *sphi, double *cphi) {
+    const double mu = arg / en[0];
+    const double s2 = sin(2 * mu), c2 = cos(2 * mu), X = 2 * c2;
+    // Clenshaw's sum of fp[k] sin(2 (k + 1) mu).
+    double h1 = fp[3], h2 = 0;
+    for (int k = 2; k >= 0; --k) {
+        const double h = X * h1 - h2 + fp[k];
+        h2 = h1;
+        h1 = h;
+    }
+    const double phi = mu + h1 * s2;
+    const double s = sin(phi), c = cos(phi);
+    const double w = 1 - es * s * s;
+    const double d = (vorn_mlfn_inline(phi, s, c, en) - arg) * w * sqrt(w) / (1 - es);
+    // sin and cos of phi - d to first order: d^2 is below 1e-22.
+    *sphi = s - c * d;
+    *cphi = c + s * d;
+    return phi - d;
+}
+
 // Conformal latitude, closed form. The isometric latitude psi = atanh(sin phi) - e atanh(e sin phi)
 // has ts = exp(-psi) = tan(pi/4 - chi/2) for the conformal latitude chi; its inverse is the series
 // phi = chi + sum c[k] sin(2 (k + 1) chi), of order 6 in the third flattening n.

@@ -18,6 +18,7 @@ struct vorn_opaque {
     double esp;  // ellipsoid: es / (1 - es); sphere: k0
     double ml0;  // ellipsoid: meridian arc of phi0; sphere: k0 / 2
     double en[VORN_EN_SIZE];
+    double fp[VORN_FOOTPOINT_SIZE];  // ellipsoid: the inverse meridian arc's series
     double x_max;  // ellipsoid: the series' easting at 90 degrees on the equator, its widest
 };
 
@@ -71,15 +72,16 @@ LP e_inverse(XY xy, VORN P) {
     // The forward reaches no farther east than a quarter of the equator; beyond it the series in
     // the easting would fold the point onto a wrong place.
     if (!(fabs(xy.x) <= Q->x_max)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
-    const double phi1 = vorn_inv_mlfn(P->ctx, Q->ml0 + xy.y / P->k0, P->es, Q->en);
+    double sinphi, cosphi;
+    const double phi1 = vorn_footpoint(Q->ml0 + xy.y / P->k0, P->es, Q->en, Q->fp, &sinphi, &cosphi);
+    // A northing that is not a number has no footpoint: the code the arc's inverse reports.
+    if (isnan(phi1)) return vorn_point_failed(P, VORN_ERR_INV_MLFN_DIVERGED);
     if (fabs(phi1) >= M_HALFPI) {
         // Beyond a pole: the pole on the side the meridian arc went, whatever the origin latitude.
         lp.phi = phi1 < 0. ? -M_HALFPI : M_HALFPI;
         lp.lam = 0.;
         return lp;
     }
-    const double sinphi = sin(phi1);
-    const double cosphi = cos(phi1);
     double t = fabs(cosphi) > EPS10 ? sinphi / cosphi : 0.;
     const double n = Q->esp * cosphi * cosphi;
     double con = 1. - P->es * sinphi * sinphi;
@@ -124,6 +126,7 @@ VORN_PROJECTION(tmerc, "Transverse Mercator\n\tCyl, Sph&Ell") {
     if (!Q) return vorn_setup_failed(P, 0);
     if (P->es != 0.0) {
         vorn_enfn_fill(P->es, Q->en);
+        vorn_footpoint_fill(P->es, Q->fp);
         Q->ml0 = vorn_mlfn(P->phi0, sin(P->phi0), cos(P->phi0), Q->en);
         Q->esp = P->es / (1. - P->es);
         Q->x_max = e_forward(LP{M_HALFPI, 0.0}, P).x;
