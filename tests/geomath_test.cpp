@@ -175,6 +175,17 @@ TEST(ConformalLatitude, ClosedFormsMatchReferences) {
     EXPECT_EQ(cf.series, 0);
 }
 
+// The authalic latitude's order-6 series against the 50-digit authalic latitudes of kLatRef.
+TEST(AuthalicLatitude, SeriesMatchesReferences) {
+    double c[VORN_CONFORMAL_ORDER];
+    ASSERT_TRUE(vorn_authalic_fill(kEs, c));
+    for (const auto &r : kLatRef) {
+        SCOPED_TRACE(r.deg);
+        EXPECT_NEAR(vorn_phi_of_authalic(r.beta, sin(r.beta), c), rad(r.deg), 4e-16);
+    }
+    EXPECT_FALSE(vorn_authalic_fill(es_of_n(0.0041), c));
+}
+
 TEST_F(GeomathTest, Phi2ReportsNonConvergenceAndKeepsEstimate) {
     // With e = 0.9 the fixed point iteration contracts too slowly for 15 steps.
     const double phi = vorn_phi2(ctx.get(), 0.5, 0.9);

@@ -13,25 +13,47 @@ const double CGB[VORN_CONFORMAL_ORDER][6] = {
     {0, 0, 0, 0, 13.250793650793652, -23.22238255571589},
     {0, 0, 0, 0, 0, 27.011268237934903}};
 
+// Powers n^1 .. n^6 of each coefficient of phi - xi for the authalic latitude xi.
+const double AUTH[VORN_CONFORMAL_ORDER][6] = {
+    {4. / 3, 4. / 45, -16. / 35, -2582. / 14175, 60136. / 467775, 28112932. / 212837625},
+    {0, 46. / 45, 152. / 945, -11966. / 14175, -21016. / 51975, 251310128. / 638512875},
+    {0, 0, 3044. / 2835, 3802. / 14175, -94388. / 66825, -8797648. / 10945935},
+    {0, 0, 0, 6059. / 4725, 41072. / 93555, -1472637812. / 638512875},
+    {0, 0, 0, 0, 768272. / 467775, 455935736. / 638512875},
+    {0, 0, 0, 0, 0, 4210684958. / 1915538625}};
+
 // Newton's correction to tan(phi), relative; the next one would be below 1e-17.
 constexpr double TAU_TOL = 1.5e-9;
 constexpr int TAU_ITER = 5;
 // Beyond this isometric latitude tan(phi) exceeds 1e16 and phi rounds to the pole.
 constexpr double PSI_POLE = 38.0;
-}  // namespace
 
-void vorn_conformal_coefficients(double n, double c[VORN_CONFORMAL_ORDER]) {
+// Each coefficient's polynomial without constant term at n, by Horner's rule.
+void fill_series(const double (*table)[6], double n, double c[VORN_CONFORMAL_ORDER]) {
     for (int k = 0; k < VORN_CONFORMAL_ORDER; ++k) {
-        double h = CGB[k][5];
-        for (int j = 4; j >= 0; --j) h = h * n + CGB[k][j];
+        double h = table[k][5];
+        for (int j = 4; j >= 0; --j) h = h * n + table[k][j];
         c[k] = h * n;
     }
 }
 
+double third_flattening(double es) {
+    const double f = es / (1 + sqrt(1 - es));
+    return f / (2 - f);
+}
+}  // namespace
+
+void vorn_conformal_coefficients(double n, double c[VORN_CONFORMAL_ORDER]) { fill_series(CGB, n, c); }
+
+bool vorn_authalic_fill(double es, double c[VORN_CONFORMAL_ORDER]) {
+    const double n = third_flattening(es);
+    fill_series(AUTH, n, c);
+    return fabs(n) <= VORN_AUTHALIC_N_MAX;
+}
+
 // Inverse meridian arc (rectifying to geodetic latitude), to n^4.
 void vorn_footpoint_fill(double es, double fp[VORN_FOOTPOINT_SIZE]) {
-    const double f = es / (1 + sqrt(1 - es));
-    const double n = f / (2 - f), n2 = n * n;
+    const double n = third_flattening(es), n2 = n * n;
     fp[0] = n * (3. / 2 - n2 * (27. / 32));
     fp[1] = n2 * (21. / 16 - n2 * (55. / 32));
     fp[2] = n * n2 * (151. / 96);
@@ -39,8 +61,7 @@ void vorn_footpoint_fill(double es, double fp[VORN_FOOTPOINT_SIZE]) {
 }
 
 void vorn_conformal_fill(double es, vorn_conformal *cf) {
-    const double f = es / (1 + sqrt(1 - es));
-    const double n = f / (2 - f);
+    const double n = third_flattening(es);
     vorn_conformal_coefficients(n, cf->c);
     cf->e = sqrt(es);
     cf->one_es = 1 - es;

@@ -2,6 +2,8 @@
 #ifndef VORN_GEOMATH_PRIVATE_H
 #define VORN_GEOMATH_PRIVATE_H
 
+#include "geomath/vorn_geomath_kernels.h"
+
 // Coefficient counts of the meridian arc series (vorn_enfn) and the authalic series (vorn_authset),
 // so that private records hold them by value.
 #define VORN_EN_SIZE 5
@@ -128,14 +130,24 @@ inline double vorn_phi_of_conformal(double chi, double sin_chi, double cos_chi, 
     return vorn_phi_of_chi(chi, sin_chi, cos_chi, cf);
 }
 
-// e atanh(e s) for |e s| < 1: the odd series to (e s)^17 where e <= 0.1 (its terms then fall below
-// 1e-17 of the first), atanh itself beyond.
+// Authalic latitude back to geodetic in closed form: phi = xi + sum c[k] sin(2 (k + 1) xi), order 6
+// in the third flattening (Karney's series; within 1.5e-16 rad up to |n| = 0.004, 3e-19 on WGS84,
+// tests/tools/conformal_ref.py). Beyond, the units keep their own method.
+#define VORN_AUTHALIC_N_MAX 0.004
+
+// The coefficients for squared eccentricity es; false beyond VORN_AUTHALIC_N_MAX.
+bool vorn_authalic_fill(double es, double c[VORN_CONFORMAL_ORDER]);
+
+// Geodetic latitude of the authalic latitude xi whose sine is given (|sin_xi| <= 1).
+inline double vorn_phi_of_authalic(double xi, double sin_xi, const double *c) {
+    const double cos_xi = sqrt((1 - sin_xi) * (1 + sin_xi));
+    return xi + vorn_conformal_sum(c, 2 * sin_xi * cos_xi, (cos_xi - sin_xi) * (cos_xi + sin_xi));
+}
+
+// e atanh(e s) for |e s| < 1, by the series of vorn_atanh_ratio_k on Earth-like figures.
 inline double vorn_e_atanh(double e, double s) {
     const double x = e * s;
-    if (e > 0.1) return e * atanh(x);
-    const double v = x * x;
-    const double p = 1. / 3 + v * (1. / 5 + v * (1. / 7 + v * (1. / 9 + v * (1. / 11 + v * (1. / 13 + v * (1. / 15 + v * (1. / 17)))))));
-    return e * (x + x * v * p);
+    return e <= VORN_ATANH_SERIES_E ? e * x * vorn_atanh_ratio_k(x * x) : e * atanh(x);
 }
 
 // Isometric latitude atanh(sin phi) - e atanh(e sin phi) from the sine and cosine of phi: the first

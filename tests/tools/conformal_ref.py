@@ -60,6 +60,31 @@ def series_error(n):
     return worst
 
 
+# phi - xi = sum_k a_k sin(2k xi) for the authalic latitude xi (Karney's series), exact rationals.
+AUTH = [
+    [Fr(4, 3), Fr(4, 45), Fr(-16, 35), Fr(-2582, 14175), Fr(60136, 467775), Fr(28112932, 212837625)],
+    [0, Fr(46, 45), Fr(152, 945), Fr(-11966, 14175), Fr(-21016, 51975), Fr(251310128, 638512875)],
+    [0, 0, Fr(3044, 2835), Fr(3802, 14175), Fr(-94388, 66825), Fr(-8797648, 10945935)],
+    [0, 0, 0, Fr(6059, 4725), Fr(41072, 93555), Fr(-1472637812, 638512875)],
+    [0, 0, 0, 0, Fr(768272, 467775), Fr(455935736, 638512875)],
+    [0, 0, 0, 0, 0, Fr(4210684958, 1915538625)],
+]
+
+
+def authalic_error(n):
+    """Largest |phi(series of xi) - phi| over phi = 1 .. 89 degrees, xi = asin(q(phi) / q(90))."""
+    es, e = figure(n)
+    q = lambda phi: (1 - es) * (mp.sin(phi) / (1 - es * mp.sin(phi) ** 2) + mp.atanh(e * mp.sin(phi)) / e)
+    qp = q(mp.pi / 2)
+    c = [sum(mp.mpf(AUTH[k][j].numerator) / AUTH[k][j].denominator * n ** (j + 1) for j in range(6)) for k in range(6)]
+    worst = mp.mpf(0)
+    for i in range(1, 90):
+        phi = mp.radians(i)
+        xi = mp.asin(q(phi) / qp)
+        worst = max(worst, abs(xi + sum(c[k] * mp.sin(2 * (k + 1) * xi) for k in range(6)) - phi))
+    return worst
+
+
 LATS = ["0", "1e-300", "1e-9", "0.3", "10", "-33.5", "45", "60", "80", "89", "89.999999", "-89.9999999999"]
 
 
@@ -67,6 +92,9 @@ def main():
     print("// |n|, largest |phi(series) - phi| in rad")
     for n in ("0.00168", "0.0025", "0.003", "0.0035", "0.004", "0.005"):
         print("//  %s  %s" % (n, mp.nstr(series_error(mp.mpf(n)), 3)))
+    print("// |n|, largest |phi(authalic series) - phi| in rad")
+    for n in ("0.00168", "0.003", "0.004", "0.005"):
+        print("//  %s  %s" % (n, mp.nstr(authalic_error(mp.mpf(n)), 3)))
     print("// From tests/tools/conformal_ref.py: the latitude (a double, degrees through DEG_TO_RAD")
     print("// rounding), its isometric latitude on three figures: WGS84, n = 0.0029999 (within the series' limit)")
     print("// and n = 0.01 (Newton's method).")

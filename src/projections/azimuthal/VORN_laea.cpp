@@ -19,6 +19,8 @@ struct vorn_opaque {
     double dd;
     double rq;
     double apa[VORN_APA_SIZE];
+    double apc[VORN_CONFORMAL_ORDER];  // the authalic latitude's order-6 series
+    int aseries;                       // the figure is within that series' reach
     int mode;
 };
 
@@ -30,7 +32,7 @@ XY e_forward(LP lp, VORN P) {
     const double sinphi = sin(lp.phi);
     // The south aspect takes q of the reflected latitude, so that its own pole gives q = 0 exactly
     // (qp + q(-1) is an ulp off, and its square root 1e-8).
-    double q = vorn_qsfn(Q->mode == S_POLE ? -sinphi : sinphi, P->e, P->one_es);
+    double q = vorn_qsfn_k(Q->mode == S_POLE ? -sinphi : sinphi, P->e, P->one_es);
     double sinb = 0.0, cosb = 0.0, b = 0.0;
     if (Q->mode == OBLIQ || Q->mode == EQUIT) {
         sinb = q / Q->qp;
@@ -94,14 +96,19 @@ XY s_forward(LP lp, VORN P) {
     return XY{k * p.east, k * p.north};
 }
 
-// Latitude of the authalic sine ab: the series, then one Newton step on q(phi), which takes the
-// series' 2e-10 rad down to rounding; next to a pole q is flat in phi and the series is kept.
+// Latitude of the authalic sine ab: on Earth-like figures the order-6 series in n; otherwise the
+// series in es, then one Newton step on q(phi), which takes its 2e-10 rad down to rounding (next
+// to a pole q is flat in phi and the series is kept).
 double latitude_of_authalic(double ab, VORN P, const vorn_opaque *Q) {
+    if (Q->aseries) {
+        const double xi = aasin(P->ctx, ab);
+        return vorn_phi_of_authalic(xi, fabs(ab) <= 1. ? ab : copysign(1., ab), Q->apc);
+    }
     double phi = vorn_authlat(aasin(P->ctx, ab), Q->apa);
     const double s = sin(phi), c = cos(phi);
     if (c > 1e-6) {
         const double w = 1. - P->es * s * s;
-        phi -= (vorn_qsfn(s, P->e, P->one_es) - ab * Q->qp) * w * w / (2. * P->one_es * c);
+        phi -= (vorn_qsfn_k(s, P->e, P->one_es) - ab * Q->qp) * w * w / (2. * P->one_es * c);
     }
     return phi;
 }
@@ -126,9 +133,9 @@ LP e_inverse(XY xy, VORN P) {
             if (t - 1. > EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
             t = 1.;
         }
-        const double sCe = 2. * asin(t);
-        const double cCe = cos(sCe);
-        const double sinCe = sin(sCe);
+        // cos and sin of 2 asin(t) without the calls.
+        const double cCe = (1. - t) * (1. + t) - t * t;
+        const double sinCe = 2. * t * sqrt((1. - t) * (1. + t));
         xy.x *= sinCe;
         if (Q->mode == OBLIQ) {
             ab = cCe * Q->sinb1 + xy.y * sinCe * Q->cosb1 / rho;
@@ -204,6 +211,7 @@ VORN_PROJECTION(laea, "Lambert Azimuthal Equal Area\n\tAzi, Sph&Ell") {
         Q->qp = vorn_qsfn(1., P->e, P->one_es);
         Q->mmf = .5 / (1. - P->es);
         vorn_authset_fill(P->es, Q->apa);
+        Q->aseries = vorn_authalic_fill(P->es, Q->apc);
         switch (Q->mode) {
         case N_POLE:
         case S_POLE:
