@@ -89,8 +89,8 @@ METHOD_REASONS = {
             "not the meridian arc of the method",
     "1042": "the grid's polynomial correction has no counterpart in the library's krovak",
     "1043": "the grid's polynomial correction has no counterpart in the library's krovak",
-    "1052": "no projection of the library has the method's formulas (a plane raised to the height "
-            "of its origin)",
+    "1052": "no projection of the library has the method's formulas, a plane raised to the height "
+            "of its origin",
     "1078": "the library has no Equal Earth projection",
     "9813": "the library's labrd takes Laborde's series for the transverse step, not the method's "
             "closed form: they part by 2 mm at 3 degrees from the central meridian, 0.2 m at 6",
@@ -575,7 +575,7 @@ def definition(ds, code, shifts):
 def generate(ds):
     shifts = shift_table(ds)
     sections, skipped, without_shift = [], Counter(), 0
-    methods_skipped = Counter()
+    methods_skipped = defaultdict(list)
     for code in sorted(ds.crs, key=int):
         row = ds.crs[code]
         if row["DEPRECATED"] != "0" or row["COORD_REF_SYS_KIND"] not in (GEOG2D, GEOCENTRIC, PROJECTED):
@@ -587,7 +587,7 @@ def generate(ds):
             if str(why) == NOT_EXPRESSIBLE and row["COORD_REF_SYS_KIND"] == PROJECTED:
                 conv = ds.ops.get(row["PROJECTION_CONV_CODE"])
                 m = conv["COORD_OP_METHOD_CODE"] if conv else ""
-                methods_skipped[("%s %s" % (m, ds.methods.get(m, "?")), why.detail)] += 1
+                methods_skipped[("%s %s" % (m, ds.methods.get(m, "?")), why.detail)].append(code)
             continue
         if not shifted:
             without_shift += 1
@@ -629,8 +629,9 @@ def report_lines(sections, skipped, without_shift, methods_skipped):
     lines = ["sections written: %d" % len(sections), "written without a datum shift: %d" % without_shift]
     for why, n in sorted(skipped.items()):
         lines.append("skipped, %s: %d" % (why, n))
-    for (m, why), n in sorted(methods_skipped.items(), key=lambda kv: (-kv[1], kv[0])):
-        lines.append("  method %s: %d (%s)" % (m, n, why))
+    for (m, why), codes in sorted(methods_skipped.items(), key=lambda kv: (-len(kv[1]), kv[0])):
+        lines.append("  method %s: %d (%s)" % (m, len(codes), why))
+        lines.append("    codes: " + " ".join(codes))
     return lines
 
 

@@ -236,6 +236,7 @@ TEST_F(EpsgFile, ReportCountsWhatTheFileHolds) {
     EXPECT_EQ(reported(text, "written without a datum shift"), 5);
     EXPECT_EQ(reported(text, "skipped, method not expressible"), 1);
     EXPECT_NE(text.find("#   method 1052 Colombia Urban: 1 (no projection of the library has"), std::string::npos);
+    EXPECT_NE(text.find("\n#     codes: 6247\n"), std::string::npos);
     for (const char *absent : {"3785", "4979", "5714", "6247"})
         for (const Section &s : sections) EXPECT_NE(s.code, absent);
     // The header names the source and its version, and that the file is not the dataset.
@@ -369,8 +370,13 @@ TEST_F(EpsgShipped, SkipsOnlyMethodsTheLibraryCannotExpressEachWithItsReason) {
                                             "9824", "1028", "9816", "9832", "9833"};
     std::set<std::string> listed;
     std::istringstream in(*text);
-    long total = 0;
+    long total = 0, codes = 0;
     for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, 13, "#     codes: ") == 0) {
+            // The codes left out are named, and none of them has a section.
+            std::istringstream words(line.substr(13));
+            for (std::string code; words >> code; ++codes) EXPECT_TRUE(section(code).empty()) << code;
+        }
         if (line.compare(0, 11, "#   method ") != 0) continue;
         listed.insert(line.substr(11, line.find(' ', 11) - 11));
         const size_t colon = line.find(": ");
@@ -381,6 +387,7 @@ TEST_F(EpsgShipped, SkipsOnlyMethodsTheLibraryCannotExpressEachWithItsReason) {
     }
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(total, reported(*text, "skipped, method not expressible"));
+    EXPECT_EQ(codes, total);
     EXPECT_EQ(reported(*text, "sections written"), static_cast<long>(sections->size()));
     EXPECT_NE(text->find("# Source: EPSG Geodetic Parameter Dataset, IOGP, version 10.019 (epsg.org).\n"),
               std::string::npos);

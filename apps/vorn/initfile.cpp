@@ -8,6 +8,53 @@
 
 namespace cli {
 
+namespace {
+// Calls fn for every line of the init file (without its newline), opened as init= opens it; fn
+// gives false to stop. False when the file does not open (the code is on ctx).
+bool for_each_init_line(vornCtx ctx, const std::string &file, const std::function<bool(const std::string &line)> &fn) {
+    PAFile f = vorn_open_lib(ctx, file.c_str(), "rt");
+    if (!f) return false;
+    std::string line;
+    char buf[1024];
+    bool whole = true;  // the pieces so far end a line
+    for (bool more = true; more;) {
+        more = vorn_ctx_fgets(ctx, buf, sizeof buf, f) != nullptr;
+        // A last line without its newline still counts.
+        if (!more && (whole || line.empty())) break;
+        const size_t n = more ? strlen(buf) : 0;
+        const bool ends = !more || (n > 0 && buf[n - 1] == '\n');
+        if (whole) line.clear();
+        line.append(buf, more ? (ends ? n - 1 : n) : 0);
+        whole = ends;
+        if (!ends) continue;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!fn(line)) break;
+    }
+    vorn_ctx_fclose(ctx, f);
+    return true;
+}
+
+// The coverage report's line of the method for which the EPSG file leaves a code out ("CODE
+// NAME: COUNT (WHY)", over the line "    codes: ..." that lists it), or empty.
+std::string left_out_because(const std::string &file, const std::string &id) {
+    vornCtx ctx = tool_context();
+    if (!ctx) return std::string();
+    std::string method, found;
+    for_each_init_line(ctx, file, [&](const std::string &line) {
+        if (line.compare(0, 1, "<") == 0) return false;  // the report precedes every section
+        if (line.compare(0, 11, "#   method ") == 0) method = line.substr(11);
+        if (line.compare(0, 13, "#     codes: ") == 0 && (" " + line.substr(13) + " ").find(" " + id + " ") != std::string::npos) {
+            found = method;
+            return false;
+        }
+        return true;
+    });
+    vorn_ctx_free(ctx);
+    forget_library_message();
+    return found;
+}
+}  // namespace
+
 bool init_reference(const std::vector<std::string> &args, std::string &file, std::string &id) {
     for (const std::string &token : definition_tokens(args)) {
         if (token.compare(0, 5, "init=") != 0) continue;
@@ -23,33 +70,18 @@ bool init_reference(const std::vector<std::string> &args, std::string &file, std
 
 bool for_each_init_section(vornCtx ctx, const std::string &file,
                            const std::function<bool(const std::string &id, const std::string &name)> &fn) {
-    PAFile f = vorn_open_lib(ctx, file.c_str(), "rt");
-    if (!f) return false;
-    std::string name, line;
-    char buf[1024];
-    bool whole = true;  // the pieces so far end a line
-    for (bool more = true; more;) {
-        more = vorn_ctx_fgets(ctx, buf, sizeof buf, f) != nullptr;
-        // A last line without its newline still counts.
-        if (!more && (whole || line.empty())) break;
-        const size_t n = more ? strlen(buf) : 0;
-        const bool ends = !more || (n > 0 && buf[n - 1] == '\n');
-        if (whole) line.clear();
-        line.append(buf, more ? (ends ? n - 1 : n) : 0);
-        whole = ends;
-        if (!ends) continue;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string name;
+    return for_each_init_line(ctx, file, [&](const std::string &line) {
         if (line.compare(0, 2, "# ") == 0) {
             name = line.substr(2);
         } else if (line.size() > 2 && line[0] == '<' && line[1] != '>') {
             const size_t close = line.find('>');
-            if (close == std::string::npos) continue;
-            if (!fn(line.substr(1, close - 1), name)) break;
+            if (close == std::string::npos) return true;
+            if (!fn(line.substr(1, close - 1), name)) return false;
             name.clear();
         }
-    }
-    vorn_ctx_fclose(ctx, f);
-    return true;
+        return true;
+    });
 }
 
 std::string init_section_name(const std::string &file, const std::string &id) {
@@ -69,8 +101,15 @@ std::string init_section_name(const std::string &file, const std::string &id) {
 std::string missing_section_text(const std::string &file, const std::string &id) {
     const size_t slash = file.rfind('/');
     const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
-    if (base == "epsg") return "EPSG code " + escaped(id) + " is not in the init file " + escaped(file);
-    return "section '" + escaped(id) + "' is not in the init file " + escaped(file);
+    if (base != "epsg") return "section '" + escaped(id) + "' is not in the init file " + escaped(file);
+    std::string text = "EPSG code " + escaped(id) + " is not in the init file " + escaped(file);
+    // The report's line is "CODE NAME: COUNT (WHY)".
+    const std::string method = left_out_because(file, id);
+    const size_t colon = method.rfind(": "), open = method.find(" (", colon == std::string::npos ? 0 : colon);
+    if (colon != std::string::npos && open != std::string::npos && method.back() == ')')
+        text += ": it was left out, as method " + escaped(method.substr(0, colon)) + " cannot be expressed" +
+                escaped(method.substr(open));
+    return text;
 }
 
 }  // namespace cli

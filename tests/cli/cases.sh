@@ -1141,6 +1141,10 @@ case_epsg_shorthand() {
     expect_rc 3 $c
     expect_err 'error -2: EPSG code 99999 is not in the init file epsg$'
   done
+  # A code the file's coverage report lists as left out says why.
+  run project EPSG:8857
+  expect_rc 3 project EPSG:8857
+  expect_err 'EPSG code 8857 is not in the init file epsg: it was left out, as method 1078 Equal Earth cannot be expressed \(the library has no Equal Earth projection\)$'
   # A shorthand without a number is a bad command line.
   for code in abc 12x "" -5; do
     run project "EPSG:$code"
