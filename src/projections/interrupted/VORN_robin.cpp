@@ -63,15 +63,17 @@ LP s_inverse(XY xy, VORN P) {
     LP lp;
     lp.lam = xy.x / FXC;
     lp.phi = fabs(xy.y / FYC);
-    // From the last node's ordinate 1 up to 1.000001 the point is the pole, with the last node's
-    // length; the forward's pole line (the last band's cubics at the band's end) lies between, 5e-8
-    // above 1. So the band search below never starts past the last band.
+    // From the last node's ordinate 1 on the point is the pole, with the pole line's length; the
+    // forward's pole line (the last band's cubics at the band's end) lies 5e-8 above 1, and the
+    // pseudocylindrical check fails what lies beyond it. So the band search below never starts
+    // past the last band.
     const double z_pole = R2D * (M_HALFPI - RC1 * (NODES - 2));
     const double pole_line = V(Y[NODES - 2], z_pole);
     if (lp.phi >= (pole_line < 1.0 ? pole_line : 1.0)) {
         if (lp.phi > ONEEPS) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
         lp.phi = xy.y < 0. ? -M_HALFPI : M_HALFPI;
-        lp.lam /= X[NODES - 1].c0;
+        // The pole line's length as the forward has it, so that its points come back.
+        lp.lam /= V(X[NODES - 2], z_pole);
         return lp;
     }
     // The band whose node ordinates bracket phi; the first guess is at most one band off, and the
