@@ -231,6 +231,20 @@ extern const char *const degree_limits_help;
 bool for_each_line(const char *command, const std::vector<std::string> &files,
                    const std::function<bool(const char *name, long lineno, std::string &line)> &fn);
 
+// Delimited input and output, or JSON output, of a point command.
+struct Delimited {
+    bool delimited = false;            // --csv or --delimiter: fields split by delimiter, with quoting
+    char delimiter = ',';
+    bool json = false;                 // one JSON object per point
+    std::vector<std::string> columns;  // the coordinate fields: positions from 1 or header names
+};
+// Takes --csv, --delimiter, --columns and --json; false when opt is none of them.
+bool delimited_option(Args &a, const std::string &opt, Delimited &d);
+extern const char *const delimited_help;
+// Fills in the default columns 1..count, or checks that --columns names count fields (and comes
+// with a delimiter); false with the message.
+bool check_columns(const char *command, Delimited &d, size_t count);
+
 // What a point command does with each input line.
 struct PointJob {
     std::string what;            // the fields' names, for "cannot read WHAT"
@@ -238,6 +252,8 @@ struct PointJob {
     size_t outputs = 0;          // values written per line; a failed line writes a '*' for each
     bool rest = true;            // copy the rest of the line after the values
     bool swap_hint = false;      // the fields start lon lat and --swap reads lat lon
+    Delimited io;                // delimited records or JSON objects instead of lines of words
+    std::vector<std::string> names;  // the output values' names, for a header and JSON
     // The output texts of the values read, joined by tabs into out (add_linear and the others),
     // or false with the reason in why.
     std::function<bool(const double *in, std::string &out, std::string &why)> convert;
@@ -246,6 +262,8 @@ struct PointJob {
 // as markers with its message on standard error, the run ended by a failed write. Gives the exit
 // status (EXIT_OK, or EXIT_POINTS when a line, a file or the output failed).
 int run_points(const char *command, vornCtx ctx, const std::vector<std::string> &files, const PointJob &job);
+// run_points for delimited records or JSON output (job.io), after check_columns.
+int run_records(const char *command, vornCtx ctx, const std::vector<std::string> &files, const PointJob &job);
 
 // ---- setup.cpp
 

@@ -36,6 +36,7 @@ void help() {
         "  -s, --swap           points in the order lat lon\n"
         "  -d, --decimals N     decimals of every column (default 9)\n"
         "      --no-rest        drop the rest of each line (by default it is copied unchanged)\n"
+        "%s"
         "      --strict         a definition with any warning (such as a key no part of it\n"
         "                       declares) does not initialise (exit status 3)\n"
         "  -h, --help           show this help\n"
@@ -49,18 +50,20 @@ void help() {
         "\n"
         "Example:\n"
         "  echo '3 60' | vorn factors +vorn=utm +zone=31 +ellps=WGS84\n",
-        angle_limits_help);
+        delimited_help, angle_limits_help);
 }
 }  // namespace
 
 int cmd_factors(int argc, char **argv) {
     Args args(cmd, argc, argv);
     bool swap = false, rest = true;
+    Delimited io;
     int decimals = default_decimals;
     int status = EXIT_OK;
     if (!read_options(args, help, [&](const std::string &opt) {
             if (opt == "s" || opt == "swap") return swap = true;
             if (opt == "no-rest") return !(rest = false);
+            if (delimited_option(args, opt, io)) return true;
             if (opt == "d" || opt == "decimals") {
                 args.int_value(0, 17, decimals);
                 return true;
@@ -79,6 +82,13 @@ int cmd_factors(int argc, char **argv) {
                   {Reading::angle, swap ? Axis::longitude : Axis::latitude}};
     job.outputs = 8;
     job.swap_hint = !swap;
+    job.io = io;
+    job.names = {"h", "k", "s", "omega", "thetap", "conv", "a", "b"};
+    if (!check_columns(cmd, job.io, job.fields.size())) {
+        vorn_free(P);
+        vorn_ctx_free(ctx);
+        return EXIT_USAGE;
+    }
     job.convert = [&](const double *in, std::string &out, std::string &why) {
         LP lp;
         lp.lam = in[swap ? 1 : 0];
@@ -94,7 +104,8 @@ int cmd_factors(int argc, char **argv) {
         for (const double v : values) add_fixed(out, decimals, v);
         return true;
     };
-    put("#h\tk\ts\tomega\tthetap\tconv\ta\tb\n");
+    // Delimited output names the columns in its header, JSON in every object.
+    if (!job.io.delimited && !job.io.json) put("#h\tk\ts\tomega\tthetap\tconv\ta\tb\n");
     status = run_points(cmd, ctx, args.operands(), job);
     vorn_free(P);
     vorn_ctx_free(ctx);

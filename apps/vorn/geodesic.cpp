@@ -22,6 +22,7 @@ void geodesic_help() {
         "  azimuth there.\n"
         "Inverse (--inverse): reads \"lat1 lon1 lat2 lon2 [rest]\" and writes \"azi1<TAB>azi2<TAB>s12[rest]\":\n"
         "  the azimuths at both ends of the shortest geodesic and its length (metres).\n"
+        "Order: latitude first (lat lon), unlike project, transform and factors, which read lon lat.\n"
         "Angles are degrees (decimal, or angle text such as 45d30'N); azimuths clockwise from north.\n"
         "A hemisphere letter must belong to its coordinate (N/S latitude, E/W longitude, none on azi1).\n"
         "\n"

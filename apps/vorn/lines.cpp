@@ -94,6 +94,8 @@ bool for_each_line(const char *command, const std::vector<std::string> &files,
         bool go_on = true;
         while (go_on && next_line(r, line)) {
             ++lineno;
+            // A UTF-8 byte-order mark at the start of an input is no part of its text.
+            if (lineno == 1 && line.compare(0, 3, "\xef\xbb\xbf") == 0) line.erase(0, 3);
             go_on = fn(shown.c_str(), lineno, line);
         }
         if (go_on && r.err) {
@@ -115,6 +117,7 @@ bool first_is_latitude(const std::string &line) {
 }  // namespace
 
 int run_points(const char *command, vornCtx ctx, const std::vector<std::string> &files, const PointJob &job) {
+    if (job.io.delimited || job.io.json) return run_records(command, ctx, files, job);
     long failures = 0;
     std::vector<double> in(job.fields.size());
     std::string markers;

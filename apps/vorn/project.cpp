@@ -26,6 +26,7 @@ void help() {
         "replaces the sign and must belong to its coordinate (E or W on the longitude, N or S on\n"
         "the latitude), so points written in the other order fail instead of being exchanged.\n"
         "Inverse (--inverse): reads \"x y [rest]\" and writes \"lon<TAB>lat[rest]\" in degrees.\n"
+        "Order: longitude first, in and out (lat lon with --swap); geodesic and area read lat lon.\n"
         "For a geographic definition (+vorn=latlong) x and y are angles as well.\n"
         "\n"
         "Options:\n"
@@ -33,6 +34,7 @@ void help() {
         "  -s, --swap           angles in the order lat lon (the input of the forward conversion,\n"
         "                       the output of the inverse)\n"
         "      --no-rest        drop the rest of each line (by default it is copied unchanged)\n"
+        "%s"
         "%s"
         "      --strict         a definition with any warning (such as a key no part of it\n"
         "                       declares) does not initialise (exit status 3)\n"
@@ -52,7 +54,7 @@ void help() {
         "Examples:\n"
         "  echo '9 48' | vorn project +vorn=utm +zone=32 +ellps=WGS84\n"
         "  echo '500000 5316000' | vorn project --inverse --dms \"+vorn=utm +zone=32 +ellps=WGS84\"\n",
-        format_help, angle_limits_help);
+        format_help, delimited_help, angle_limits_help);
 }
 
 }  // namespace
@@ -60,9 +62,11 @@ void help() {
 int cmd_project(int argc, char **argv) {
     Args args(cmd, argc, argv);
     PointOptions o;
+    Delimited io;
     bool swap = false;
     int status = EXIT_OK;
     if (!read_options(args, help, [&](const std::string &opt) {
+            if (delimited_option(args, opt, io)) return true;
             if (opt != "s" && opt != "swap") return point_option(args, opt, o);
             swap = true;
             return true;
@@ -85,6 +89,18 @@ int cmd_project(int argc, char **argv) {
                   {reading, lat_first ? Axis::longitude : Axis::latitude}};
     job.outputs = 2;
     job.swap_hint = angles_in && !lat_first;
+    job.io = io;
+    if (!o.inverse && !geographic)
+        job.names = {"x", "y"};
+    else if (o.inverse && swap)
+        job.names = {"lat", "lon"};
+    else
+        job.names = {"lon", "lat"};
+    if (!check_columns(cmd, job.io, job.fields.size())) {
+        vorn_free(P);
+        vorn_ctx_free(ctx);
+        return EXIT_USAGE;
+    }
     job.convert = [&](const double *in, std::string &out, std::string &why) {
         const int first = swap ? 1 : 0;
         double u, v;

@@ -25,7 +25,8 @@ void help() {
         "decimal degrees or angle text (45d30'N, 12d5'30\"E, 0.5r), written in degrees; projected and\n"
         "geocentric coordinates are in the definition's units (metres by default). A height is read\n"
         "with --height, and always when either system is geocentric (+vorn=geocent: X Y Z). Without\n"
-        "a height a datum change works at height 0.\n"
+        "a height a datum change works at height 0. Order: longitude first, in and out (lat lon\n"
+        "with --swap); geodesic and area read lat lon.\n"
         "\n"
         "Options:\n"
         "      --from DEF       the source coordinate system\n"
@@ -33,6 +34,7 @@ void help() {
         "  -z, --height         read and write a third value, the height (or Z)\n"
         "  -s, --swap           geographic coordinates in the order lat lon, in and out\n"
         "      --no-rest        drop the rest of each line (by default it is copied unchanged)\n"
+        "%s"
         "%s"
         "      --strict         a definition with any warning (such as a key no part of it\n"
         "                       declares) does not initialise (exit status 3)\n"
@@ -55,7 +57,7 @@ void help() {
         "        --to +vorn=utm +zone=33 +datum=WGS84 +units=km\n"
         "  lat/long with height to geocentric X Y Z:\n"
         "    echo '9 48 500' | vorn transform --height --from +vorn=latlong +datum=WGS84 --to +vorn=geocent +datum=WGS84\n",
-        format_help, angle_limits_help);
+        format_help, delimited_help, angle_limits_help);
 }
 
 // One side of the transformation: its object on its own context, and how its values read and print.
@@ -74,6 +76,7 @@ struct Side {
 int cmd_transform(int argc, char **argv) {
     Args args(cmd, argc, argv);
     PointOptions o;
+    Delimited io;
     bool swap = false, height = false;
     std::vector<std::string> from, to;
     int status = EXIT_OK;
@@ -86,6 +89,7 @@ int cmd_transform(int argc, char **argv) {
             if (opt == "s" || opt == "swap") return swap = true;
             if (opt == "z" || opt == "height") return height = true;
             if (opt == "no-rest") return !(o.rest = false);
+            if (delimited_option(args, opt, io)) return true;
             return format_option(args, opt, o.format);
         }, status))
         return status;
@@ -117,6 +121,13 @@ int cmd_transform(int argc, char **argv) {
     }
     if (height) job.fields.push_back({Reading::number, Axis::none});
     job.swap_hint = src.geographic && !lat_first;
+    job.io = io;
+    if (dst.geographic)
+        job.names = swap ? std::vector<std::string>{"lat", "lon"} : std::vector<std::string>{"lon", "lat"};
+    else
+        job.names = {"x", "y"};
+    if (height) job.names.push_back("z");
+    if (!check_columns(cmd, job.io, job.fields.size())) return EXIT_USAGE;
 
     job.convert = [&](const double *in, std::string &out, std::string &why) {
         double x = lat_first ? in[1] : in[0], y = lat_first ? in[0] : in[1], z = height ? in[2] : 0.0;

@@ -530,6 +530,65 @@ case_grid_lists_warn() {
   expect_rc 3
 }
 
+# Delimited records through project and transform: header names, quoted fields with delimiters,
+# quotes and line ends inside, every other field passed through, a byte-order mark; JSON objects.
+case_csv_and_json() {
+  printf '\xef\xbb\xbfid,name,lon,lat,note\n1,"Munich, Bavaria",9,48,"said ""hi"""\n2,two lines,"9.0",48,"a\nb"\n3,bad,x,48,\n' >in.csv
+  run project --csv --columns lon,lat "${utm32[@]}" in.csv
+  expect_rc 1
+  expect_out 'id,name,x,y,note' '1,"Munich, Bavaria",500000.000,5316300.224,"said ""hi"""' \
+    '2,two lines,500000.000,5316300.224,"a' 'b"' '3,bad,*,*,'
+  expect_err "^vorn project: in.csv:5: '3,bad,x,48,': cannot read field 3 'x' as an angle$"
+  # Back again by the renamed header, with angle text quoted for its seconds mark.
+  head -n 4 out >fwd.csv
+  run project --inverse --csv --columns x,y -d 6 "${utm32[@]}" fwd.csv
+  expect_rc 0
+  expect_out 'id,name,lon,lat,note' '1,"Munich, Bavaria",9.000000,48.000000,"said ""hi"""' \
+    '2,two lines,9.000000,48.000000,"a' 'b"'
+  # Angle text holds the seconds' mark, so its field is quoted, and read back as written.
+  printf 'lon,lat\n11.5755,48.1374\n' >geo.csv
+  run project --csv --dms +vorn=latlong +ellps=WGS84 geo.csv
+  expect_out 'lon,lat' "\"11d34'31.8\"\"E\",\"48d8'14.64\"\"N\""
+  mv out dms.csv
+  run project --csv "${utm32[@]}" geo.csv
+  cp out direct
+  run project --csv "${utm32[@]}" dms.csv
+  diff -u direct out >&2 || fail "quoted angle text read back differs"
+  # By position, no header, another delimiter; a height column after a pass-through field.
+  printf '13;Berlin;52;0\n' >semi.txt
+  run transform --delimiter ';' --columns 1,3 --from +vorn=latlong +datum=potsdam --to +vorn=latlong +datum=WGS84 semi.txt
+  expect_rc 0
+  expect_out '12.998331694;Berlin;51.998648799;0'
+  run transform --delimiter tab --columns 1,3,4 --height --from +vorn=latlong +datum=WGS84 --to +vorn=geocent +datum=WGS84 \
+    <(printf '9\tx\t48\t500\n')
+  expect_out $'4223407.069\tx\t668921.965\t4717247.903'
+  # JSON: results by name, the failed point's code and message, the other fields by header name.
+  run project --csv --json --columns lon,lat "${utm32[@]}" in.csv
+  expect_rc 1
+  expect_out '{"x":500000.000,"y":5316300.224,"id":"1","name":"Munich, Bavaria","note":"said \"hi\""}' \
+    '{"x":500000.000,"y":5316300.224,"id":"2","name":"two lines","note":"a\nb"}' \
+    '{"error":null,"message":"cannot read field 3 '"'x'"' as an angle","id":"3","name":"bad","note":""}'
+  printf '9 48 home\n\n9 95\n' >words
+  run project --json "${utm32[@]}" words
+  expect_rc 1
+  expect_out '{"x":500000.000,"y":5316300.224,"rest":"home"}' '{"error":-14,"message":"latitude or longitude exceeded limits"}'
+  python3 -c 'import json,sys; [json.loads(l) for l in open(sys.argv[1])]' out || fail "not JSON: $(cat out)"
+  # A byte-order mark before plain words too.
+  printf '\xef\xbb\xbf9 48\n' >bom
+  run project "${utm32[@]}" bom
+  expect_out $'500000.000\t5316300.224'
+  # Columns that are not there, or do not match the coordinates read.
+  run project --csv --columns lon,latitude "${utm32[@]}" in.csv
+  expect_rc 2
+  expect_err "in.csv:1: no column 'latitude' in the header \(it has id,name,lon,lat,note\)"
+  run project --csv --columns 1 "${utm32[@]}" in.csv
+  expect_rc 2
+  expect_err '--columns names 1 field where 2 coordinates are read'
+  run project --columns 1,2 "${utm32[@]}" in.csv
+  expect_rc 2
+  expect_err '--columns needs --csv or --delimiter'
+}
+
 case_project_bad_definition() {
   printf '9 48\n' >in
   run project +vorn=nope in
