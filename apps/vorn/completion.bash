@@ -105,6 +105,10 @@ _vorn() {
         fi
         # A key, or +init=epsg:, is followed by its value at once.
         [[ $cur != *=* || ($key == +init && $value != epsg:*) ]] && compopt -o nospace 2>/dev/null || :
+    elif [[ ${cur^^} == EPSG:* ]]; then
+        # The shorthand EPSG:CODE, in the case it was begun in.
+        mapfile -t candidates < <(_vorn_list_ids "$vorn" crs)
+        candidates=("${candidates[@]/#/${cur:0:5}}")
     elif [[ $cur == -* ]]; then
         mapfile -t candidates < <(_vorn_options "$vorn" "$command")
     fi

@@ -55,10 +55,13 @@ expect "project +ell" = +ellps=
 expect "project +init=" = epsg:
 expect "project +init=epsg:32" = 32632 32733
 expect "project +init=epsg:277" = 27700
+expect "project EPSG:277" = 27700
+expect "transform --from epsg:3273" = 32733
 # A shell whose word breaks are blanks only gets whole words back.
 COMP_WORDBREAKS=$' \t\n'
 expect "project +vorn=ut" = +vorn=utm
 expect "project +init=epsg:2770" = +init=epsg:27700
+expect "info Epsg:3263" = Epsg:32632
 
 ((failed == 0)) && echo "completion: all cases pass"
 exit $failed
