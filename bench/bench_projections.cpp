@@ -3,6 +3,7 @@
 // object's own functions, and through the conversion frame. A table of ratios closes the run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -13,6 +14,7 @@
 #include "vorn4/vorn4.h"
 
 #include "bench_projection_families.inc"
+#include "floor_references.h"
 
 namespace {
 
@@ -69,8 +71,36 @@ Setup make(const ProjectionRow *row) {
     return s;
 }
 
+// A floor kernel must meet the row's 50-digit references, where the row has them.
+std::string check_references(const Setup &s) {
+    for (const vorn_bench::FloorReference &r : vorn_bench::kFloorReferences) {
+        if (s.name != r.row) continue;
+        auto off = [](double got, double want, double tol) { return !(std::fabs(got - want) <= tol * std::max(1., std::fabs(want))); };
+        for (size_t i = 0; i < r.count; ++i) {
+            const vorn_bench::FloorPoint &p = r.points[i];
+            if (s.row->floor_fwd) {
+                const LP in = {p.lam, p.phi};
+                XY out;
+                s.row->floor_fwd(s.P, &in, &out, 1);
+                if (off(out.x, p.x, r.tol_fwd) || off(out.y, p.y, r.tol_fwd)) return "forward floor kernel misses its reference";
+            }
+            if (s.row->floor_inv) {
+                const XY in = {p.x, p.y};
+                LP out;
+                s.row->floor_inv(s.P, &in, &out, 1);
+                // The longitude as a distance on the ground: near a pole it is ill-conditioned by 1 / cos(phi).
+                const double ground = std::fabs(out.lam - p.lam) * std::cos(p.phi);
+                if (!(ground <= r.tol_inv) || off(out.phi, p.phi, r.tol_inv)) return "inverse floor kernel misses its reference";
+            }
+        }
+    }
+    return "";
+}
+
 // The floor kernels must give the object's own results.
 void check_floors(Setup &s) {
+    if (!s.error.empty()) return;
+    s.error = check_references(s);
     if (!s.error.empty()) return;
     const size_t n = s.geo.size();
     if (s.row->floor_fwd) {

@@ -27,6 +27,20 @@ struct ProjectionRow {
     FloorInverse floor_inv;
 };
 
+// A 50-digit reference point of a row's floor kernels (bench/floor_references.h).
+struct FloorPoint {
+    double lam, phi, x, y;
+};
+
+// A row's reference points and the tolerances its floors must meet on them: the forward in unit
+// lengths (relative beyond 1), the inverse in radians (the longitude times cos(phi)).
+struct FloorReference {
+    const char *row;
+    const FloorPoint *points;
+    size_t count;
+    double tol_fwd, tol_inv;
+};
+
 inline std::vector<const ProjectionRow *> &projection_rows() {
     static std::vector<const ProjectionRow *> rows;
     return rows;

@@ -28,12 +28,13 @@ LaeaConsts laea_consts(VORN P) {
     return c;
 }
 
+// The authalic q with atanh(e sin) by its odd series, no call.
 void laea_fwd(VORN P, const LP *in, XY *out, size_t n) {
     const LaeaConsts c = laea_consts(P);
     const double e = c.e;
     for (size_t i = 0; i < n; ++i) {
-        const double s = sin(in[i].phi), es = e * s;
-        const double q = c.one_es * (s / (1. - es * es) - (.5 / e) * log((1. - es) / (1. + es)));
+        const double s = sin(in[i].phi);
+        const double q = vorn_qsfn_k(s, e, c.one_es);
         const double sinb = q / c.qp, cosb = sqrt(1. - sinb * sinb);
         const double cl = cos(in[i].lam);
         const double b = sqrt(2. / (1. + c.sinb1 * sinb + c.cosb1 * cosb * cl));
@@ -42,27 +43,22 @@ void laea_fwd(VORN P, const LP *in, XY *out, size_t n) {
     }
 }
 
-// Its inverse: the authalic latitude's series, then one Newton step on q.
+// Its inverse: the angle from the centre by its half-angle sine alone, the authalic latitude, and
+// Karney's order-6 series in n back to the geodetic one.
 void laea_inv(VORN P, const XY *in, LP *out, size_t n) {
     const LaeaConsts c = laea_consts(P);
+    double apc[VORN_CONFORMAL_ORDER];
+    vorn_authalic_fill(P->es, apc);
     for (size_t i = 0; i < n; ++i) {
         double x = in[i].x / c.dd, y = in[i].y * c.dd;
         const double rho = hypot(x, y);
-        const double sce = 2. * asin(.5 * rho / c.rq), cce = cos(sce), sse = sin(sce);
+        const double t = .5 * rho / c.rq;
+        const double cce = (1. - t) * (1. + t) - t * t, sse = 2. * t * sqrt((1. - t) * (1. + t));
         x *= sse;
         const double ab = cce * c.sinb1 + y * sse * c.cosb1 / rho;
         y = rho * c.cosb1 * cce - y * c.sinb1 * sse;
-        const double beta = asin(ab), b2 = beta + beta;
         out[i].lam = atan2(x, y);
-        double phi = beta + c.apa[0] * sin(b2) + c.apa[1] * sin(b2 + b2) + c.apa[2] * sin(b2 + b2 + b2);
-        // One Newton step on q(phi) takes the series' 2e-10 to rounding, away from the poles.
-        const double s = sin(phi), cp = cos(phi);
-        if (cp > 1e-6) {
-            const double es = c.e * s, w = 1. - es * es;
-            const double q = c.one_es * (s / w - (.5 / c.e) * log((1. - es) / (1. + es)));
-            phi -= (q - ab * c.qp) * w * w / (2. * c.one_es * cp);
-        }
-        out[i].phi = phi;
+        out[i].phi = vorn_phi_of_authalic(asin(ab), ab, apc);
     }
 }
 
@@ -77,30 +73,25 @@ double stere_akm1(VORN P) {
     return cos(phits) / ts / sqrt(1. - es * es);
 }
 
+// r = akm1 ts, ts from one sincos and one exp of e atanh(e sin phi) by its series.
 void stere_fwd(VORN P, const LP *in, XY *out, size_t n) {
-    const double e = P->e, he = .5 * e, akm1 = stere_akm1(P);
+    const double e = P->e, akm1 = stere_akm1(P);
     for (size_t i = 0; i < n; ++i) {
-        const double phi = in[i].phi, s = e * sin(phi);
-        const double r = akm1 * tan(.5 * (M_HALFPI - phi)) / pow((1. - s) / (1. + s), he);
+        const double phi = in[i].phi;
+        const double r = akm1 * vorn_ts_of(sin(phi), cos(phi), e);
         out[i].x = r * sin(in[i].lam);
         out[i].y = -r * cos(in[i].lam);
     }
 }
 
-// Its inverse: the same fixed-point iteration on the latitude, at most 8 steps.
+// Its inverse: ts = rho / akm1, the latitude in closed form (one atan, no power).
 void stere_inv(VORN P, const XY *in, LP *out, size_t n) {
-    const double e = P->e, he = -.5 * e, akm1 = stere_akm1(P);
+    const double akm1 = stere_akm1(P);
+    vorn_conformal cf;
+    vorn_conformal_fill(P->es, &cf);
     for (size_t i = 0; i < n; ++i) {
         const double x = in[i].x, y = -in[i].y;
-        const double tp = -hypot(x, y) / akm1;
-        double phi_l = M_HALFPI - 2. * atan(tp), phi = phi_l;
-        for (int k = 8; k; --k) {
-            const double s = e * sin(phi_l);
-            phi = 2. * atan(tp * pow((1. + s) / (1. - s), he)) + M_HALFPI;
-            if (fabs(phi_l - phi) < 1e-10) break;
-            phi_l = phi;
-        }
-        out[i] = LP{atan2(x, y), phi};
+        out[i] = LP{atan2(x, y), vorn_phi_of_ts(hypot(x, y) / akm1, &cf)};
     }
 }
 

@@ -1,4 +1,6 @@
 // Benchmark rows of the conic family.
+#include "geomath/vorn_geomath_private.h"
+
 namespace vorn_bench {
 namespace conic {
 
@@ -24,35 +26,30 @@ LccConstants lcc_constants(VORN P) {
     return k;
 }
 
-// Lambert conformal conic on the ellipsoid: the radius from the isometric latitude.
+// Lambert conformal conic on the ellipsoid: rho = c exp(-n psi), the isometric latitude from one
+// sincos and one log1p.
 void lcc_fwd(VORN P, const LP *in, XY *out, size_t n) {
     const LccConstants k = lcc_constants(P);
-    const double e = P->e, he = .5 * e, k0 = P->k0;
+    const double e = P->e, k0 = P->k0;
     for (size_t i = 0; i < n; ++i) {
-        const double phi = in[i].phi, s = e * sin(phi);
-        const double rho = k.c * pow(tan(.5 * (M_HALFPI - phi)) / pow((1. - s) / (1. + s), he), k.n);
+        const double phi = in[i].phi;
+        const double rho = k.c * exp(-k.n * vorn_isometric_lat(sin(phi), cos(phi), e));
         const double a = k.n * in[i].lam;
         out[i] = XY{k0 * (rho * sin(a)), k0 * (k.rho0 - rho * cos(a))};
     }
 }
 
-// Its inverse: polar coordinates about the apex, then the latitude of the isometric latitude by
-// fixed-point iteration (n > 0 here).
+// Its inverse: polar coordinates about the apex, ts = (rho / c)^(1/n), the latitude in closed form
+// (n > 0 here).
 void lcc_inv(VORN P, const XY *in, LP *out, size_t n) {
     const LccConstants k = lcc_constants(P);
-    const double e = P->e, he = .5 * e, k0 = P->k0;
+    const double k0 = P->k0, rn = 1. / k.n;
+    vorn_conformal cf;
+    vorn_conformal_fill(P->es, &cf);
     for (size_t i = 0; i < n; ++i) {
         const double x = in[i].x / k0, y = k.rho0 - in[i].y / k0;
         const double rho = hypot(x, y);
-        const double ts = pow(rho / k.c, 1. / k.n);
-        double phi = M_HALFPI - 2. * atan(ts);
-        for (int it = 15; it; --it) {
-            const double con = e * sin(phi);
-            const double dphi = M_HALFPI - 2. * atan(ts * pow((1. - con) / (1. + con), he)) - phi;
-            phi += dphi;
-            if (!(fabs(dphi) > 1e-10)) break;
-        }
-        out[i] = LP{atan2(x, y) / k.n, phi};
+        out[i] = LP{atan2(x, y) / k.n, vorn_phi_of_ts(pow(rho / k.c, rn), &cf)};
     }
 }
 

@@ -1,31 +1,27 @@
 // Benchmark rows of the cylindrical family.
+#include "geomath/vorn_geomath_private.h"
+
 namespace vorn_bench {
 namespace cylindrical {
 
-// Ellipsoidal Mercator: y from the isometric latitude asinh(tan phi) - e atanh(e sin phi).
+// Ellipsoidal Mercator: y is the isometric latitude, log1p of a ratio of the sine and cosine
+// less e atanh(e sin phi) by its odd series: one sincos and one log1p.
 void merc_fwd(VORN P, const LP *in, XY *out, size_t n) {
     const double k0 = P->k0, e = P->e;
     for (size_t i = 0; i < n; ++i) {
-        const double phi = in[i].phi, s = sin(phi), c = cos(phi);
+        const double phi = in[i].phi;
         out[i].x = k0 * in[i].lam;
-        out[i].y = k0 * (asinh(s / c) - e * atanh(e * s));
+        out[i].y = k0 * vorn_isometric_lat(sin(phi), cos(phi), e);
     }
 }
 
-// Its inverse: tan(phi) of the isometric latitude by Newton's method from sinh(psi) / (1 - e^2).
+// Its inverse in closed form: the conformal latitude from exp(-|psi|) (one expm1, one atan), then
+// its order-6 series in n by Clenshaw's recurrence.
 void merc_inv(VORN P, const XY *in, LP *out, size_t n) {
-    const double k0 = P->k0, e = P->e, one_es = 1. - P->es;
-    for (size_t i = 0; i < n; ++i) {
-        const double psi = in[i].y / k0;
-        double tau = sinh(psi) / one_es;
-        for (int k = 5; k; --k) {
-            const double sec = sqrt(1. + tau * tau);
-            const double dtau = (psi - (asinh(tau) - e * atanh(e * tau / sec))) * (1. + one_es * tau * tau) / (one_es * sec);
-            tau += dtau;
-            if (!(fabs(dtau) > 1.5e-9 * (fabs(tau) > 1. ? fabs(tau) : 1.))) break;
-        }
-        out[i] = LP{in[i].x / k0, atan(tau)};
-    }
+    const double k0 = P->k0;
+    vorn_conformal cf;
+    vorn_conformal_fill(P->es, &cf);
+    for (size_t i = 0; i < n; ++i) out[i] = LP{in[i].x / k0, vorn_phi_of_psi(in[i].y / k0, &cf)};
 }
 
 // Spherical Mercator: y = log tan(pi/4 + phi/2).

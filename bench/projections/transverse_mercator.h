@@ -39,23 +39,18 @@ void tmerc_fwd(VORN P, const LP *in, XY *out, size_t n) {
     }
 }
 
-// Its inverse: the footpoint latitude by Newton's method on the arc, then the series.
+// Its inverse: the footpoint latitude by the inverse meridian arc's series and one Newton step on
+// the arc, then the series.
 void tmerc_inv(VORN P, const XY *in, LP *out, size_t n) {
     double en[VORN_EN_SIZE];
     vorn_enfn_fill(P->es, en);
-    const double es = P->es, k0 = P->k0, esp = es / (1. - es), k = 1. / (1. - es);
+    double fp[VORN_FOOTPOINT_SIZE];
+    vorn_footpoint_fill(P->es, fp);
+    const double es = P->es, k0 = P->k0, esp = es / (1. - es);
     const double ml0 = arc(en, P->phi0, sin(P->phi0), cos(P->phi0));
     for (size_t i = 0; i < n; ++i) {
-        const double target = ml0 + in[i].y / k0;
-        double phi = target;
-        for (int it = 10; it; --it) {
-            const double s = sin(phi);
-            double d = 1. - es * s * s;
-            d = (arc(en, phi, s, cos(phi)) - target) * d * sqrt(d) * k;
-            phi -= d;
-            if (fabs(d) < 1e-11) break;
-        }
-        const double s = sin(phi), c = cos(phi);
+        double s, c;
+        const double phi = vorn_footpoint(ml0 + in[i].y / k0, es, en, fp, &s, &c);
         double t = s / c;
         const double m = esp * c * c;
         double con = 1. - es * s * s;

@@ -31,6 +31,9 @@ double moll_polar_u(double d) {
 XY s_forward(LP lp, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     if (Q->C_p == M_PI) {
+        // The pole itself, as the polar branch gives it (u = 0), without its calls: the inverse's
+        // check of the pole line asks for it at every point.
+        if (fabs(lp.phi) == M_HALFPI) return XY{Q->C_x * lp.lam * 0., copysign(Q->C_y, lp.phi)};
         // pi/2 - |phi| is exact here; the double nearest pi/2 is the pole, as the frame's snap makes it.
         const double h = sin(0.5 * (M_HALFPI - fabs(lp.phi)));
         const double d = 2. * M_PI * h * h;
