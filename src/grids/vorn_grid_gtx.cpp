@@ -43,7 +43,7 @@ void vorn_gridinfo_init_gtx(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi) {
     ct->lim = ILP{columns, rows};
     gi->ct = ct;
     gi->grid_offset = int(header_bytes);
-    gi->format = "gtx";
+    gi->format = vorn_grid_formats[VORN_GRID_GTX].name;
 }
 
 // The values, one float per node, stored in the cell array's memory.

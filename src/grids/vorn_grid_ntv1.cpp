@@ -46,7 +46,7 @@ void vorn_gridinfo_init_ntv1(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi) {
     ct->del = del;
     gi->ct = ct;
     gi->grid_offset = int(header_bytes);
-    gi->format = "ntv1";
+    gi->format = vorn_grid_formats[VORN_GRID_NTV1].name;
 }
 
 FLP *vorn_grid_load_ntv1(vornCtx ctx, const VORN_GRIDINFO *gi, PAFile fid) {

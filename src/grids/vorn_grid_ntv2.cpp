@@ -133,7 +133,7 @@ void vorn_gridinfo_init_ntv2(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi) {
         }
         sub->must_swap = order.big;
         sub->ct = ct;
-        sub->format = "ntv2";
+        sub->format = vorn_grid_formats[VORN_GRID_NTV2].name;
         sub->grid_offset = int(offset);
 
         if (k > 0) {

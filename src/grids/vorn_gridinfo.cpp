@@ -33,18 +33,6 @@ bool has_text(const unsigned char *header, size_t got, size_t at, const char *te
     return at + n <= got && memcmp(header + at, text, n) == 0;
 }
 
-// The format named by the first bytes of the file, or by the grid name for GTX.
-const char *recognise(const unsigned char *header, size_t got, const char *gridname) {
-    if (has_text(header, got, 0, "HEADER") && has_text(header, got, 96, "W GRID") &&
-        has_text(header, got, 144, "TO      NAD83   "))
-        return "ntv1";
-    if (has_text(header, got, 0, "NUM_OREC") && has_text(header, got, 48, "GS_TYPE")) return "ntv2";
-    const size_t len = strlen(gridname);
-    if (len >= 5 && (strcmp(gridname + len - 3, "gtx") == 0 || strcmp(gridname + len - 3, "GTX") == 0)) return "gtx";
-    if (has_text(header, got, 0, "CTABLE V2")) return "ctable2";
-    return "ctable";
-}
-
 // Releases a descriptor with the top-level sub-files chained after it; gives null, with ENOMEM on ctx.
 VORN_GRIDINFO *no_memory(vornCtx ctx, VORN_GRIDINFO *gi) {
     while (gi) {
@@ -62,7 +50,68 @@ void log_ctable(vornCtx ctx, const char *kind, const CTABLE *ct) {
              (ct->ll.lam + (ct->lim.lam - 1) * ct->del.lam) * RAD_TO_DEG,
              (ct->ll.phi + (ct->lim.phi - 1) * ct->del.phi) * RAD_TO_DEG);
 }
+
+bool is_ntv1(const unsigned char *header, size_t got, const char *) {
+    return has_text(header, got, 0, "HEADER") && has_text(header, got, 96, "W GRID") &&
+           has_text(header, got, 144, "TO      NAD83   ");
+}
+bool is_ntv2(const unsigned char *header, size_t got, const char *) {
+    return has_text(header, got, 0, "NUM_OREC") && has_text(header, got, 48, "GS_TYPE");
+}
+// GTX files have no signature: the name says it.
+bool is_gtx(const unsigned char *, size_t, const char *gridname) {
+    const size_t len = strlen(gridname);
+    return len >= 5 && (strcmp(gridname + len - 3, "gtx") == 0 || strcmp(gridname + len - 3, "GTX") == 0);
+}
+bool is_ctable2(const unsigned char *header, size_t got, const char *) { return has_text(header, got, 0, "CTABLE V2"); }
+bool any_file(const unsigned char *, size_t, const char *) { return true; }
+
+void read_ctable(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi) {
+    CTABLE *ct = nad_ctable_init(ctx, fid);
+    if (!ct) {
+        vorn_log(ctx, LOG_LEVEL_DEBUG_MAJOR, "CTABLE ct is NULL.");
+        return;
+    }
+    gi->ct = ct;
+    gi->format = vorn_grid_formats[VORN_GRID_CTABLE].name;
+    log_ctable(ctx, "Ctable", ct);
+}
+void read_ctable2(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi) {
+    CTABLE *ct = nad_ctable2_init(ctx, fid);
+    if (!ct) return;
+    gi->ct = ct;
+    gi->format = vorn_grid_formats[VORN_GRID_CTABLE2].name;
+    log_ctable(ctx, "Ctable2", ct);
+}
+int load_ctable(vornCtx ctx, VORN_GRIDINFO *gi, PAFile fid) { return nad_ctable_load(ctx, gi->ct, fid); }
+int load_ctable2(vornCtx ctx, VORN_GRIDINFO *gi, PAFile fid) { return nad_ctable2_load(ctx, gi->ct, fid); }
+// The formats whose readers give a new cell array: published into the record, or -38 (ENOMEM kept).
+template <FLP *(*cells_of)(vornCtx, const VORN_GRIDINFO *, PAFile)>
+int load_cells(vornCtx ctx, VORN_GRIDINFO *gi, PAFile fid) {
+    FLP *cells = cells_of(ctx, gi, fid);
+    if (!cells) {
+        vorn_grid_failed(ctx);
+        return 0;
+    }
+    vorn_grid_publish(gi->ct, cells);
+    return 1;
+}
+
+// The row of a descriptor's format, null for a missing grid.
+const vorn_grid_format *format_of(const VORN_GRIDINFO *gi) {
+    for (const vorn_grid_format &f : vorn_grid_formats)
+        if (gi->format == f.name) return &f;
+    return nullptr;
+}
 }  // namespace
+
+const vorn_grid_format vorn_grid_formats[VORN_GRID_FORMATS] = {
+    {"ntv1", false, is_ntv1, vorn_gridinfo_init_ntv1, load_cells<vorn_grid_load_ntv1>},
+    {"ntv2", false, is_ntv2, vorn_gridinfo_init_ntv2, load_cells<vorn_grid_load_ntv2>},
+    {"gtx", true, is_gtx, vorn_gridinfo_init_gtx, load_cells<vorn_grid_load_gtx>},
+    {"ctable2", false, is_ctable2, read_ctable2, load_ctable2},
+    {"ctable", false, any_file, read_ctable, load_ctable},
+};
 
 long vorn_grid_file_length(vornCtx ctx, PAFile fid) {
     if (vorn_ctx_fseek(ctx, fid, 0, SEEK_END) != 0) return -1;
@@ -128,30 +177,10 @@ extern "C" VORN_API VORN_GRIDINFO *vorn_gridinfo_init(vornCtx ctx, const char *g
     unsigned char header[recognition_bytes];
     const size_t got = vorn_ctx_fread(ctx, header, 1, sizeof header, fid);
     vorn_ctx_fseek(ctx, fid, 0, SEEK_SET);
-    const char *format = recognise(header, got, gi->gridname);
-
-    if (strcmp(format, "ctable") == 0) {
-        CTABLE *ct = nad_ctable_init(ctx, fid);
-        if (!ct) {
-            vorn_log(ctx, LOG_LEVEL_DEBUG_MAJOR, "CTABLE ct is NULL.");
-        } else {
-            gi->ct = ct;
-            gi->format = "ctable";
-            log_ctable(ctx, "Ctable", ct);
-        }
-    } else if (strcmp(format, "ctable2") == 0) {
-        CTABLE *ct = nad_ctable2_init(ctx, fid);
-        if (ct) {
-            gi->ct = ct;
-            gi->format = "ctable2";
-            log_ctable(ctx, "Ctable2", ct);
-        }
-    } else if (strcmp(format, "ntv1") == 0) {
-        vorn_gridinfo_init_ntv1(ctx, fid, gi);
-    } else if (strcmp(format, "ntv2") == 0) {
-        vorn_gridinfo_init_ntv2(ctx, fid, gi);
-    } else {
-        vorn_gridinfo_init_gtx(ctx, fid, gi);
+    for (const vorn_grid_format &f : vorn_grid_formats) {
+        if (!f.recognises(header, got, gi->gridname)) continue;
+        f.read_header(ctx, fid, gi);
+        break;
     }
     vorn_ctx_fclose(ctx, fid);
     if (vorn_ctx_get_errno(ctx) == ENOMEM) return no_memory(ctx, gi);
@@ -176,22 +205,8 @@ extern "C" VORN_API int vorn_gridinfo_load(vornCtx ctx, VORN_GRIDINFO *gi) {
         vorn_release_lock();
         return 0;
     }
-    int loaded = 0;
-    if (strcmp(gi->format, "ctable") == 0) {
-        loaded = nad_ctable_load(ctx, gi->ct, fid);
-    } else if (strcmp(gi->format, "ctable2") == 0) {
-        loaded = nad_ctable2_load(ctx, gi->ct, fid);
-    } else {
-        FLP *cells = nullptr;
-        const bool known = strcmp(gi->format, "ntv1") == 0 || strcmp(gi->format, "ntv2") == 0 ||
-                           strcmp(gi->format, "gtx") == 0;
-        if (strcmp(gi->format, "ntv1") == 0) cells = vorn_grid_load_ntv1(ctx, gi, fid);
-        else if (strcmp(gi->format, "ntv2") == 0) cells = vorn_grid_load_ntv2(ctx, gi, fid);
-        else if (strcmp(gi->format, "gtx") == 0) cells = vorn_grid_load_gtx(ctx, gi, fid);
-        if (known && !cells) vorn_grid_failed(ctx);
-        if (cells) vorn_grid_publish(gi->ct, cells);
-        loaded = cells != nullptr;
-    }
+    const vorn_grid_format *f = format_of(gi);
+    const int loaded = f ? f->load(ctx, gi, fid) : 0;
     vorn_ctx_fclose(ctx, fid);
     if (loaded || vorn_ctx_get_errno(ctx) == 0) vorn_ctx_set_errno(ctx, earlier);
     vorn_release_lock();

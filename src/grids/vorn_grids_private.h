@@ -108,6 +108,21 @@ VORN_GRIDINFO *vorn_gridinfo_new();
 // One more holder of gi; gives gi.
 VORN_GRIDINFO *vorn_gridinfo_retain(VORN_GRIDINFO *gi);
 
+// One row per grid file format, in the order a file is tried: its format text, whether it holds
+// heights rather than shifts, how the file is recognised (its first bytes, or its name), how its
+// header is read and how its cells are loaded (1, or 0 with the code on ctx). A descriptor's format
+// is always one of these names (the row's own text, so a pointer comparison tells the row) or
+// "missing"; the last row takes any file.
+struct vorn_grid_format {
+    const char *name;
+    bool vertical;
+    bool (*recognises)(const unsigned char *header, size_t got, const char *gridname);
+    void (*read_header)(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi);
+    int (*load)(vornCtx ctx, VORN_GRIDINFO *gi, PAFile fid);
+};
+enum { VORN_GRID_NTV1, VORN_GRID_NTV2, VORN_GRID_GTX, VORN_GRID_CTABLE2, VORN_GRID_CTABLE, VORN_GRID_FORMATS };
+extern const vorn_grid_format vorn_grid_formats[VORN_GRID_FORMATS];
+
 // Header readers of the formats recognised by vorn_gridinfo_init: fill gi (ct, format, grid_offset,
 // and for NTv2 its sub-grid tree) from fid positioned at 0; failures set -38 and leave ct null, an
 // allocation that fails sets ENOMEM.
@@ -236,7 +251,9 @@ inline const VORN_GRIDINFO *vorn_grid_descend(const VORN_GRIDINFO *gi, double la
 }
 
 // A vertical grid holds one float per node, too few for the horizontal shift's pairs.
-inline bool vorn_grid_is_vertical(const VORN_GRIDINFO *gi) { return gi->format[0] == 'g'; }  // only "gtx"
+inline bool vorn_grid_is_vertical(const VORN_GRIDINFO *gi) {
+    return gi->format == vorn_grid_formats[VORN_GRID_GTX].name;
+}
 
 // Loads the cells of gi unless they are already there: true when they are present.
 inline bool vorn_grid_ready(vornCtx ctx, VORN_GRIDINFO *gi) {
