@@ -66,6 +66,14 @@ TEST_F(WorldMaps, RobinsonFollowsItsBands) {
         EXPECT_EQ(lp.phi, HUGE_VAL);
         EXPECT_EQ(err(), VORN_ERR_INVALID_XY);
     }
+    // Between the last node's ordinate 1 and the pole line lie the last band's highest latitudes
+    // (the single-precision target costs more there, where the ordinate hardly changes).
+    for (double lat : {89.99, 89.999, 89.9999, 89.99999}) {
+        const XY xy = vorn_fwd(LP{0.5, rad(lat)}, P.get());
+        const LP lp = vorn_inv(xy, P.get());
+        EXPECT_NEAR(lp.phi, rad(lat), 1e-8) << lat;
+        EXPECT_NEAR(lp.lam, 0.5, 3e-9) << lat;
+    }
     vorn_ctx_set_errno(ctx.get(), 0);
     EXPECT_EQ(err(), 0);
 }

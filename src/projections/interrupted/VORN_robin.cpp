@@ -63,13 +63,10 @@ LP s_inverse(XY xy, VORN P) {
     LP lp;
     lp.lam = xy.x / FXC;
     lp.phi = fabs(xy.y / FYC);
-    // From the last node's ordinate 1 on the point is the pole, with the pole line's length; the
-    // forward's pole line (the last band's cubics at the band's end) lies 5e-8 above 1, and the
-    // pseudocylindrical check fails what lies beyond it. So the band search below never starts
-    // past the last band.
+    // The pole line where the forward puts it: the last band's cubics at the band's end. Beyond
+    // it the pseudocylindrical check fails the point.
     const double z_pole = R2D * (M_HALFPI - RC1 * (NODES - 2));
-    const double pole_line = V(Y[NODES - 2], z_pole);
-    if (lp.phi >= (pole_line < 1.0 ? pole_line : 1.0)) {
+    if (lp.phi >= V(Y[NODES - 2], z_pole)) {
         if (lp.phi > ONEEPS) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
         lp.phi = xy.y < 0. ? -M_HALFPI : M_HALFPI;
         // The pole line's length as the forward has it, so that its points come back.
@@ -77,8 +74,9 @@ LP s_inverse(XY xy, VORN P) {
         return lp;
     }
     // The band whose node ordinates bracket phi; the first guess is at most one band off, and the
-    // ordinates rise from below 0 to 1, so the search stays within [0, NODES - 2].
-    // Below the last node's ordinate the guess is at most the last band; held there all the same.
+    // ordinates rise from below 0 to 1, so the search stays within [0, NODES - 2]. The pole line
+    // lies 5e-8 above the last node's ordinate 1, so ordinates between them belong to the last
+    // band, where the guess is held (beyond it the search would read past the table).
     int i = static_cast<int>(floor(lp.phi * (NODES - 1)));
     if (i > NODES - 2) i = NODES - 2;
     for (int k = 0; k < NODES; ++k) {
