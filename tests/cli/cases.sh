@@ -1131,6 +1131,9 @@ case_install_consumer() {
     -DCMAKE_C_COMPILER="${VORN_CC:-cc}" -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >consumer.log 2>&1 &&
     "${VORN_CMAKE:-cmake}" --build consumer >>consumer.log 2>&1 || { cat consumer.log >&2; fail "CMake consumer build"; }
   [[ $(cd run && ../consumer/utm_point) == "500000.000 5316300.224" ]] || fail "CMake consumer output: $(cd run && ../consumer/utm_point)"
+  # The installed library finds its own EPSG file, as the tool does.
+  [[ $(cd run && ../consumer/epsg_point) == "$(cat run/hand.out)" ]] ||
+    fail "CMake consumer of +init=epsg:27700: $(cd run && ../consumer/epsg_point 2>&1), wanted $(cat run/hand.out)"
   [[ $(consumer/version_check) == "$("$prefix/bin/vorn" --version | sed -n '1s/^vorn //p')" ]] ||
     fail "version macros or vorn_get_version: $(consumer/version_check 2>&1)"
 
