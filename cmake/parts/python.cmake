@@ -119,7 +119,7 @@ install(CODE "
     endif()
   endforeach()
   set(VORN_PY_SITE \"\${_vorn_py_dest}\")
-  message(STATUS \"Python package vorn4 into \${CMAKE_INSTALL_PREFIX}/\${VORN_PY_SITE}\")")
+  message(STATUS \"Python package vorn4 into \${CMAKE_INSTALL_PREFIX}/\${VORN_PY_SITE}\")" COMPONENT python)
 # The same relative depth below the prefix either way: lib/<python dir>/<site dir>/vorn4.
 file(RELATIVE_PATH _vorn_py_lib_from_pkg ${CMAKE_INSTALL_PREFIX}/${_vorn_py_site}/vorn4 ${CMAKE_INSTALL_FULL_LIBDIR})
 file(RELATIVE_PATH _vorn_py_data_from_pkg ${CMAKE_INSTALL_PREFIX}/${_vorn_py_site}/vorn4 ${CMAKE_INSTALL_FULL_DATADIR}/vorn4)
@@ -127,10 +127,11 @@ set_target_properties(vorn4_python PROPERTIES INSTALL_RPATH "$ORIGIN/${_vorn_py_
 set(VORN_PY_DATA_RELATIVE "${_vorn_py_data_from_pkg}")
 set(VORN_PY_DATA_DIRS "${CMAKE_INSTALL_FULL_DATADIR}/vorn4")
 configure_file(${PROJECT_SOURCE_DIR}/python/vorn4/_data.py.in ${VORN_PY_BUILD_DIR}/install/_data.py @ONLY)
-install(TARGETS vorn4_python LIBRARY DESTINATION "\${VORN_PY_SITE}/vorn4")
+install(TARGETS vorn4_python LIBRARY DESTINATION "\${VORN_PY_SITE}/vorn4" COMPONENT python)
 file(GLOB _vorn_py_install_files ${PROJECT_SOURCE_DIR}/python/vorn4/*.py ${PROJECT_SOURCE_DIR}/python/vorn4/*.pyi
      ${PROJECT_SOURCE_DIR}/python/vorn4/py.typed)
-install(FILES ${_vorn_py_install_files} ${VORN_PY_BUILD_DIR}/install/_data.py DESTINATION "\${VORN_PY_SITE}/vorn4")
+install(FILES ${_vorn_py_install_files} ${VORN_PY_BUILD_DIR}/install/_data.py DESTINATION "\${VORN_PY_SITE}/vorn4"
+  COMPONENT python)
 
 # The C loops that python/bench/throughput.py measures the package against.
 if(VORN_BENCH)

@@ -27,9 +27,10 @@ DST = "+vorn=latlong +datum=WGS84"
 
 
 def points(i):
-    x = 160000.0 + (i * 0.7548776662466927 % 1.0) * 680000.0
-    y = 10000.0 + (i * 0.5698402909980532 % 1.0) * 9300000.0
-    return x, y
+    """Eastings across the zone and northings over its length, scrambled (fractional parts of
+    multiples of irrational steps: a few ns per point, so that the transformation dominates)."""
+    u, v = i * 0.7548776662466927, i * 0.5698402909980532
+    return 160000.0 + (u - np.floor(u)) * 680000.0, 10000.0 + (v - np.floor(v)) * 9300000.0
 
 
 def timed(fn):
@@ -67,7 +68,7 @@ def cluster_run(n, chunk, workers):
     import distributed
 
     with distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, host="127.0.0.1",
-                                  dashboard_address=None, memory_limit=0, silence_logs=40) as cluster, \
+                                  dashboard_address=":0", memory_limit=0, silence_logs=40) as cluster, \
             distributed.Client(cluster) as client:
         pids = client.run(warm)
         i = da.arange(n, dtype=np.float64, chunks=chunk)

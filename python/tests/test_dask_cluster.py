@@ -23,7 +23,7 @@ DST = "+vorn=latlong +datum=WGS84"
 @pytest.fixture(scope="module")
 def client():
     cluster = distributed.LocalCluster(n_workers=4, threads_per_worker=1, processes=True, host="127.0.0.1",
-                                       dashboard_address=None, memory_limit=0, silence_logs=40)
+                                       dashboard_address=":0", memory_limit=0, silence_logs=40)
     c = distributed.Client(cluster)
     try:
         yield c

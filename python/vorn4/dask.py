@@ -96,28 +96,19 @@ def _start(block_info):
     return None
 
 
-def _block_last_axis(block, src, dst, k_out, radians, errors, block_info=None):
-    # A chunk of points along the last axis (x, y[, z]) -> outputs along it, then the codes.
+def _block_last_axis(block, src, dst, k_out, codes, radians, errors, block_info=None):
+    # A chunk of points along the last axis (x, y[, z]) -> the outputs along it (then the codes).
     z = block[..., 2] if block.shape[-1] == 3 else None
     start = _start(block_info)
     res = _run(src, dst, block[..., 0], block[..., 1], z, radians, errors, start[:-1] if start else None)
-    out = np.empty(block.shape[:-1] + (k_out + 1,))
-    for i in range(k_out):
-        out[..., i] = res[i]
-    out[..., k_out] = res[-1]
-    return out
+    return np.stack(list(res[:k_out]) + ([res[-1]] if codes else []), axis=-1).astype(np.float64, copy=False)
 
 
-def _block_stacked(src, dst, k_out, radians, errors, *blocks, block_info=None):
-    # Chunks of x, y[, z] of one shape -> one array stacking the outputs and the codes.
-    x, y = blocks[0], blocks[1]
+def _block_stacked(src, dst, k_out, codes, radians, errors, *blocks, block_info=None):
+    # Chunks of x, y[, z] of one shape -> one array stacking the outputs (then the codes).
     z = blocks[2] if len(blocks) == 3 else None
-    res = _run(src, dst, x, y, z, radians, errors, _start(block_info))
-    out = np.empty((k_out + 1,) + np.shape(x))
-    for i in range(k_out):
-        out[i] = res[i]
-    out[k_out] = res[-1]
-    return out
+    res = _run(src, dst, blocks[0], blocks[1], z, radians, errors, _start(block_info))
+    return np.stack(list(res[:k_out]) + ([res[-1]] if codes else []), axis=0).astype(np.float64, copy=False)
 
 
 def _partition(df, src, dst, columns, out_columns, codes_column, radians, errors):
@@ -192,9 +183,9 @@ def transform(data, src, dst, *, columns=("x", "y"), out_columns=None, codes_col
             raise ValueError("the arrays need one shape: " + ", ".join(f"{n} {s}" for n, s in zip(names, shapes)))
         arrays = da.core.unify_chunks(*sum(((a, tuple(range(a.ndim))) for a in arrays), ()))[1]
         k_out = 3 if (len(arrays) == 3 or geocent_out) else 2
-        stacked = da.map_blocks(_block_stacked, src, dst, k_out, radians, errors, *arrays, new_axis=0,
-                                chunks=((k_out + 1,),) + arrays[0].chunks, dtype=np.float64,
-                                name="vorn4-transform")
+        rows = k_out + (1 if return_codes else 0)
+        stacked = da.map_blocks(_block_stacked, src, dst, k_out, return_codes, radians, errors, *arrays, new_axis=0,
+                                chunks=((rows,),) + arrays[0].chunks, dtype=np.float64, name="vorn4-transform")
         outs = tuple(stacked[i] for i in range(k_out))
         if return_codes:
             outs += (stacked[k_out].astype(np.int32),)
@@ -206,12 +197,12 @@ def transform(data, src, dst, *, columns=("x", "y"), out_columns=None, codes_col
     if len(arr.chunks[-1]) != 1:
         arr = arr.rechunk({arr.ndim - 1: -1})
     k_out = 3 if (arr.shape[-1] == 3 or geocent_out) else 2
-    full = arr.map_blocks(_block_last_axis, src, dst, k_out, radians, errors,
-                          chunks=arr.chunks[:-1] + ((k_out + 1,),), dtype=np.float64, name="vorn4-transform")
-    out = full[..., :k_out]
+    rows = k_out + (1 if return_codes else 0)
+    full = arr.map_blocks(_block_last_axis, src, dst, k_out, return_codes, radians, errors,
+                          chunks=arr.chunks[:-1] + ((rows,),), dtype=np.float64, name="vorn4-transform")
     if return_codes:
-        return out, full[..., k_out].astype(np.int32)
-    return out
+        return full[..., :k_out], full[..., k_out].astype(np.int32)
+    return full
 
 
 def _is_dataframe(data):
