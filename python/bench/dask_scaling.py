@@ -8,8 +8,10 @@ The workload is N points (10^8 by default) in chunks of C (10^6): each worker ma
 its chunks (as the cluster test does), transforms them from UTM on Bessel's ellipsoid with a
 seven-parameter Helmert shift to WGS84 geographic, and sums the latitudes, so that only small
 results travel. Besides the throughput and the per-worker efficiency T1 / (n Tn) it measures what
-bounds the scaling: the scheduler's cost per task (1000 empty tasks), the cost of making the
-points without transforming them, and the serialisation and worker-to-worker transfer of one chunk.
+bounds the scaling: the share of a core each worker process had (its CPU time over the wall time;
+below 1 on a loaded machine), the scheduler's cost per task (1000 empty tasks), the cost of making
+the points without transforming them, and the serialisation and worker-to-worker transfer of one
+chunk (what data that start on the client or on another worker pay).
 """
 
 import argparse
@@ -76,7 +78,12 @@ def cluster_run(n, chunk, workers):
         gen_only = pts[:, 1].sum()
         transformed = vorn4.dask.transform(pts, SRC, DST)[:, 1].sum()
         t_gen, _ = timed(gen_only.compute)
+        cpu0 = client.run(time.process_time)
         t_all, total = timed(transformed.compute)
+        cpu1 = client.run(time.process_time)
+        # The share of a core each worker process had while it ran: on a shared machine the
+        # bound that no change of ours can move.
+        share = sum(cpu1[k] - cpu0[k] for k in cpu0) / (workers * t_all)
         futures = client.map(noop, range(1000), pure=False)
         t_tasks, _ = timed(lambda: client.gather(futures))
         t_move = None
@@ -85,7 +92,7 @@ def cluster_run(n, chunk, workers):
             block = client.submit(make_chunk, chunk, workers=[names[0]], pure=False)
             block.result()
             t_move, _ = timed(lambda: client.submit(np.sum, block, workers=[names[1]], pure=False).result())
-        return t_all, t_gen, t_tasks / 1000, t_move, float(total), len(set(pids.values()))
+        return t_all, t_gen, t_tasks / 1000, t_move, float(total), len(set(pids.values())), share
 
 
 def main():
@@ -107,17 +114,17 @@ def main():
     print(f"serialising one chunk ({block.nbytes / 1e6:.0f} MB, pickle 5): {t_ser * 1e3:.2f} ms out, "
           f"{t_de * 1e3:.2f} ms back")
     print()
-    print(f"{'workers':>7} {'time s':>7} {'M pts/s':>8} {'eff.':>5} {'points only s':>13} "
+    print(f"{'workers':>7} {'time s':>7} {'M pts/s':>8} {'eff.':>5} {'core share':>10} {'points only s':>13} "
           f"{'task ms':>7} {'chunk move ms':>13}")
     t1 = None
     for w in [int(v) for v in args.workers.split(",")]:
-        t_all, t_gen, per_task, t_move, total, procs = cluster_run(n, chunk, w)
+        t_all, t_gen, per_task, t_move, total, procs, share = cluster_run(n, chunk, w)
         if t1 is None:
             t1 = t_all * w
         assert procs == w
         assert total == ref or abs(total - ref) <= 1e-9 * abs(ref), (total, ref)
         move = f"{t_move * 1e3:13.1f}" if t_move is not None else f"{'-':>13}"
-        print(f"{w:7d} {t_all:7.2f} {n / t_all / 1e6:8.2f} {t1 / (w * t_all):5.2f} {t_gen:13.2f} "
+        print(f"{w:7d} {t_all:7.2f} {n / t_all / 1e6:8.2f} {t1 / (w * t_all):5.2f} {share:10.2f} {t_gen:13.2f} "
               f"{per_task * 1e3:7.2f} {move}")
 
 

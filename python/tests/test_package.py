@@ -75,6 +75,8 @@ def test_broadcasting_and_scalars():
         t.transform(np.zeros(3), np.zeros(4))
     with pytest.raises(ValueError, match=r"x \(2, 3\), y \(2,\), z \(3,\)"):
         t.transform(np.zeros((2, 3)), np.zeros(2), np.zeros(3))
+    ex, ey, ec = t.transform(np.zeros((0, 3)), 1.0, return_codes=True)
+    assert ex.shape == ey.shape == ec.shape == (0, 3)
 
 
 def test_geocentric_closed_forms_and_heights():
