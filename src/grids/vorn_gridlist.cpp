@@ -221,7 +221,12 @@ void vorn_warn_unusable_gridlists(VORN P) {
                 unknown = !gi || ctx->last_errno == ENOMEM;
                 ok = gi && gi->ct;
                 snprintf(file, sizeof file, "%s", gi && gi->filename ? gi->filename : "");
-                vorn_gridinfo_free(ctx, gi);
+                // An NTv2 file's further top-level grids are chained after the first.
+                while (gi) {
+                    VORN_GRIDINFO *next = gi->next;
+                    vorn_gridinfo_free(ctx, gi);
+                    gi = next;
+                }
             }
             usable += ok;
             if (!ok && !optional && !unknown && !why[0]) describe_unusable(name, file, why, sizeof why);
