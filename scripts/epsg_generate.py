@@ -15,6 +15,7 @@ Python 3 standard library only.
 
 import csv
 import io
+import math
 import os
 import re
 import sys
@@ -335,7 +336,6 @@ def authalic_radius(a, rf):
 def lcc_cone_constant(a, rf, lat_1, lat_2):
     """Cone constant n of a secant Lambert conformal conic (degrees in), by the library's formulas:
     ln(m1 / m2) / ln(t1 / t2)."""
-    import math
     f = 1.0 / float(rf) if rf else 0.0
     es = f * (2.0 - f)
     e = math.sqrt(es)
@@ -354,7 +354,6 @@ def lcc_cone_constant(a, rf, lat_1, lat_2):
 def polar_rho_f(a, rf, lat_c):
     """Radius in metres of the standard parallel lat_c (degrees) on the polar stereographic plane:
     a m_c, with m_c = cos / sqrt(1 - e2 sin2)."""
-    import math
     f = 1.0 / float(rf) if rf else 0.0
     es = f * (2.0 - f)
     phi = math.radians(float(lat_c))
@@ -491,9 +490,9 @@ def projection_tokens(ds, conv_code, method, unit_uom, ellipsoid_code, is_sphere
     raise Skip(NOT_EXPRESSIBLE, METHOD_REASONS.get(method, "not among the methods the generator maps"))
 
 
-# Spherical forms of equal-area methods, by the library's id: on an ellipsoidal datum they take
-# the sphere of the ellipsoid's area.
-SPHERICAL_EQUAL_AREA = {"1027": "laea", "9834": "cea"}
+# Spherical forms of equal-area methods (azimuthal, cylindrical): on an ellipsoidal datum they
+# take the sphere of the ellipsoid's area.
+SPHERICAL_EQUAL_AREA = {"1027", "9834"}
 
 
 def spherical_on_ellipsoid(ds, conv_code, method, uom, datum, pm):
