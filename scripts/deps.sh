@@ -1,21 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and tests need, when they are missing. Idempotent.
-#   scripts/deps.sh          build, tests, benchmarks, Java bridge, Python package and its Dask helpers
+# Installs the Debian packages a job needs, when they are missing. Idempotent.
+#   scripts/deps.sh --main   the main job (scripts/run.sh): compiler, CMake, shapelib, the manual
+#                            pages' scdoc and the bulk path's SLEEF
+#   scripts/deps.sh          the tests (scripts/test.sh): the main job's packages, GoogleTest,
+#                            Benchmark, the JDK of the Java bridge's tests, the Python package and
+#                            its Dask helpers, and a German locale for number reading
 #   scripts/deps.sh --ci     also the 32-bit toolchain, clang for the fuzz targets, xmllint and
 #                            headless chromium for the gallery's browser test, and Debian's
 #                            packaging, API reference and ABI tools (scripts/package.sh)
+#   scripts/deps.sh --help   this text
+# Each set is one list below; a package a job needs goes into the list of the first set that needs it.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
-          libshp-dev openjdk-17-jdk-headless locales python3 scdoc libsleef-dev
-          python3-dev pybind11-dev python3-numpy python3-pytest python3-dask python3-distributed python3-pandas)
+main_packages=(cmake make g++ pkg-config libshp-dev scdoc libsleef-dev)
+test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev openjdk-17-jdk-headless locales python3
+               python3-dev pybind11-dev python3-numpy python3-pytest python3-dask python3-distributed python3-pandas)
+ci_packages=(gcc-multilib g++-multilib clang libclang-rt-14-dev libshp-dev:i386
+             openjdk-17-jre-headless:i386 libxml2-utils chromium-headless-shell
+             dpkg-dev fakeroot lintian man-db bash-completion doxygen abigail-tools)
+
+set_name=test
+case "${1:-}" in
+  --main) set_name=main ;;
+  --ci) set_name=ci ;;
+  "" | --test) set_name=test ;;
+  -h | --help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  *) echo "deps.sh: unknown argument '$1' (see scripts/deps.sh --help)" >&2; exit 2 ;;
+esac
+packages=("${main_packages[@]}")
+[[ $set_name != main ]] && packages+=("${test_packages[@]}")
+[[ $set_name == ci ]] && packages+=("${ci_packages[@]}")
 ci=0
-if [[ "${1:-}" == "--ci" ]]; then
-  ci=1
-  packages+=(gcc-multilib g++-multilib clang libclang-rt-14-dev libshp-dev:i386
-            openjdk-17-jre-headless:i386 libxml2-utils chromium-headless-shell
-            dpkg-dev fakeroot lintian man-db bash-completion doxygen abigail-tools)
-fi
+[[ $set_name == ci ]] && ci=1
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,7 +44,7 @@ done
 # grep reads the whole list: with -q it could exit early and, under pipefail, a long list's
 # SIGPIPE would count as a missing locale.
 need_locale=0
-if ! locale -a 2>/dev/null | grep -i '^de_DE\.utf-\?8$' >/dev/null; then
+if [[ $set_name != main ]] && ! locale -a 2>/dev/null | grep -i '^de_DE\.utf-\?8$' >/dev/null; then
   need_locale=1
 fi
 

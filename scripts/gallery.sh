@@ -6,6 +6,7 @@
 #   scripts/gallery.sh --out DIR       writes DIR/ID.svg for each id and DIR/index.html
 #   scripts/gallery.sh -j N            draws N maps at a time (default VORN_JOBS, else the core count)
 #   scripts/gallery.sh --readme-maps   redraws the README's maps in docs/maps/ instead
+#   scripts/gallery.sh --help          this text
 # Each id is drawn with the definition of its first row in the every-projection walk's table
 # (tests/all_projections/*.inc); the row's grid gives the view: a world when the grid covers the
 # globe, else the grid's region (regional and satellite systems), unless the table below says better.
@@ -15,9 +16,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
+# usage [STATUS]: the usage text, on standard output for --help (status 0), else on standard error.
 usage() {
-  sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//' >&2
-  exit 2
+  if [[ ${1:-2} -eq 0 ]]; then
+    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+  else
+    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//' >&2
+  fi
+  exit "${1:-2}"
 }
 
 vorn=""
@@ -31,7 +37,7 @@ while [[ $# -gt 0 ]]; do
     -j) [[ $# -ge 2 ]] || usage; jobs=$2; shift 2 ;;
     -j*) jobs=${1#-j}; shift ;;
     --readme-maps) readme_maps=1; shift ;;
-    -h|--help) usage ;;
+    -h|--help) usage 0 ;;
     *) echo "gallery.sh: unknown argument '$1'" >&2; usage ;;
   esac
 done

@@ -1237,8 +1237,9 @@ void fit(Map &m, double box[4], int size) {
     m.s = (size - 2 * margin_px) / std::max(w, h);
     m.xmin = box[0];
     m.ymax = box[3];
-    m.width = ceil(w * m.s + 2 * margin_px);
-    m.height = ceil(h * m.s + 2 * margin_px);
+    // The longer side is size as asked: its product above may round a hair past the whole number.
+    m.width = std::min<double>(size, ceil(w * m.s + 2 * margin_px - 1e-9 * size));
+    m.height = std::min<double>(size, ceil(h * m.s + 2 * margin_px - 1e-9 * size));
     m.seg_max = std::max(2.0, refined_fraction * m.width);
 }
 

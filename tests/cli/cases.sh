@@ -589,6 +589,26 @@ case_csv_and_json() {
   expect_err '--columns needs --csv or --delimiter'
 }
 
+# The scripts' --help prints their usage and does nothing else.
+case_scripts_help() {
+  for script in run.sh gallery.sh deps.sh; do
+    set +e
+    VORN_BUILD_DIR=$work/nobuild "$src/scripts/$script" --help >out 2>err
+    rc=$?
+    set -e
+    expect_rc 0 "$script --help"
+    [[ -s out && ! -s err ]] || fail "$script --help: stdout $(wc -c <out) bytes, stderr: $(cat err)"
+    grep -q -- '--help' out || fail "$script --help does not describe itself"
+  done
+  [[ ! -e $work/nobuild ]] || fail "run.sh --help built something"
+  grep -q '^The main job' <("$src/scripts/run.sh" --help) || fail "run.sh usage"
+  set +e
+  "$src/scripts/deps.sh" --bogus >out 2>err
+  rc=$?
+  set -e
+  expect_rc 2 deps.sh --bogus
+}
+
 case_project_bad_definition() {
   printf '9 48\n' >in
   run project +vorn=nope in
@@ -902,6 +922,14 @@ case_draw_maps() {
     [[ $have_xmllint -eq 0 ]] || xmllint --noout "map$n.svg" || fail "$spec: not well formed"
     python3 "$src/tests/cli/draw_check.py" lines "map$n.svg" 0.1 || fail "$spec"
   done
+  # The picture's longer side is the size asked for, whatever the map's shape.
+  for spec in "map1.svg 1000" "map2.svg 1000" "map8.svg 1000"; do
+    set -- $spec
+    size=$(grep -o '<svg [^>]*' "$1" | sed -E 's/.* width="([0-9]+)" height="([0-9]+)".*/\1 \2/')
+    [[ $(tr ' ' '\n' <<<"$size" | sort -n | tail -n 1) == "$2" ]] || fail "$1: $size, wanted a longer side of $2"
+  done
+  run draw +vorn=merc +ellps=WGS84 --no-land --size 777 -o size.svg
+  grep -qE '<svg [^>]*width="[0-9]+" height="777"' size.svg || fail "merc --size 777: $(grep -o '<svg [^>]*' size.svg | head -c 200)"
   # The orthographic's edge is its horizon, the circle the picture holds (10 px margin).
   python3 "$src/tests/cli/draw_check.py" disk map5.svg 10 || fail "ortho: the edge is not the horizon"
   # A whole-globe azimuthal's edge is the image of the point opposite its centre, the circle of
