@@ -22,7 +22,7 @@ def test_an_installed_prefix_imports_and_converts(tmp_path):
     prefix.rename(moved)
     env = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "VORN_LIB")}
     env["PYTHONPATH"] = str(moved / sites[0].relative_to(prefix))
-    code = ("import vorn4; t = vorn4.Transformer('+vorn=latlong +datum=WGS84', '+vorn=utm +zone=32 +datum=WGS84');"
+    code = ("import vorn4; t = vorn4.Transformer('EPSG:4326', 'EPSG:32632');"
             "print(vorn4.__file__); print('%.3f %.3f' % t.transform(9, 48)); print(vorn4._data.data_dirs()[0])")
     out = subprocess.run([sys.executable, "-c", code], check=True, capture_output=True, text=True, env=env,
                          cwd=tmp_path).stdout.split("\n")

@@ -4,8 +4,6 @@ as NaN, codes or Error, definitions, pickling, threads and the registry."""
 import math
 import os
 import pickle
-import subprocess
-import sys
 import threading
 from concurrent.futures import ThreadPoolExecutor
 
@@ -277,18 +275,29 @@ def test_registry_lists_every_projection_with_its_facts():
             assert e.code != 0
 
 
-def test_epsg_codes_through_the_init_file(tmp_path, monkeypatch):
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    subprocess.run([sys.executable, os.path.join(root, "scripts", "epsg_generate.py"),
-                    os.path.join(root, "tests", "epsg_dataset"), str(tmp_path / "epsg")],
-                   check=True, capture_output=True)
-    monkeypatch.setenv("VORN_LIB", str(tmp_path))
-    found = vorn4.crs("lambert")
-    assert [c.code for c in found] == ["EPSG:2154", "EPSG:27572"]
-    assert found[0].name == "RGF93 / Lambert-93"
-    t = vorn4.Transformer("EPSG:4326", "EPSG:32632")
-    want = vorn4.Transformer(GEO, "+vorn=utm +zone=32 +datum=WGS84").transform(13.0, 52.0)
-    assert t.transform(13.0, 52.0) == pytest.approx(want, abs=1e-9)
+def test_epsg_codes_through_the_init_file():
+    found = vorn4.crs("RGF93 / Lambert-93")
+    assert found == [vorn4.CrsInfo("EPSG:2154", "RGF93 / Lambert-93")]
+    # EPSG:CODE reads the init section, as +init=epsg:CODE does, with more tokens after it.
+    t = vorn4.Transformer("EPSG:4326", "epsg:032632 +units=km")
+    want = vorn4.Transformer(GEO, "+vorn=utm +zone=32 +datum=WGS84 +units=km").transform(13.0, 52.0)
+    assert t.transform(13.0, 52.0) == pytest.approx(want, abs=1e-12)
+    assert vorn4.Projection("EPSG:32632").definition.startswith("+init=epsg:32632 ")
+    with pytest.raises(vorn4.Error, match="'EPSG:32x' is not an EPSG code"):
+        vorn4.Projection("EPSG:32x")
+    with pytest.raises(vorn4.Error, match="EPSG code 99999 is not in the init file epsg$") as e:
+        vorn4.Projection(["EPSG:99999"])
+    assert e.value.code == -2
+    # A code the file leaves out is named with the reason its coverage report gives
+    # ("#   method CODE NAME: COUNT (WHY)" over "#     codes: ...").
+    report = vorn4._vorn4.read_resource("epsg").decode().split("\n<", 1)[0].splitlines()
+    at = next(i for i, ln in enumerate(report) if ln.startswith("#     codes: "))
+    method, count_why = report[at - 1][len("#   method "):].rsplit(": ", 1)
+    left_out = report[at].split()[2]
+    with pytest.raises(vorn4.Error) as e:
+        vorn4.Transformer("EPSG:4326", f"EPSG:{left_out}")
+    assert str(e.value).endswith(f"EPSG code {left_out} is not in the init file epsg: it was left out, as method "
+                                 f"{method} cannot be expressed {count_why[count_why.index('('):]}")
 
 
 def test_stubs_declare_every_public_name():

@@ -85,20 +85,69 @@ def _text(definition):
 _vorn4._set_error_class(Error)
 _vorn4.set_search_path(data_dirs())
 
-_EPSG = re.compile(r"^\s*epsg:(\d+)\s*$", re.IGNORECASE)
+_EPSG = re.compile(r"^(\s*)epsg:(\S*)", re.IGNORECASE)
+
+
+def _epsg(text):
+    """EPSG:CODE (any case) at the start of a text as +init=epsg:CODE, as the vorn tool reads it;
+    more tokens may follow."""
+    m = _EPSG.match(text)
+    if not m:
+        return text
+    code = m.group(2)
+    if not (code.isdigit() and code.isascii() and len(code.lstrip("0") or "0") <= 9):
+        c = -44  # unparseable coordinate system definition
+        raise Error(c, _vorn4.message(c),
+                    f"'EPSG:{code}' is not an EPSG code (EPSG:CODE, a whole number such as EPSG:4326)")
+    return f"{m.group(1)}+init=epsg:{code.lstrip('0') or '0'}{text[m.end():]}"
 
 
 def _definition(definition):
-    """The library's form of a definition: text, tokens, or an EPSG code as its init section."""
+    """The library's form of a definition: text, or tokens, with an EPSG code as its init section."""
     if isinstance(definition, str):
-        m = _EPSG.match(definition)
-        return f"+init=epsg:{m.group(1)}" if m else definition
+        return _epsg(definition)
     if isinstance(definition, (bytes, bytearray)):
         raise TypeError("a definition is a text or a sequence of texts, not bytes")
     tokens = list(definition)
     if not all(isinstance(t, str) for t in tokens):
         raise TypeError("a definition is a text or a sequence of texts")
-    return tokens
+    return [_epsg(t) for t in tokens]
+
+
+def _epsg_code(definition):
+    """The code of a definition given as EPSG:CODE (text or first token), or None."""
+    first = definition if isinstance(definition, str) else (definition[0] if definition else "")
+    m = _EPSG.match(first) if isinstance(first, str) else None
+    return (m.group(2).lstrip("0") or "0") if m else None
+
+
+def _missing_epsg(e, *given):
+    """The Error of a missing init section, naming the EPSG code and, from the file's coverage
+    report, why the file leaves it out; e itself when no EPSG code is concerned."""
+    if e.code != -2:  # no options found in 'init' file
+        return e
+    data = _vorn4.read_resource("epsg")
+    lines = data.decode("utf-8", "replace").splitlines() if data is not None else []
+    sections = {ln[1:ln.find(">")] for ln in lines if ln.startswith("<") and ">" in ln}
+    for definition in given:
+        code = _epsg_code(definition)
+        if code is None or code in sections:
+            continue
+        text = f"EPSG code {code} is not in the init file epsg"
+        method = ""
+        for ln in lines:
+            if ln.startswith("<"):
+                break  # the report precedes every section
+            if ln.startswith("#   method "):
+                method = ln[len("#   method "):]
+            elif ln.startswith("#     codes: ") and code in ln[len("#     codes: "):].split():
+                head, _, rest = method.rpartition(": ")
+                why = rest[rest.find(" ("):] if " (" in rest and rest.endswith(")") else ""
+                if head and why:
+                    text += f": it was left out, as method {head} cannot be expressed{why}"
+                break
+        return Error(e.code, e.message, f"cannot initialise '+init=epsg:{code}': error {e.code}: {text}")
+    return e
 
 
 def _given(definition):
@@ -218,7 +267,10 @@ class Projection:
 
     def __init__(self, definition, *, strict=False):
         self._given = _given(definition)
-        self._system = _vorn4.System(_definition(definition))
+        try:
+            self._system = _vorn4.System(_definition(definition))
+        except Error as e:
+            raise _missing_epsg(e, self._given) from None
         facts = self._system.facts()
         self.warnings: list = facts["warnings"]
         _check_warnings(self.warnings, self._given, strict)
@@ -306,7 +358,10 @@ class Transformer:
 
     def __init__(self, src, dst, *, strict=False):
         self._given = (_given(src), _given(dst))
-        self._pair = _vorn4.Pair(_definition(src), _definition(dst))
+        try:
+            self._pair = _vorn4.Pair(_definition(src), _definition(dst))
+        except Error as e:
+            raise _missing_epsg(e, *self._given) from None
         facts = self._pair.facts()
         self.warnings: list = facts["source_warnings"] + facts["destination_warnings"]
         _check_warnings(facts["source_warnings"], self._given[0], strict)
