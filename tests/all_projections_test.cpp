@@ -196,6 +196,30 @@ double reach_of(VORN P, LP lp, XY at, double d) {
     return r;
 }
 
+// Whether xy lies on the outline that a point the forward refuses, and only that point, spreads
+// to (an azimuthal map's antipode, which has every azimuth): the forward takes the points within
+// the inverse's accuracy of lp on all sides, and xy is no further from their images than they
+// lie from one another.
+bool on_a_singular_outline(const OffImage &w, LP lp, XY xy) {
+    VORN P = w.P;
+    const double d = std::max(16 * w.c->tol, 1e-9), lam = remainder(lp.lam - P->lam0, M_TWOPI);
+    std::vector<XY> images;
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j) {
+            const LP q{lp.lam + i * d, lp.phi + j * d};
+            if ((i == 0 && j == 0) || fabs(lam + i * d) > M_PI || fabs(q.phi) > M_HALFPI) continue;
+            const XY b = vorn_fwd(q, P);
+            if (std::isfinite(b.x) && std::isfinite(b.y)) images.push_back(b);
+        }
+    if (images.size() < 2) return false;
+    double spread = 0, nearest = HUGE_VAL;
+    for (const XY &a : images) {
+        nearest = std::min(nearest, hypot(a.x - xy.x, a.y - xy.y));
+        for (const XY &b : images) spread = std::max(spread, hypot(a.x - b.x, a.y - b.y));
+    }
+    return nearest <= spread;
+}
+
 // The codes of a refused point: -15 beyond the image and -20 for an iteration that cannot finish,
 // as the projections give them, and the backstops beneath them: the frame's -14 for a latitude
 // beyond a pole, -19 from the guarded arcsine and arccosine, -17 and -18 from the shared latitude
@@ -251,6 +275,7 @@ Verdict judge(OffImage &w, XY xy) {
     } else {
         back = vorn_fwd(lp, P);
         if (!std::isfinite(back.x) || !std::isfinite(back.y)) {
+            if (on_a_singular_outline(w, lp, xy)) return ROUND_TRIP;
             why = "its forward refuses the inverse's point, code " + std::to_string(vorn_ctx_get_errno(P->ctx));
         } else {
             double r = hypot(back.x - xy.x, back.y - xy.y) / P->a;
@@ -345,10 +370,10 @@ void walks_off_the_image(const Case *c) {
 // Ids whose inverses still give points for some coordinates off their image: each leaves this
 // list with the mend that brings it through the walk.
 const char *const kNotYetOffImageSound[] = {
-    "aea", "aeqd", "bipc", "cass", "cc", "etmerc", "geos", "gnom", "gstmerc", "hammer", "healpix",
-    "igh", "krovak", "labrd", "laea", "lcc", "leac", "lsat", "merc", "misrsom", "nzmg", "ob_tran",
-    "ocea", "oea", "omerc", "poly", "qsc", "rhealpix", "robin", "rouss", "somerc", "stere",
-    "sterea", "tcea", "tmerc", "tpeqd", "tpers", "utm", "vandg"
+    "aea", "bipc", "cass", "cc", "etmerc", "gnom", "gstmerc", "hammer", "healpix", "krovak",
+    "labrd", "laea", "lcc", "leac", "lsat", "merc", "misrsom", "nzmg", "ob_tran", "ocea", "oea",
+    "omerc", "poly", "qsc", "rhealpix", "robin", "rouss", "somerc", "stere", "sterea", "tcea",
+    "tmerc", "utm", "vandg"
 };
 
 TEST_P(EveryProjection, OffTheImageFailsOrRoundTrips) {

@@ -473,6 +473,13 @@ TEST_F(Azimuthal, PointFailures) {
         {"+vorn=aeqd +R=1 +lat_0=40", true, 0, M_PI + 2e-10, VORN_ERR_TOLERANCE},
         {"+vorn=aeqd +ellps=WGS84 +lat_0=40", true, 0, 3.2, VORN_ERR_TOLERANCE},
         {"+vorn=aeqd +ellps=WGS84 +lat_0=-90", true, 3.2, 0, VORN_ERR_TOLERANCE},
+        // The ring between the cut locus and pole-to-pole distance: the geodesic of that length
+        // ends at a point the forward reaches by a shorter one (once given as that point).
+        {"+vorn=aeqd +ellps=WGS84 +lat_0=40 +lon_0=-100", true, 3.0674182301261657, 0.6468270154536374, VORN_ERR_INVALID_XY},
+        {"+vorn=aeqd +ellps=WGS84", true, 3.133004754694518, 0.11503292470059345, VORN_ERR_INVALID_XY},
+        // Next to the antipode the sphere's forward keeps its digits (it refused within 1e-7).
+        {"+vorn=aeqd +R=1 +lat_0=40", false, 179.9999, -40, 0},
+        {"+vorn=aeqd +R=1 +lat_0=90", false, 0, -89.99999999, 0},
         {"+vorn=aeqd +ellps=WGS84 +lat_0=40", true, 0, 3.1, 0},
         {"+vorn=ortho +R=1 +lat_0=40", false, -100, 10, VORN_ERR_TOLERANCE},
         {"+vorn=ortho +R=1", false, 90, 0, 0},

@@ -206,6 +206,10 @@ TEST_F(WorldMaps, PointFailures) {
         {"igh", true, 0.1, -1.4, VORN_ERR_INVALID_XY},
         {"igh", true, rad(-40) + 0.02, 1.2, VORN_ERR_INVALID_XY},  // in the gap between lobes 1 and 2
         {"igh", true, rad(-100), -1.0, VORN_ERR_INVALID_XY},       // in the southern gap at -100
+        // In the northern gap, on lobe 1's side of the cut at -40 degrees: its inverse gives a
+        // longitude below -40, which the forward puts in lobe 0 (once taken as lobe 1's point).
+        {"igh", true, 0.4953701, 1.3610183, VORN_ERR_INVALID_XY},
+        {"igh", true, 0.43841, 1.35756, VORN_ERR_INVALID_XY},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.u) + " " + std::to_string(c.v));

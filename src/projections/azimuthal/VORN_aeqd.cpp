@@ -1,5 +1,7 @@
 // Azimuthal equidistant: closed forms on the sphere, geodesics on the ellipsoid (meridian arcs in
 // the polar aspects), and the Guam series.
+#include <cfloat>
+
 #include "vorn4/geodesic.h"
 #include "vorn4/geomath.h"
 #include "projections/azimuthal/vorn_azimuthal.h"
@@ -64,6 +66,15 @@ LP e_inverse(XY xy, VORN P) {
         const double s12 = sqrt(x2 * x2 + y2 * y2);
         double lat2 = 0.0, lon2 = 0.0, azi2 = 0.0;
         geod_direct(&Q->g, P->phi0 / DEG_TO_RAD, P->lam0 / DEG_TO_RAD, azi1, s12, &lat2, &lon2, &azi2);
+        // A geodesic stops being the shortest at the cut locus, a stretch of the antipode's
+        // parallel at least 0.9 pi b away: a distance beyond it is the image of no point, the
+        // forward reaching that point by a shorter line elsewhere on the map. The slack is the
+        // geodesics' own accuracy, some nanometres.
+        if (s12 > 0.9 * M_PI * P->a * sqrt(P->one_es)) {
+            double back = 0.0, a1 = 0.0, a2 = 0.0;
+            geod_inverse(&Q->g, P->phi0 / DEG_TO_RAD, P->lam0 / DEG_TO_RAD, lat2, lon2, &back, &a1, &a2);
+            if (back < s12 - 1e-15 * P->a) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+        }
         lp.phi = lat2 * DEG_TO_RAD;
         lp.lam = lon2 * DEG_TO_RAD - P->lam0;
     } else {
@@ -90,11 +101,21 @@ LP e_guam_inv(XY xy, VORN P) {
     const double x2 = 0.5 * xy.x * xy.x;
     lp.phi = P->phi0;
     double t = 0.0;
-    for (int i = 0; i < 3; ++i) {
+    // The forward's series solved for the latitude until it settles, so that the forward takes
+    // the result back wherever the series is used (three passes settle only near the centre);
+    // where it does not settle the point is refused.
+    int i = 0;
+    for (; i < 20; ++i) {
         t = P->e * sin(lp.phi);
         t = sqrt(1. - t * t);
-        lp.phi = vorn_inv_mlfn(P->ctx, Q->M1 + xy.y - x2 * tan(lp.phi) * t, P->es, Q->en);
+        const double next = vorn_inv_mlfn(P->ctx, Q->M1 + xy.y - x2 * tan(lp.phi) * t, P->es, Q->en);
+        const bool settled = fabs(next - lp.phi) < 1e-14;
+        lp.phi = next;
+        if (settled) break;
     }
+    if (i == 20) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+    t = P->e * sin(lp.phi);
+    t = sqrt(1. - t * t);
     lp.lam = xy.x * t / cos(lp.phi);
     return lp;
 }
@@ -103,17 +124,21 @@ XY s_forward(LP lp, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     if (Q->mode == N_POLE || Q->mode == S_POLE) {
         const double r = M_HALFPI + (Q->mode == N_POLE ? -lp.phi : lp.phi);
-        if (fabs(r - M_PI) < EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+        // Only the opposite pole itself has every azimuth.
+        if (r >= M_PI) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
         return polar_xy(Q->mode, r, lp.lam);
     }
     const Seen p = seen_from_centre(Q->mode, Q->sinph0, Q->cosph0, lp);
-    if (fabs(fabs(p.cos_c) - 1.) < TOL) {
-        // The antipode has every azimuth; the origin maps to the centre.
+    // The distance from the sine and cosine, as acos of the cosine alone would lose its digits
+    // next to the centre and the antipode; (east, north) is sin z times the azimuth's direction.
+    const double s = hypot(p.east, p.north);
+    if (s < 4. * DBL_EPSILON) {
+        // Within rounding of the antipode or the centre: the antipode has every azimuth, the
+        // centre maps to the origin.
         if (p.cos_c < 0.) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
         return XY{0., 0.};
     }
-    const double z = acos(p.cos_c);
-    const double k = z / sin(z);
+    const double k = atan2(s, p.cos_c) / s;
     return XY{k * p.east, k * p.north};
 }
 

@@ -2,6 +2,8 @@
 // beyond, each about its own central meridian.
 #include "projections/interrupted/vorn_interrupted.h"
 
+#include <cfloat>
+
 namespace {
 constexpr double PHI_G = 0.7109879899933945;  // 40d44'11.8"
 constexpr double EPS = 1e-10;
@@ -44,8 +46,8 @@ struct lobe_extent {
     int n;
 };
 constexpr lobe_extent EXTENTS[] = {
-    {{deg(-180, -40), deg(-40, -10, 60, 90)}, 2},
-    {{deg(-40, 180), deg(-180, -160, 50, 90), deg(-50, -40, 60, 90)}, 3},
+    {{deg(-180, -40)}, 1},
+    {{deg(-40, 180)}, 1},
     {{deg(-180, -40)}, 1},
     {{deg(-40, 180)}, 1},
     {{deg(-180, -100)}, 1},
@@ -82,6 +84,14 @@ bool within(int lobe, LP lp) {
     return false;
 }
 
+// True when lp lies on an end of the lobe's first range, to the rounding of its longitude: the
+// lobe's own edge there, which the forward gives to the neighbouring lobe.
+bool on_cut(int lobe, LP lp) {
+    const box &b = EXTENTS[lobe].b[0];
+    const double slack = 8. * DBL_EPSILON * M_PI;
+    return fabs(lp.lam - (b.lam_lo + EPS)) <= slack || fabs(lp.lam - (b.lam_hi - EPS)) <= slack;
+}
+
 XY s_forward(LP lp, VORN P) {
     const VORN L = vorn_opaque_of<vorn_opaque>(P)->vorn[lobe_of(lp.lam, lp.phi)];
     return vorn_lobe_fwd(L, lp, L->lam0, L->x0, L->y0);
@@ -96,8 +106,12 @@ LP s_inverse(XY xy, VORN P) {
     const VORN L = Q->vorn[lobe];
     const LP lp = vorn_lobe_inv(L, xy, L->lam0, L->x0, L->y0);
     if (lp.lam == HUGE_VAL || lp.phi == HUGE_VAL) return lp;
-    // In the interruptions between lobes.
+    // In the interruptions between lobes: the lobe's inverse gives a point beyond its own range,
+    // which the forward puts in another lobe, elsewhere on the map. Within the lobe's range the
+    // forward's lobe must be this one (the Goode latitude's cut included), up to the rounding of
+    // the range's own ends.
     if (!within(lobe, lp)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    if (lobe_of(lp.lam, lp.phi) != lobe && !on_cut(lobe, lp)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     return lp;
 }
 
