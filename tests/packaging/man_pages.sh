@@ -34,6 +34,7 @@ commands=$("$vorn" --help | awk '/^Commands:/ { on = 1; next } on && /^$/ { exit
 [[ $(page_options "$dir/vorn.1.scd" | tr '\n' ' ') == "--help --version -V -h " ]] ||
   fail "vorn(1) options: $(page_options "$dir/vorn.1.scd" | tr '\n' ' ')"
 "$vorn" -V >/dev/null && "$vorn" --version >/dev/null || fail "vorn -V / --version"
+version=$("$vorn" --version)
 
 for c in $commands; do
   page=$dir/vorn-$c.1.scd
@@ -49,6 +50,10 @@ for c in $commands; do
     fail "vorn-$c(1) lists options [$(tr '\n' ' ' <<<"$from_page")], vorn $c --help [$(tr '\n' ' ' <<<"$from_help")]:" \
       "$(diff <(echo "$from_help") <(echo "$from_page") | grep '^[<>]' | sed 's/^</missing from the page:/; s/^>/not in the help:/' | tr '\n' ' ')"
   fi
+  # -V and --version, which vorn(1) gives every command.
+  for opt in -V --version; do
+    [[ $("$vorn" "$c" "$opt" </dev/null 2>&1) == "$version" ]] || fail "vorn $c $opt does not show the version"
+  done
   for opt in $from_page; do
     [[ $opt == -h || $opt == --help ]] && continue
     set +e
