@@ -574,10 +574,15 @@ def definition(ds, code, shifts):
 def generate(ds):
     shifts = shift_table(ds)
     sections, skipped, without_shift = [], Counter(), 0
-    methods_skipped = defaultdict(list)
+    methods_skipped, not_written = defaultdict(list), defaultdict(list)
     for code in sorted(ds.crs, key=int):
         row = ds.crs[code]
-        if row["DEPRECATED"] != "0" or row["COORD_REF_SYS_KIND"] not in (GEOG2D, GEOCENTRIC, PROJECTED):
+        kind = row["COORD_REF_SYS_KIND"]
+        if row["DEPRECATED"] != "0":
+            not_written["deprecated in the dataset"].append(code)
+            continue
+        if kind not in (GEOG2D, GEOCENTRIC, PROJECTED):
+            not_written["%s %s system" % ("an" if kind[:1] in "aeiou" else "a", kind)].append(code)
             continue
         try:
             toks, shifted = definition(ds, code, shifts)
@@ -592,7 +597,7 @@ def generate(ds):
             without_shift += 1
         name = " ".join(row["COORD_REF_SYS_NAME"].split())
         sections.append((code, name, toks))
-    return sections, skipped, without_shift, methods_skipped
+    return sections, skipped, without_shift, methods_skipped, not_written
 
 
 def dataset_version(directory):
@@ -618,19 +623,29 @@ def render(sections, report, version):
               "# methods on an ellipsoidal datum (Pseudo-Mercator, the spherical equal-area forms) take\n"
               "# its latitudes as they are and carry no datum shift.\n" % version)
     for line in report:
-        out.write("# " + line + "\n")
+        out.write(("# " + line).rstrip() + "\n")
     for code, name, toks in sections:
         out.write("# %s\n<%s> %s <>\n" % (name, code, " ".join(toks)))
     return out.getvalue()
 
 
-def report_lines(sections, skipped, without_shift, methods_skipped):
+def report_lines(sections, skipped, without_shift, methods_skipped, not_written, with_codes):
+    """The coverage report; with_codes adds under each group of systems left out the line
+    "    codes: ..." naming them (the file's header has them, for the tool's messages)."""
     lines = ["sections written: %d" % len(sections), "written without a datum shift: %d" % without_shift]
+
+    def codes(group):
+        if with_codes:
+            lines.append("    codes: " + " ".join(group))
+
     for why, n in sorted(skipped.items()):
         lines.append("skipped, %s: %d" % (why, n))
-    for (m, why), codes in sorted(methods_skipped.items(), key=lambda kv: (-len(kv[1]), kv[0])):
-        lines.append("  method %s: %d (%s)" % (m, len(codes), why))
-        lines.append("    codes: " + " ".join(codes))
+    for (m, why), group in sorted(methods_skipped.items(), key=lambda kv: (-len(kv[1]), kv[0])):
+        lines.append("  method %s: %d (%s)" % (m, len(group), why))
+        codes(group)
+    for why, group in sorted(not_written.items(), key=lambda kv: (-len(kv[1]), kv[0])):
+        lines.append("not written, %s: %d" % (why, len(group)))
+        codes(group)
     return lines
 
 
@@ -677,10 +692,9 @@ def main(argv):
         sys.stderr.write("epsg_generate: the dataset's numbers are rounded (%s); refusing to write "
                          "definitions from it\n" % rounded)
         return 3
-    sections, skipped, without_shift, methods_skipped = generate(ds)
-    report = report_lines(sections, skipped, without_shift, methods_skipped)
-    text = render(sections, report, version)
-    for line in report:
+    counts = generate(ds)
+    text = render(counts[0], report_lines(*counts, with_codes=True), version)
+    for line in report_lines(*counts, with_codes=False):
         print(line)
     if check:
         try:

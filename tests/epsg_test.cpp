@@ -370,13 +370,18 @@ TEST_F(EpsgShipped, SkipsOnlyMethodsTheLibraryCannotExpressEachWithItsReason) {
                                             "9824", "1028", "9816", "9832", "9833"};
     std::set<std::string> listed;
     std::istringstream in(*text);
-    long total = 0, codes = 0;
+    long total = 0, codes = 0, not_written = 0, named = 0;
+    bool under_method = false;
     for (std::string line; std::getline(in, line);) {
         if (line.compare(0, 13, "#     codes: ") == 0) {
             // The codes left out are named, and none of them has a section.
             std::istringstream words(line.substr(13));
-            for (std::string code; words >> code; ++codes) EXPECT_TRUE(section(code).empty()) << code;
+            for (std::string code; words >> code; ++(under_method ? codes : named))
+                EXPECT_TRUE(section(code).empty()) << code;
+            continue;
         }
+        under_method = line.compare(0, 11, "#   method ") == 0;
+        if (line.compare(0, 15, "# not written, ") == 0) not_written += std::atol(line.c_str() + line.rfind(": ") + 2);
         if (line.compare(0, 11, "#   method ") != 0) continue;
         listed.insert(line.substr(11, line.find(' ', 11) - 11));
         const size_t colon = line.find(": ");
@@ -388,6 +393,10 @@ TEST_F(EpsgShipped, SkipsOnlyMethodsTheLibraryCannotExpressEachWithItsReason) {
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(total, reported(*text, "skipped, method not expressible"));
     EXPECT_EQ(codes, total);
+    // Deprecated systems and those of other kinds (compound, vertical, geographic 3D, ...).
+    EXPECT_EQ(named, not_written);
+    EXPECT_GT(reported(*text, "not written, deprecated in the dataset"), 0);
+    EXPECT_GT(reported(*text, "not written, a geographic 3D system"), 0);
     EXPECT_EQ(reported(*text, "sections written"), static_cast<long>(sections->size()));
     EXPECT_NE(text->find("# Source: EPSG Geodetic Parameter Dataset, IOGP, version 10.019 (epsg.org).\n"),
               std::string::npos);

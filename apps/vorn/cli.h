@@ -309,9 +309,9 @@ bool for_each_init_section(vornCtx ctx, const std::string &file,
                            const std::function<bool(const std::string &id, const std::string &name)> &fn);
 // The name of section id of an init file (after set_data_path), or empty.
 std::string init_section_name(const std::string &file, const std::string &id);
-// "EPSG code ID is not in the init file epsg" for the EPSG file (with the method and the reason
-// when its coverage report lists the code as left out), "section 'ID' is not in the init file
-// FILE" for others.
+// "EPSG code ID is not in the init file epsg" for the EPSG file, with "(left out: why)" when its
+// coverage report lists the code (a method it cannot express, deprecated, a kind of system it does
+// not hold); "section 'ID' is not in the init file FILE" for others.
 std::string missing_section_text(const std::string &file, const std::string &id);
 
 // ---- the subcommands; each gives the process exit status.

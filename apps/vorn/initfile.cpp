@@ -34,20 +34,21 @@ bool for_each_init_line(vornCtx ctx, const std::string &file, const std::functio
     return true;
 }
 
-// The coverage report's line of the method for which the EPSG file leaves a code out ("CODE
-// NAME: COUNT (WHY)", over the line "    codes: ..." that lists it), or empty.
+// The coverage report's line over the line "    codes: ..." of the EPSG file that lists a code
+// left out ("  method CODE NAME: COUNT (WHY)" or "not written, WHY: COUNT"), or empty.
 std::string left_out_because(const std::string &file, const std::string &id) {
     vornCtx ctx = tool_context();
     if (!ctx) return std::string();
-    std::string method, found;
+    std::string group, found;
     for_each_init_line(ctx, file, [&](const std::string &line) {
         if (line.compare(0, 1, "<") == 0) return false;  // the report precedes every section
-        if (line.compare(0, 11, "#   method ") == 0) method = line.substr(11);
-        if (line.compare(0, 13, "#     codes: ") == 0 && (" " + line.substr(13) + " ").find(" " + id + " ") != std::string::npos) {
-            found = method;
-            return false;
+        if (line.compare(0, 13, "#     codes: ") != 0) {
+            if (line.compare(0, 2, "# ") == 0) group = line.substr(2);
+            return true;
         }
-        return true;
+        if ((" " + line.substr(13) + " ").find(" " + id + " ") == std::string::npos) return true;
+        found = group;
+        return false;
     });
     vorn_ctx_free(ctx);
     forget_library_message();
@@ -103,12 +104,17 @@ std::string missing_section_text(const std::string &file, const std::string &id)
     const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
     if (base != "epsg") return "section '" + escaped(id) + "' is not in the init file " + escaped(file);
     std::string text = "EPSG code " + escaped(id) + " is not in the init file " + escaped(file);
-    // The report's line is "CODE NAME: COUNT (WHY)".
-    const std::string method = left_out_because(file, id);
-    const size_t colon = method.rfind(": "), open = method.find(" (", colon == std::string::npos ? 0 : colon);
-    if (colon != std::string::npos && open != std::string::npos && method.back() == ')')
-        text += ": it was left out, as method " + escaped(method.substr(0, colon)) + " cannot be expressed" +
-                escaped(method.substr(open));
+    const std::string group = left_out_because(file, id);
+    const size_t colon = group.rfind(": ");
+    if (colon == std::string::npos) return text;
+    if (group.compare(0, 9, "  method ") == 0) {
+        const size_t open = group.find(" (", colon);
+        if (open != std::string::npos && group.back() == ')')
+            text += " (left out: method " + escaped(group.substr(9, colon - 9)) + " cannot be expressed, " +
+                    escaped(group.substr(open + 2));
+    } else if (group.compare(0, 13, "not written, ") == 0) {
+        text += " (left out: " + escaped(group.substr(13, colon - 13)) + ")";
+    }
     return text;
 }
 

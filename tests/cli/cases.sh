@@ -1234,7 +1234,12 @@ case_epsg_shorthand() {
   # A code the file's coverage report lists as left out says why.
   run project EPSG:8857
   expect_rc 3 project EPSG:8857
-  expect_err 'EPSG code 8857 is not in the init file epsg: it was left out, as method 1078 Equal Earth cannot be expressed \(the library has no Equal Earth projection\)$'
+  expect_err 'EPSG code 8857 is not in the init file epsg \(left out: method 1078 Equal Earth cannot be expressed, the library has no Equal Earth projection\)$'
+  for c in "3785 deprecated in the dataset" "4979 a geographic 3D system" "5714 a vertical system"; do
+    run info "EPSG:${c%% *}"
+    expect_rc 3 info "EPSG:${c%% *}"
+    expect_err "EPSG code ${c%% *} is not in the init file epsg \\(left out: ${c#* }\\)\$"
+  done
   # A shorthand without a number is a bad command line.
   for code in abc 12x "" -5; do
     run project "EPSG:$code"
