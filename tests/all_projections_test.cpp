@@ -370,10 +370,9 @@ void walks_off_the_image(const Case *c) {
 // Ids whose inverses still give points for some coordinates off their image: each leaves this
 // list with the mend that brings it through the walk.
 const char *const kNotYetOffImageSound[] = {
-    "aea", "bipc", "cass", "cc", "etmerc", "gnom", "gstmerc", "hammer", "healpix", "krovak",
-    "labrd", "laea", "lcc", "leac", "lsat", "merc", "misrsom", "nzmg", "ob_tran", "ocea", "oea",
-    "omerc", "poly", "qsc", "rhealpix", "robin", "rouss", "somerc", "stere", "sterea", "tcea",
-    "tmerc", "utm", "vandg"
+    "aea", "cass", "cc", "etmerc", "gnom", "gstmerc", "hammer", "healpix", "krovak", "labrd",
+    "laea", "lcc", "leac", "lsat", "merc", "misrsom", "nzmg", "ob_tran", "ocea", "oea", "omerc",
+    "poly", "qsc", "rhealpix", "rouss", "somerc", "stere", "sterea", "tcea", "tmerc", "utm", "vandg"
 };
 
 TEST_P(EveryProjection, OffTheImageFailsOrRoundTrips) {

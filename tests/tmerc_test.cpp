@@ -173,15 +173,21 @@ TEST_F(Tmerc, EllipsoidalCentralMeridianAndPoles) {
     XY xy = vorn_fwd(LP{rad(10), rad(60)}, P.get());
     EXPECT_EQ(xy.x, 0.0);
     EXPECT_NEAR(xy.y, 0.9996 * kA * (kArc60 - kArc30), 2e-4);
-    // Beyond either pole along the meridian: the pole itself on the central meridian.
-    const double north = 0.9996 * kA * (kQuadrant - kArc30 + 0.01);
-    const double south = 0.9996 * kA * (-kQuadrant - kArc30 - 0.01);
-    LP lp = vorn_inv(XY{1000.0, north}, P.get());
+    // The poles are the ends of the central meridian's arc; beyond either pole along it there is
+    // no point (such northings were once taken to the pole).
+    const XY top = vorn_fwd(LP{rad(10), M_HALFPI}, P.get()), bottom = vorn_fwd(LP{rad(10), -M_HALFPI}, P.get());
+    LP lp = vorn_inv(top, P.get());
     EXPECT_EQ(lp.phi, M_HALFPI);
-    EXPECT_NEAR(lp.lam, rad(10), 1e-15);
-    lp = vorn_inv(XY{1000.0, south}, P.get());
+    lp = vorn_inv(bottom, P.get());
     EXPECT_EQ(lp.phi, -M_HALFPI);
     EXPECT_EQ(err(), 0);
+    const double north = 0.9996 * kA * (kQuadrant - kArc30 + 0.01);
+    const double south = 0.9996 * kA * (-kQuadrant - kArc30 - 0.01);
+    for (const XY off : {XY{1000.0, north}, XY{1000.0, south}, XY{0.0, 1e9}, XY{0.0, -1e9}}) {
+        lp = vorn_inv(off, P.get());
+        EXPECT_EQ(lp.phi, HUGE_VAL) << off.y;
+        EXPECT_EQ(err(), VORN_ERR_INVALID_XY);
+    }
 }
 
 // Closed form of the spherical transverse Mercator: x = k0 atanh(cos phi sin lam),

@@ -89,7 +89,7 @@ XY s_forward(LP lp, VORN P) {
     return xy;
 }
 
-LP s_inverse(XY xy, VORN P) {
+LP formula_inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     if (vorn_conic_bad_xy(xy)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     if (Q->noskew) {
@@ -134,6 +134,19 @@ LP s_inverse(XY xy, VORN P) {
         lp.lam -= R110;
     else
         lp.lam = lamB - lp.lam;
+    return lp;
+}
+
+// The two cones' formulas run on past the image: beyond the edges, and across the join, where
+// the cone the abscissa's sign picks is not the one the forward puts the point on. A point whose
+// forward is not the input, to the radius loop's accuracy (1e-10, some 1e-9 in the plane where
+// the loop contracts slowly by the join), is off the map; so is one the forward refuses.
+LP s_inverse(XY xy, VORN P) {
+    const LP lp = formula_inverse(xy, P);
+    if (lp.lam == HUGE_VAL || P->ctx->last_errno) return lp;
+    const XY back = s_forward(lp, P);
+    if (P->ctx->last_errno || !(hypot(back.x - xy.x, back.y - xy.y) <= 1e-8 * (1. + hypot(xy.x, xy.y))))
+        return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     return lp;
 }
 }  // namespace

@@ -1,4 +1,6 @@
 // Transverse Mercator: series in the longitude difference on the ellipsoid, closed form on the sphere.
+#include <cfloat>
+
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
 #include "geomath/vorn_geomath_private.h"
@@ -73,11 +75,14 @@ LP e_inverse(XY xy, VORN P) {
     // the easting would fold the point onto a wrong place.
     if (!(fabs(xy.x) <= Q->x_max)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     double sinphi, cosphi;
-    const double phi1 = vorn_footpoint(Q->ml0 + xy.y / P->k0, P->es, Q->en, Q->fp, &sinphi, &cosphi);
+    const double arc = Q->ml0 + xy.y / P->k0;
+    const double phi1 = vorn_footpoint(arc, P->es, Q->en, Q->fp, &sinphi, &cosphi);
     // A northing that is not a number has no footpoint: the code the arc's inverse reports.
     if (isnan(phi1)) return vorn_point_failed(P, VORN_ERR_INV_MLFN_DIVERGED);
     if (fabs(phi1) >= M_HALFPI) {
-        // Beyond a pole: the pole on the side the meridian arc went, whatever the origin latitude.
+        // An arc past the quarter meridian (en[0] pi / 2) by more than its rounding lies beyond
+        // the pole, off the map; up to it, the pole on the side the arc went.
+        if (fabs(arc) > Q->en[0] * M_HALFPI * (1. + 4. * DBL_EPSILON)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
         lp.phi = phi1 < 0. ? -M_HALFPI : M_HALFPI;
         lp.lam = 0.;
         return lp;
