@@ -45,6 +45,7 @@ constexpr int circle_halvings = 30;        // halvings of that radius before the
 constexpr double circle_settled_px = 0.1;  // a circle's image this close to the next smaller one's is the limit
 constexpr double circle_edge_px = 2;       // a settled image this long is a curve: part of the edge
 constexpr int circle_samples = 720;
+constexpr double side_join_fraction = 0.04; // points of an interruption's side this part of the picture apart are no line
 constexpr double rotated_pole_gap = 1e-3;  // the rotated seam stops this short of its poles (degrees),
                                            // where rounding loses its longitude
 
@@ -122,8 +123,9 @@ void help() {
         "two sides part in the map (a polar azimuthal's meridian is no edge), the poles, each point\n"
         "that the map spreads into a curve (the outer circle of a whole-globe azimuthal, which is\n"
         "the image of the point opposite its centre lat_0, lon_0 or lonc; the poles of ob_tran's\n"
-        "rotated globe), drawn as the image of a small circle round it, or the limits of the\n"
-        "ranges below. The map is scaled so that its longer side is 1000 pixels (--size), north of\n"
+        "rotated globe), drawn as the image of a small circle round it, both sides of each\n"
+        "interruption (the cuts between the lobes of igh or isea, found where neighbouring points\n"
+        "of a parallel stay apart in the map), or the limits of the ranges below. The map is scaled so that its longer side is 1000 pixels (--size), north of\n"
         "the map up. Lines are split where the projection fails a point or its image jumps (an\n"
         "interruption, the antimeridian), so no line runs across the map. Where the image grows\n"
         "without bound (Mercator near the poles) the map stops where the scale reaches 12 times\n"
@@ -797,6 +799,133 @@ std::vector<Curve> rotated_seam(const Map &m, const Placement &pl) {
     return out;
 }
 
+// Whether the images of the parallel lat between longitudes a and b (both with images far apart)
+// stay apart however close the longitudes come: a cut of the map between them, whose sides are
+// a and b on return.
+bool cut_between(const Map &m, double lat, double &a, double &b) {
+    Pt qa{}, qb{};
+    if (!project(m, LL{a, lat}, qa) || !project(m, LL{b, lat}, qb)) return false;
+    for (int i = 0; i < 2 * boundary_steps && b - a > 1e-12; ++i) {
+        const double c = (a + b) / 2;
+        Pt qc{};
+        if (!project(m, LL{c, lat}, qc)) return false;  // a limb, not a cut
+        if (dist(qa, qc) >= dist(qc, qb)) {
+            b = c;
+            qb = qc;
+        } else {
+            a = c;
+            qa = qc;
+        }
+    }
+    return dist(qa, qb) > jump_px;
+}
+
+// The interruptions inside the region (the cuts between the lobes of igh or isea): the places
+// where neighbouring points of a parallel lie apart in the image however close they come, found
+// on parallels a degree apart (or closer on a small region) and joined from parallel to parallel
+// into the lines of each cut's two sides, a hair off the cut, ends settled by bisection.
+std::vector<std::vector<LL>> interruption_sides(const Map &m) {
+    struct Chain {
+        std::vector<double> left, right, lat;
+        bool open;
+        Pt end;  // the image of the last point's left side
+    };
+    std::vector<Chain> chains;
+    const double lat_span = m.r.lat_hi - m.r.lat_lo, lon_span = m.r.lon_hi - m.r.lon_lo;
+    const int rows = std::max(8, static_cast<int>(ceil(std::min(180.0, lat_span / 1.0))));
+    const int cols = std::max(64, static_cast<int>(ceil(lon_span / 0.5)));
+    const double dlon = lon_span / cols, hair = std::min(1e-4, dlon / 100);
+    const double match_px = side_join_fraction * std::max(m.width, m.height);
+    std::vector<Pt> q(static_cast<size_t>(cols) + 1);
+    std::vector<char> ok(q.size());
+    std::vector<double> d;
+    for (int j = 0; j <= rows; ++j) {
+        // The rows start and end a hair inside the region, where a pole may be a line or a point.
+        const double lat = m.r.lat_lo + lat_span * (j == 0 ? 1e-6 : j == rows ? 1 - 1e-6 : double(j) / rows);
+        for (int i = 0; i <= cols; ++i) ok[size_t(i)] = project(m, LL{m.r.lon_lo + i * dlon, lat}, q[size_t(i)]);
+        d.clear();
+        for (int i = 0; i < cols; ++i)
+            if (ok[size_t(i)] && ok[size_t(i) + 1]) d.push_back(dist(q[size_t(i)], q[size_t(i) + 1]));
+        if (d.empty()) continue;
+        std::vector<double> sorted = d;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+        const double typical = sorted[sorted.size() / 2];
+        for (Chain &c : chains)
+            if (c.open && c.lat.back() < lat - lat_span / rows * 1.5) c.open = false;
+        for (int i = 0; i < cols; ++i) {
+            if (!ok[size_t(i)] || !ok[size_t(i) + 1]) continue;
+            const double gap = dist(q[size_t(i)], q[size_t(i) + 1]);
+            if (gap <= 3 || gap <= 4 * typical) continue;
+            double a = m.r.lon_lo + i * dlon, b = a + dlon;
+            if (!cut_between(m, lat, a, b)) continue;
+            // The cut goes on from the nearest end of the previous parallel's, in the picture: a
+            // cut that leans far over crosses many degrees of longitude per parallel.
+            Pt qa{};
+            project(m, LL{a, lat}, qa);
+            Chain *best = nullptr;
+            for (Chain &c : chains)
+                if (c.open && c.lat.back() < lat && dist(c.end, qa) <= match_px &&
+                    (!best || dist(c.end, qa) < dist(best->end, qa)))
+                    best = &c;
+            if (!best) {
+                chains.push_back(Chain{{}, {}, {}, true, qa});
+                best = &chains.back();
+            }
+            best->left.push_back(a - hair);
+            best->right.push_back(b + hair);
+            best->lat.push_back(lat);
+            best->end = qa;
+        }
+    }
+    // Where the gap narrows below what the scan sees (the lobes of igh touching at the equator),
+    // each end is followed on from row to row, and then settled by bisection.
+    const double row = lat_span / rows, lat_min = m.r.lat_lo + lat_span * 1e-6, lat_max = m.r.lat_hi - lat_span * 1e-6;
+    auto cut_near = [&](double lat, double lon, double &a, double &b) {
+        a = lon - dlon;
+        b = lon + dlon;
+        return lat >= lat_min && lat <= lat_max && cut_between(m, lat, a, b);
+    };
+    for (Chain &c : chains) {
+        for (int dir : {-1, 1}) {
+            std::vector<double> left, right, lats;
+            double lat = dir < 0 ? c.lat.front() : c.lat.back(), lon = dir < 0 ? c.left.front() : c.left.back();
+            double a = 0, b = 0;
+            while (cut_near(lat + dir * row, lon, a, b)) {
+                lat += dir * row;
+                lon = a;
+                left.push_back(a - hair), right.push_back(b + hair), lats.push_back(lat);
+            }
+            double in = lat, out = std::min(lat_max, std::max(lat_min, lat + dir * row));
+            for (int k = 0; k < boundary_steps && in != out; ++k) {
+                const double mid_lat = (in + out) / 2;
+                (cut_near(mid_lat, lon, a, b) ? in : out) = mid_lat;
+            }
+            if (in != lat && cut_near(in, lon, a, b)) left.push_back(a - hair), right.push_back(b + hair), lats.push_back(in);
+            if (dir < 0) {
+                c.left.insert(c.left.begin(), left.rbegin(), left.rend());
+                c.right.insert(c.right.begin(), right.rbegin(), right.rend());
+                c.lat.insert(c.lat.begin(), lats.rbegin(), lats.rend());
+            } else {
+                c.left.insert(c.left.end(), left.begin(), left.end());
+                c.right.insert(c.right.end(), right.begin(), right.end());
+                c.lat.insert(c.lat.end(), lats.begin(), lats.end());
+            }
+        }
+    }
+    std::vector<std::vector<LL>> sides;
+    for (const Chain &c : chains) {
+        if (c.lat.size() < 2) continue;
+        std::vector<LL> left, right;
+        for (size_t k = 0; k < c.lat.size(); ++k) {
+            left.push_back(LL{c.left[k], c.lat[k]});
+            right.push_back(LL{c.right[k], c.lat[k]});
+        }
+        sides.push_back(left);
+        sides.push_back(right);
+    }
+    return sides;
+}
+
 // Where the projection stops converting inside the region (an orthographic's horizon): the
 // boundary between grid nodes with and without an image, by marching squares, each crossing
 // bisected to the last point with one; runs of those points, cut where they lie far apart.
@@ -1316,6 +1445,21 @@ int draw(const Options &o, const Args &args, VORN P, vornCtx ctx) {
     trace(edge, {LL{m.r.lon_lo, m.r.lat_lo}, LL{m.r.lon_hi, m.r.lat_lo}});
     trace(edge, {LL{m.r.lon_lo, m.r.lat_hi}, LL{m.r.lon_hi, m.r.lat_hi}});
     for (Run &r : limb(m, m.seg_max)) edge.runs.push_back(r);
+    // A side is drawn through the images of its points: between them the cut, and so the side's
+    // own line, may lean across the parallels.
+    for (const std::vector<LL> &side : interruption_sides(m)) {
+        Pt q{};
+        for (const LL &p : side) {
+            if (!project(m, p, q)) {
+                edge.cut();
+                continue;
+            }
+            if (!edge.run.empty() && dist(edge.run.back(), q) > side_join_fraction * std::max(m.width, m.height))
+                edge.cut();
+            edge.put(q);
+        }
+        edge.cut();
+    }
     for (const Curve &k : circles)
         for (Run &r : curve_runs(m, k)) edge.runs.push_back(r);
     for (const Curve &k : rotated_seam(m, pl))

@@ -922,6 +922,10 @@ case_draw_maps() {
     [[ $have_xmllint -eq 0 ]] || xmllint --noout "map$n.svg" || fail "$spec: not well formed"
     python3 "$src/tests/cli/draw_check.py" lines "map$n.svg" 0.1 || fail "$spec"
   done
+  # Interruptions are edges: igh's seam sides and both sides of its four cuts (one north, three
+  # south); goode, uninterrupted, has its seam only.
+  [[ $(grep -o '<path id="edge"[^>]*' map3.svg | grep -o M | wc -l) -eq 10 ]] || fail "igh: edge $(grep -o '<path id="edge"[^>]*' map3.svg | grep -o M | wc -l) lines, wanted 10"
+  [[ $(grep -o '<path id="edge"[^>]*' map4.svg | grep -o M | wc -l) -eq 2 ]] || fail "goode: edge $(grep -o '<path id="edge"[^>]*' map4.svg | grep -o M | wc -l) lines, wanted 2"
   # The picture's longer side is the size asked for, whatever the map's shape.
   for spec in "map1.svg 1000" "map2.svg 1000" "map8.svg 1000"; do
     set -- $spec
