@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the init file data/epsg from the CSV tables of the EPSG Geodetic Parameter Dataset.
 
-One section <CODE> per geographic 2D, geocentric and projected system that is not deprecated and
-whose conversion this library reproduces exactly; prints a coverage report.
+One section <CODE> per geographic (2D and 3D), geocentric and projected system that is not
+deprecated and whose conversion this library reproduces exactly; prints a coverage report.
 
     epsg_generate.py DATASET_DIR OUTPUT            write OUTPUT
     epsg_generate.py DATASET_DIR OUTPUT --check    fail (status 1) when OUTPUT differs
@@ -25,7 +25,7 @@ from decimal import Decimal, getcontext
 
 getcontext().prec = 50
 
-GEOG2D, GEOCENTRIC, PROJECTED = "geographic 2D", "geocentric", "projected"
+GEOG2D, GEOG3D, GEOCENTRIC, PROJECTED = "geographic 2D", "geographic 3D", "geocentric", "projected"
 WGS84_GEOG, WGS84_GEOCENTRIC, WGS84_GEOG3D = "4326", "4978", "4979"
 
 # Library ellipsoid ids by their defining pair, as the library's table states them.
@@ -553,7 +553,9 @@ def definition(ds, code, shifts):
     ell_tokens, is_sphere = ellipsoid_tokens(ds, datum["ELLIPSOID_CODE"])
     pm = meridian_tokens(ds, datum["PRIME_MERIDIAN_CODE"])
     shift = shifts.get(datum_code)
-    if kind == GEOG2D:
+    if kind in (GEOG2D, GEOG3D):
+        # A geographic 3D system is its 2D one with the ellipsoidal height in metres, which the
+        # library's geographic coordinates carry as the third value.
         head, units = ["+vorn=longlat"], []
     elif kind == GEOCENTRIC:
         head, units = ["+vorn=geocent"], ["+units=m"]
@@ -581,7 +583,7 @@ def generate(ds):
         if row["DEPRECATED"] != "0":
             not_written["deprecated in the dataset"].append(code)
             continue
-        if kind not in (GEOG2D, GEOCENTRIC, PROJECTED):
+        if kind not in (GEOG2D, GEOG3D, GEOCENTRIC, PROJECTED):
             not_written["%s %s system" % ("an" if kind[:1] in "aeiou" else "a", kind)].append(code)
             continue
         try:

@@ -230,15 +230,17 @@ TEST_F(EpsgFile, ReportCountsWhatTheFileHolds) {
     const std::string text = read_file(path);
     const std::vector<Section> sections = sections_of(text);
     EXPECT_EQ(reported(text, "sections written"), static_cast<long>(sections.size()));
-    // The extract: 27 systems written, 5 without a shift; deprecated, 3D, vertical left out;
-    // the Colombia urban grid skipped by method, with its reason.
-    EXPECT_EQ(sections.size(), 27u);
+    // The extract: 28 systems written (WGS 84 3D among them), 5 without a shift; deprecated and
+    // vertical left out; the Colombia urban grid skipped by method, with its reason.
+    EXPECT_EQ(sections.size(), 28u);
     EXPECT_EQ(reported(text, "written without a datum shift"), 5);
     EXPECT_EQ(reported(text, "skipped, method not expressible"), 1);
     EXPECT_NE(text.find("#   method 1052 Colombia Urban: 1 (no projection of the library has"), std::string::npos);
     EXPECT_NE(text.find("\n#     codes: 6247\n"), std::string::npos);
-    for (const char *absent : {"3785", "4979", "5714", "6247"})
+    for (const char *absent : {"3785", "5714", "6247"})
         for (const Section &s : sections) EXPECT_NE(s.code, absent);
+    // A geographic 3D system is its 2D one; the height is the third coordinate.
+    EXPECT_EQ(definition_of(sections, "4979"), definition_of(sections, "4326"));
     // The header names the source and its version, and that the file is not the dataset.
     EXPECT_NE(text.find("# Source: EPSG Geodetic Parameter Dataset, IOGP, version 10.019 (epsg.org).\n"),
               std::string::npos);
@@ -396,7 +398,8 @@ TEST_F(EpsgShipped, SkipsOnlyMethodsTheLibraryCannotExpressEachWithItsReason) {
     // Deprecated systems and those of other kinds (compound, vertical, geographic 3D, ...).
     EXPECT_EQ(named, not_written);
     EXPECT_GT(reported(*text, "not written, deprecated in the dataset"), 0);
-    EXPECT_GT(reported(*text, "not written, a geographic 3D system"), 0);
+    EXPECT_GT(reported(*text, "not written, a compound system"), 0);
+    EXPECT_EQ(reported(*text, "not written, a geographic 3D system"), -1);
     EXPECT_EQ(reported(*text, "sections written"), static_cast<long>(sections->size()));
     EXPECT_NE(text->find("# Source: EPSG Geodetic Parameter Dataset, IOGP, version 10.019 (epsg.org).\n"),
               std::string::npos);

@@ -1211,6 +1211,11 @@ case_epsg_shorthand() {
   expect_rc 0 info EPSG:27700
   grep -qE '^definition: \+init=epsg:27700 \+vorn=etmerc \+lat_0=49 \+lon_0=-2 ' out || fail "info: $(grep ^definition out)"
   grep -qx 'name: OSGB36 / British National Grid' out || fail "info name: $(grep ^name out)"
+  # A geographic 3D system carries the height.
+  printf '9 48 500\n' >h
+  "$vorn" transform --height --from +vorn=latlong +datum=WGS84 --to +vorn=geocent +datum=WGS84 h >want
+  run transform --height --from EPSG:4979 --to EPSG:4978 h
+  cmp -s out want || fail "transform --height EPSG:4979 EPSG:4978: $(cat out), wanted $(cat want)"
   # The figure readers: geodesic and area take the system's ellipsoid.
   printf '40.64 -73.78 51.47 -0.46\n' >gi
   "$vorn" geodesic --inverse +ellps=intl gi >want
@@ -1239,7 +1244,7 @@ case_epsg_shorthand() {
   run project EPSG:8857
   expect_rc 3 project EPSG:8857
   expect_err 'EPSG code 8857 is not in the init file epsg \(left out: method 1078 Equal Earth cannot be expressed, the library has no Equal Earth projection\)$'
-  for c in "3785 deprecated in the dataset" "4979 a geographic 3D system" "5714 a vertical system"; do
+  for c in "3785 deprecated in the dataset" "7405 a compound system" "5714 a vertical system"; do
     run info "EPSG:${c%% *}"
     expect_rc 3 info "EPSG:${c%% *}"
     expect_err "EPSG code ${c%% *} is not in the init file epsg \\(left out: ${c#* }\\)\$"
