@@ -336,12 +336,28 @@ py::tuple factors(System &s, f64 lon, f64 lat, f64 out_arr, py::object codes_obj
     return res.result();
 }
 
+// Whether P converts only with heights at one end of a transformation (geocentric, or a
+// three-dimensional inverse or forward): such a transformation without z stops at once with -45.
+bool needs_heights(VORN P, vornCtx ctx, bool as_source) {
+    if (vorn_is_geocent(P)) return true;
+    if (vorn_is_latlong(P)) return false;
+    Owned geo;
+    geo.P = vorn_latlong_from_vorn(P);
+    if (!geo.P) return false;
+    double x = HUGE_VAL, y = HUGE_VAL;
+    const int code = as_source ? vorn_transform(P, geo.P, 1, 1, &x, &y, nullptr)
+                               : vorn_transform(geo.P, P, 1, 1, &x, &y, nullptr);
+    vorn_ctx_set_errno(ctx, 0);
+    return code == VORN_ERR_GEOCENTRIC_Z_ELLPS;
+}
+
 // A source and a destination system on one context of their own.
 struct Pair {
     Context context;
     Owned src, dst;
     std::mutex busy;
-    bool need_z = false;  // a geocentric end needs heights even when none are given
+    bool need_z = false;        // an end that needs heights even when none are given
+    bool dst_heights = false;   // the destination gives heights of its own (geocentric, 3-D)
     bool src_latlong = false, dst_latlong = false;
     std::string src_text, dst_text;
 
@@ -353,7 +369,8 @@ struct Pair {
         if (!src.P) raise_init_error(context, ds);
         dst.P = build(context, dd);
         if (!dst.P) raise_init_error(context, dd);
-        need_z = vorn_is_geocent(src.P) || vorn_is_geocent(dst.P);
+        dst_heights = needs_heights(dst.P, context.ctx, false);
+        need_z = dst_heights || needs_heights(src.P, context.ctx, true);
         src_latlong = vorn_is_latlong(src.P);
         dst_latlong = vorn_is_latlong(dst.P);
     }
@@ -365,6 +382,7 @@ struct Pair {
         f["destination_latlong"] = dst_latlong;
         f["source_geocent"] = static_cast<bool>(vorn_is_geocent(src.P));
         f["destination_geocent"] = static_cast<bool>(vorn_is_geocent(dst.P));
+        f["destination_heights"] = dst_heights;
         f["source_warnings"] = warnings_of(src.P);
         f["destination_warnings"] = warnings_of(dst.P);
         return f;
@@ -400,7 +418,7 @@ py::tuple transform(Pair &p, f64 x, f64 y, py::object z_obj, f64 ox, f64 oy, py:
         check_same_size({x.size(), oz_arr.size()});
         poz = oz_arr.mutable_data();
     }
-    if (pz && !poz) throw py::value_error("heights need an output");
+    if ((pz || p.need_z) && !poz) throw py::value_error("heights need an output");
     i32 codes_arr;
     int32_t *codes = nullptr;
     if (!codes_obj.is_none()) {
@@ -411,8 +429,6 @@ py::tuple transform(Pair &p, f64 x, f64 y, py::object z_obj, f64 ox, f64 oy, py:
     const double *px = x.data(), *py_ = y.data();
     double *qx = ox.mutable_data(), *qy = oy.mutable_data();
     const long n = static_cast<long>(x.size());
-    std::vector<double> scratch_z;
-    if (p.need_z && !poz) scratch_z.resize(block_points);
     Outcome out;
     int whole = 0;
     std::string why;
@@ -424,7 +440,7 @@ py::tuple transform(Pair &p, f64 x, f64 y, py::object z_obj, f64 ox, f64 oy, py:
         for (long b = 0; b < n && !whole; b += block_points) {
             const long m = n - b < block_points ? n - b : block_points;
             double *bx = qx + b, *by = qy + b;
-            double *bz = poz ? poz + b : (scratch_z.empty() ? nullptr : scratch_z.data());
+            double *bz = poz ? poz + b : nullptr;
             for (long i = 0; i < m; ++i) {
                 const long k = b + i;
                 const bool ok = finite_point(px[k], py_[k]) && (!pz || isfinite(pz[k]));

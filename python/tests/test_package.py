@@ -84,8 +84,15 @@ def test_geocentric_closed_forms_and_heights():
     np.testing.assert_allclose(x, [A, 0, 0], atol=1e-6)
     np.testing.assert_allclose(y, [0, A, 0], atol=1e-6)
     np.testing.assert_allclose(z, [0, 0, b + 100], rtol=1e-15, atol=1e-6)
-    # Without heights a geocentric destination still gives Z (heights 0).
+    # Without heights a geocentric destination still gives Z (heights 0), and so does a
+    # projection that converts only in three dimensions; the way back returns the heights.
     assert len(t.transform(0.0, 90.0)) == 3
+    sch = "+vorn=sch +ellps=WGS84 +plat_0=30 +plon_0=-120 +phdg_0=45"
+    s, c, h = vorn4.Transformer(GEO, sch).transform([-120.1, -119.5], [30.1, 29.0])
+    lon, lat, h0 = vorn4.Transformer(sch, GEO).transform(s, c, h)
+    np.testing.assert_allclose(lon, [-120.1, -119.5], atol=1e-10)
+    np.testing.assert_allclose(lat, [30.1, 29.0], atol=1e-10)
+    np.testing.assert_allclose(h0, 0, atol=1e-6)
 
 
 FAILURES = [

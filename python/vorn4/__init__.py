@@ -341,8 +341,8 @@ class Transformer:
     ``transform(x, y, z=None)`` converts arrays of any shapes that broadcast together:
     geographic coordinates in degrees (longitude first) unless ``radians=True``, others in the
     definition's units; heights z in metres of the vertical unit. It returns (x, y), or
-    (x, y, z) when z is given or the destination is geocentric (heights 0 stand in for a
-    missing z). The interpreter's lock is released while points convert; contiguous float64
+    (x, y, z) when z is given or the destination gives heights of its own (geocentric, or a
+    three-dimensional projection such as sch); heights 0 stand in for a missing z. The interpreter's lock is released while points convert; contiguous float64
     inputs are read in place.
 
     A point that fails on its own (outside a projection's domain, outside the datum grids,
@@ -368,7 +368,7 @@ class Transformer:
         _check_warnings(facts["destination_warnings"], self._given[1], strict)
         self.source: str = facts["source"]
         self.destination: str = facts["destination"]
-        self._dst_geocent = facts["destination_geocent"]
+        self._dst_heights = facts["destination_heights"]
 
     def transform(self, x, y, z=None, *, radians=False, errors="nan", return_codes=False):
         """Transformed (x, y) or (x, y, z) of the points; see the class's description."""
@@ -377,12 +377,12 @@ class Transformer:
         values = (x, y) if z is None else (x, y, z)
         shape, flat, scalar = _inputs(names, values)
         n = flat[0].size
-        with_z = z is not None or self._dst_geocent or self._pair.need_z
+        with_z = z is not None or self._pair.need_z
         outs = (np.empty(n), np.empty(n)) + ((np.empty(n),) if with_z else ())
         codes = np.empty(n, dtype=np.int32) if return_codes else None
         outcome = self._pair.transform(flat[0], flat[1], flat[2] if z is not None else None, outs[0], outs[1],
                                        outs[2] if with_z else None, codes, radians)
-        if z is None and with_z and not self._dst_geocent:
+        if z is None and with_z and not self._dst_heights:
             outs = outs[:2]
         return _finish(outcome, shape, scalar, names, flat, outs, codes, errors)
 

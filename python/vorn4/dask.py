@@ -134,7 +134,7 @@ def transform(data, src, dst, *, columns=("x", "y"), out_columns=None, codes_col
 
     * A dask array whose last axis holds x, y or x, y, z (one chunk along that axis) gives an
       array of the same chunks holding the outputs (three along the last axis when z is given or
-      the destination is geocentric).
+      the destination gives heights of its own).
     * A tuple (x, y) or (x, y, z) of dask arrays of one shape and chunking gives a tuple of arrays.
     * A dask dataframe: ``columns`` names the x, y[, z] columns; the outputs replace them, or go to
       ``out_columns``; ``codes_column`` adds the per-point codes; other columns pass through.
@@ -150,7 +150,7 @@ def transform(data, src, dst, *, columns=("x", "y"), out_columns=None, codes_col
     src, dst = _given(src), _given(dst)
     # Fails here, on the client, for a definition that does not initialise.
     probe = Transformer(src, dst, strict=strict)
-    geocent_out = probe._dst_geocent
+    heights_out = probe._dst_heights
 
     if _is_dataframe(data):
         columns = tuple(columns)
@@ -159,7 +159,7 @@ def transform(data, src, dst, *, columns=("x", "y"), out_columns=None, codes_col
         missing = [c for c in columns if c not in data.columns]
         if missing:
             raise KeyError(f"no columns {missing!r} in the dataframe (it has {list(data.columns)!r})")
-        k_out = 3 if (len(columns) == 3 or geocent_out) else 2
+        k_out = 3 if (len(columns) == 3 or heights_out) else 2
         if out_columns is None:
             out_columns = columns if len(columns) == k_out else columns + ("z",)
         out_columns = tuple(out_columns)
@@ -182,7 +182,7 @@ def transform(data, src, dst, *, columns=("x", "y"), out_columns=None, codes_col
             names = ("x", "y", "z")
             raise ValueError("the arrays need one shape: " + ", ".join(f"{n} {s}" for n, s in zip(names, shapes)))
         arrays = da.core.unify_chunks(*sum(((a, tuple(range(a.ndim))) for a in arrays), ()))[1]
-        k_out = 3 if (len(arrays) == 3 or geocent_out) else 2
+        k_out = 3 if (len(arrays) == 3 or heights_out) else 2
         rows = k_out + (1 if return_codes else 0)
         stacked = da.map_blocks(_block_stacked, src, dst, k_out, return_codes, radians, errors, *arrays, new_axis=0,
                                 chunks=((rows,),) + arrays[0].chunks, dtype=np.float64, name="vorn4-transform")
@@ -196,7 +196,7 @@ def transform(data, src, dst, *, columns=("x", "y"), out_columns=None, codes_col
         raise ValueError(f"the last axis holds x, y[, z]: size 2 or 3, not the shape {arr.shape}")
     if len(arr.chunks[-1]) != 1:
         arr = arr.rechunk({arr.ndim - 1: -1})
-    k_out = 3 if (arr.shape[-1] == 3 or geocent_out) else 2
+    k_out = 3 if (arr.shape[-1] == 3 or heights_out) else 2
     rows = k_out + (1 if return_codes else 0)
     full = arr.map_blocks(_block_last_axis, src, dst, k_out, return_codes, radians, errors,
                           chunks=arr.chunks[:-1] + ((rows,),), dtype=np.float64, name="vorn4-transform")
