@@ -7,7 +7,11 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "projection_rows.h"
+#include "floor_references.h"
 
 namespace {
 
@@ -68,28 +72,40 @@ inline void geodetic_to_geocentric(double a, double e2, double lam, double phi, 
     *Z = (rn * (1 - e2) + h) * s;
 }
 
-// X, Y, Z to geodetic latitude, longitude and height by the library's iteration.
-inline void geocentric_to_geodetic(double a, double e2, double X, double Y, double Z, double *lam, double *phi,
-                                   double *h) {
-    const double p = sqrt(X * X + Y * Y), rr = sqrt(X * X + Y * Y + Z * Z);
+// X, Y, Z to geodetic latitude, longitude and height by the best method known for points from
+// 0.8 a outwards: two of Bowring's steps on the reduced latitude (as a normalised sine-cosine
+// pair), the height from the foot point's normal. b is the semi-minor axis.
+inline void geocentric_to_geodetic(double a, double b, double e2, double X, double Y, double Z, double *lam,
+                                   double *phi, double *h) {
+    const double P = sqrt(X * X + Y * Y), pn = P / a, zn = Z / a;
+    const double bp = b / a, ep2b = e2 / (1 - e2) * bp;
     *lam = atan2(Y, X);
-    const double ct = Z / rr, st = p / rr;
-    double rx = 1.0 / sqrt(1.0 - e2 * (2.0 - e2) * st * st);
-    double cphi0 = st * (1.0 - e2) * rx, sphi0 = ct * rx, cphi = cphi0, sphi = sphi0, height = 0;
-    for (int iter = 0; iter < 30; ++iter) {
-        const double rn = a / sqrt(1.0 - e2 * sphi0 * sphi0);
-        height = p * cphi0 + Z * sphi0 - rn * (1.0 - e2 * sphi0 * sphi0);
-        const double rk = e2 * rn / (rn + height);
-        rx = 1.0 / sqrt(1.0 - rk * (2.0 - rk) * st * st);
-        cphi = st * (1.0 - rk) * rx;
-        sphi = ct * rx;
-        const double sdphi = sphi * cphi0 - cphi * sphi0;
-        cphi0 = cphi;
-        sphi0 = sphi;
-        if (sdphi * sdphi <= 1e-24) break;
+    double sb = zn, cb = pn * bp, num = 0, den = 0;
+    for (int i = 0; i < 2; ++i) {
+        const double r = 1.0 / sqrt(sb * sb + cb * cb);
+        sb *= r;
+        cb *= r;
+        num = zn + ep2b * sb * sb * sb;
+        den = pn - e2 * cb * cb * cb;
+        sb = bp * num;
+        cb = den;
     }
-    *phi = atan(sphi / fabs(cphi));
-    *h = height;
+    const double rho = sqrt(num * num + den * den), sphi = num / rho, cphi = den / rho;
+    *phi = atan2(num, den);
+    *h = a * ((pn * cphi + zn * sphi) - sqrt(1.0 - e2 * sphi * sphi));
+}
+
+// The kernel must meet the 50-digit references of bench/floor_references.h (latitude to two ulps,
+// height to 3e-9 m or 7e-16 of the distance) before it is measured.
+bool kernel_meets_references() {
+    const double b = WGS84_A * sqrt(1 - WGS84_ES), e2 = (WGS84_A * WGS84_A - b * b) / (WGS84_A * WGS84_A);
+    for (const vorn_bench::GeocentricPoint &p : vorn_bench::kGeocentRef) {
+        double lam, phi, h;
+        geocentric_to_geodetic(WGS84_A, b, e2, p.X, p.Y, p.Z, &lam, &phi, &h);
+        const double R = std::max({fabs(p.X), fabs(p.Y), fabs(p.Z), WGS84_A});
+        if (!(fabs(phi - p.phi) <= 4.5e-16 && fabs(h - p.h) <= std::max(3e-9, 7e-16 * R))) return false;
+    }
+    return true;
 }
 
 // latlong(WGS84) to utm, same datum.
@@ -151,7 +167,7 @@ void BM_Kernel_LatlongToUtm7(benchmark::State &state) {
             double X, Y, Z, lam, phi, h;
             geodetic_to_geocentric(WGS84_A, e2_src, x[i], y[i], 0.0, &X, &Y, &Z);
             const double Xt = (X - dx) / m, Yt = (Y - dy) / m, Zt = (Z - dz) / m;
-            geocentric_to_geodetic(a_dst, e2_dst, Xt + rz * Yt - ry * Zt, -rz * Xt + Yt + rx * Zt,
+            geocentric_to_geodetic(a_dst, b_dst, e2_dst, Xt + rz * Yt - ry * Zt, -rz * Xt + Yt + rx * Zt,
                                    ry * Xt - rx * Yt + Zt, &lam, &phi, &h);
             project(D, lam, phi, &x[i], &y[i]);
         }
@@ -180,12 +196,18 @@ BENCHMARK(BM_Transform_GeocentToLatlong)->Unit(benchmark::kMillisecond);
 void BM_Kernel_GeocentToLatlong(benchmark::State &state) {
     const double b = WGS84_A * sqrt(1 - WGS84_ES);
     const double e2 = (WGS84_A * WGS84_A - b * b) / (WGS84_A * WGS84_A);
+    if (!kernel_meets_references()) {
+        state.SkipWithError("the geocentric kernel misses its references");
+        for (auto _ : state) {
+        }
+        return;
+    }
     Arrays a;
     a.to_geocentric();
     for (auto _ : state) {
         a.reset();
         double *x = a.x.data(), *y = a.y.data(), *z = a.z.data();
-        for (long i = 0; i < N; ++i) geocentric_to_geodetic(WGS84_A, e2, x[i], y[i], z[i], &x[i], &y[i], &z[i]);
+        for (long i = 0; i < N; ++i) geocentric_to_geodetic(WGS84_A, b, e2, x[i], y[i], z[i], &x[i], &y[i], &z[i]);
         benchmark::DoNotOptimize(x);
     }
     finish(state);

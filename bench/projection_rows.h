@@ -41,6 +41,11 @@ struct FloorReference {
     double tol_fwd, tol_inv;
 };
 
+// A geocentric point and its exact geodetic latitude and height.
+struct GeocentricPoint {
+    double X, Y, Z, phi, h;
+};
+
 inline std::vector<const ProjectionRow *> &projection_rows() {
     static std::vector<const ProjectionRow *> rows;
     return rows;
