@@ -2,6 +2,7 @@
 // the third flattening, accurate far from the central meridian.
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
+#include "geomath/vorn_geomath_private.h"
 
 namespace {
 constexpr int ETMERC_ORDER = 6;
@@ -29,14 +30,8 @@ struct vorn_opaque {
     double gtu[6];  // spherical -> ellipsoidal normalised northing, easting
 };
 
-// Powers n^1 .. n^6 of the third flattening in each coefficient; rows as in the struct.
-const double CGB[6][6] = {
-    {2.0, -0.6666666666666666, -2.0, 2.577777777777778, 0.5777777777777777, -4.228148148148148},
-    {0, 2.3333333333333335, -1.6, -5.044444444444444, 8.584126984126984, 2.458201058201058},
-    {0, 0, 3.7333333333333334, -3.8857142857142857, -12.019047619047619, 26.03668430335097},
-    {0, 0, 0, 6.792063492063492, -9.485714285714286, -28.188500881834216},
-    {0, 0, 0, 0, 13.250793650793652, -23.22238255571589},
-    {0, 0, 0, 0, 0, 27.011268237934903}};
+// Powers n^1 .. n^6 of the third flattening in each coefficient; rows as in the struct (the
+// Gaussian-to-geodetic ones are the conformal latitude's inverse series, vorn_conformal_coefficients).
 const double CBG[6][6] = {
     {-2.0, 0.6666666666666666, 1.3333333333333333, -1.8222222222222222, 0.7111111111111111, 0.9824338624338624},
     {0, 1.6666666666666667, -1.0666666666666667, -1.4444444444444444, 2.86984126984127, -1.6105820105820106},
@@ -195,8 +190,8 @@ VORN setup(VORN P) {
     if (P->es <= 0) return vorn_setup_failed(P, VORN_ERR_ELLIPSOID_REQUIRED);
     const double f = P->es / (1 + sqrt(1 - P->es));
     const double n = f / (2 - f);
+    vorn_conformal_coefficients(n, Q->cgb);
     for (int k = 0; k < ETMERC_ORDER; ++k) {
-        Q->cgb[k] = poly_n(CGB[k], n);
         Q->cbg[k] = poly_n(CBG[k], n);
         Q->utg[k] = poly_n(UTG[k], n);
         Q->gtu[k] = poly_n(GTU[k], n);
