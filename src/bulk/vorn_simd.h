@@ -62,30 +62,24 @@ inline lanes_mask not_finite(lanes_t v) {
     const lanes_t d = v - v;  // 0 in finite lanes, NaN in the others
     return !(d == d);
 }
+// SLEEF's functions of W lanes for instruction set ISA, 1-ulp (0.5 for the square root).
+#define VORN_SIMD_SLEEF(W, ISA)                                                         \
+    inline lanes_t sin(lanes_t v) { return Sleef_sind##W##_u10##ISA(v); }              \
+    inline lanes_t cos(lanes_t v) { return Sleef_cosd##W##_u10##ISA(v); }              \
+    inline lanes_t log(lanes_t v) { return Sleef_logd##W##_u10##ISA(v); }              \
+    inline lanes_t asin(lanes_t v) { return Sleef_asind##W##_u10##ISA(v); }            \
+    inline lanes_t atanh(lanes_t v) { return Sleef_atanhd##W##_u10##ISA(v); }          \
+    inline lanes_t sqrt(lanes_t v) { return Sleef_sqrtd##W##_u05##ISA(v); }
 #if VORN_BULK_LANES == 8
-inline lanes_t sin(lanes_t v) { return Sleef_sind8_u10avx512f(v); }
-inline lanes_t cos(lanes_t v) { return Sleef_cosd8_u10avx512f(v); }
-inline lanes_t log(lanes_t v) { return Sleef_logd8_u10avx512f(v); }
-inline lanes_t asin(lanes_t v) { return Sleef_asind8_u10avx512f(v); }
-inline lanes_t atanh(lanes_t v) { return Sleef_atanhd8_u10avx512f(v); }
-inline lanes_t sqrt(lanes_t v) { return Sleef_sqrtd8_u05avx512f(v); }
+VORN_SIMD_SLEEF(8, avx512f)
 #elif VORN_BULK_LANES == 4
-inline lanes_t sin(lanes_t v) { return Sleef_sind4_u10avx2(v); }
-inline lanes_t cos(lanes_t v) { return Sleef_cosd4_u10avx2(v); }
-inline lanes_t log(lanes_t v) { return Sleef_logd4_u10avx2(v); }
-inline lanes_t asin(lanes_t v) { return Sleef_asind4_u10avx2(v); }
-inline lanes_t atanh(lanes_t v) { return Sleef_atanhd4_u10avx2(v); }
-inline lanes_t sqrt(lanes_t v) { return Sleef_sqrtd4_u05avx2(v); }
+VORN_SIMD_SLEEF(4, avx2)
 #elif VORN_BULK_LANES == 2
-inline lanes_t sin(lanes_t v) { return Sleef_sind2_u10sse2(v); }
-inline lanes_t cos(lanes_t v) { return Sleef_cosd2_u10sse2(v); }
-inline lanes_t log(lanes_t v) { return Sleef_logd2_u10sse2(v); }
-inline lanes_t asin(lanes_t v) { return Sleef_asind2_u10sse2(v); }
-inline lanes_t atanh(lanes_t v) { return Sleef_atanhd2_u10sse2(v); }
-inline lanes_t sqrt(lanes_t v) { return Sleef_sqrtd2_u05sse2(v); }
+VORN_SIMD_SLEEF(2, sse2)
 #else
 #error "VORN_BULK_LANES must be 2, 4 or 8"
 #endif
+#undef VORN_SIMD_SLEEF
 #endif
 
 // The constant v in the lanes of V.
