@@ -172,8 +172,7 @@ enum Verdict { REFUSED, ROUND_TRIP, WRONG };
 struct OffImage {
     const Case *c;
     VORN P;
-    XY mid;         // centre of the walk and the size of the image there, the object's units
-    double reach;
+    XY mid;         // centre of the walk, the object's units
     int wrong = 0;
     std::string report;
 };
@@ -238,13 +237,15 @@ bool refusal_code(int code) {
     }
 }
 
-// Whether the plane step v is a period of the map: the inverse takes the walk's centre and the
-// centre moved by v to one point of the globe, to the rounding of the step's own length.
-bool is_period(const OffImage &w, XY v) {
-    const LP a = vorn_inv(w.mid, w.P), b = vorn_inv(XY{w.mid.x + v.x, w.mid.y + v.y}, w.P);
-    if (!std::isfinite(a.lam) || !std::isfinite(b.lam)) return false;
-    const double tol = 1e-9 + 16 * DBL_EPSILON * hypot(v.x, v.y) / w.reach;
-    return fabs(remainder(a.lam - b.lam, M_TWOPI)) * cos(a.phi) < tol && fabs(a.phi - b.phi) < tol;
+// What is left of the step v from a point to its forward's image once the periods it spans are
+// taken off (unit earth): a periodic map's forward brings the walk's centre moved by a whole
+// number of periods back onto the centre, so the step that brings the centre moved by v back is
+// those periods, measured where the map is well conditioned. For a period, the rest is the
+// point's own round-trip error.
+double beyond_periods(const OffImage &w, XY v) {
+    const XY c = vorn_fwd(vorn_inv(XY{w.mid.x + v.x, w.mid.y + v.y}, w.P), w.P);
+    if (!std::isfinite(c.x) || !std::isfinite(c.y)) return HUGE_VAL;
+    return hypot(c.x - w.mid.x, c.y - w.mid.y) / w.P->a;
 }
 
 // Distance (unit earth) from xy to the nearer image of the seam's point at latitude phi.
@@ -280,7 +281,7 @@ Verdict judge(OffImage &w, XY xy) {
         } else {
             double r = hypot(back.x - xy.x, back.y - xy.y) / P->a;
             // A periodic map's inverse takes a point and the same point a period on alike.
-            if (w.c->extent == PERIODIC && is_period(w, XY{back.x - xy.x, back.y - xy.y})) r = 0;
+            if (w.c->extent == PERIODIC) r = std::min(r, beyond_periods(w, XY{xy.x - back.x, xy.y - back.y}));
             // The seam (180 degrees from the central meridian) has an image on either side.
             if (fabs(remainder(lp.lam - P->lam0, M_TWOPI)) > M_PI - 1e-9) r = std::min(r, seam_residual(w, xy, lp.phi));
             // The forward's own rounding on the coordinate's magnitude, then the inverse's
@@ -308,7 +309,7 @@ void walks_off_the_image(const Case *c) {
     vorn_test::Context ctx(vorn_ctx_alloc());
     vorn_test::Object P(vorn_init_plus_ctx(ctx.get(), c->def));
     ASSERT_TRUE(P) << "error " << vorn_ctx_get_errno(ctx.get());
-    OffImage w{c, P.get(), vorn_fwd(LP{c->lon_c * DEG_TO_RAD, c->lat_c * DEG_TO_RAD}, P.get()), P->a, 0, {}};
+    OffImage w{c, P.get(), vorn_fwd(LP{c->lon_c * DEG_TO_RAD, c->lat_c * DEG_TO_RAD}, P.get()), 0, {}};
 
     // The image of the row's grid: its box gives the centre and the scale of the walk, and the
     // grid's own edge, sampled densely, must invert (an edge test must not refuse the edge).
@@ -332,7 +333,6 @@ void walks_off_the_image(const Case *c) {
     const XY mid{(x0 + x1) / 2, (y0 + y1) / 2};
     const double reach = std::max(x1 - x0, y1 - y0);
     w.mid = mid;
-    w.reach = reach;
 
     const int rays = 144, steps = 96;
     for (int k = 0; k < rays; ++k) {
@@ -370,9 +370,9 @@ void walks_off_the_image(const Case *c) {
 // Ids whose inverses still give points for some coordinates off their image: each leaves this
 // list with the mend that brings it through the walk.
 const char *const kNotYetOffImageSound[] = {
-    "aea", "cass", "cc", "etmerc", "gnom", "gstmerc", "hammer", "healpix", "krovak", "labrd",
-    "laea", "lcc", "leac", "lsat", "merc", "misrsom", "nzmg", "ob_tran", "ocea", "oea", "omerc",
-    "poly", "qsc", "rhealpix", "rouss", "somerc", "stere", "sterea", "tcea", "tmerc", "utm", "vandg"
+    "aea", "cass", "etmerc", "gnom", "gstmerc", "hammer", "healpix", "krovak", "labrd", "laea",
+    "lcc", "leac", "merc", "nzmg", "ob_tran", "oea", "poly", "qsc", "rhealpix", "rouss", "somerc",
+    "stere", "sterea", "tmerc", "utm", "vandg"
 };
 
 TEST_P(EveryProjection, OffTheImageFailsOrRoundTrips) {

@@ -119,6 +119,39 @@ TEST_F(Satellite, SetupFailures) {
     }
 }
 
+// The forward keeps one revolution of the track; next to its ends the revolution before or after
+// passes the same ground points again. A point of that other pass, or of revolutions further on,
+// fails (such points were given as the ground point, whose forward lies a revolution away); the
+// forward's own image next to the ends comes back.
+TEST_F(Satellite, OtherRevolutionsAreOffTheMap) {
+    const struct {
+        const char *def;
+        double x, y;  // metres
+    } off[] = {
+        {"+vorn=lsat +ellps=GRS80 +lsat=5 +path=27", 50955280.873205796, -2629107.6807347867},
+        {"+vorn=lsat +ellps=GRS80 +lsat=5 +path=27", 50719082.541732959, 146370.36828199448},
+        {"+vorn=lsat +R=6371000 +lsat=2 +path=251", 56414713.53117685, 5118478.9914302407},
+        {"+vorn=misrsom +ellps=WGS84 +path=1", 40739679.17488198, -1602014.1919506812},
+        {"+vorn=misrsom +ellps=WGS84 +path=1", 40269808.696930647, -1602014.1919506812},
+    };
+    for (const auto &c : off) {
+        SCOPED_TRACE(std::string(c.def) + " " + std::to_string(c.x));
+        Obj P = make(c.def);
+        ASSERT_TRUE(P);
+        const LP lp = vorn_inv(XY{c.x, c.y}, P.get());
+        EXPECT_EQ(lp.lam, HUGE_VAL);
+        EXPECT_EQ(err(), VORN_ERR_INVALID_XY);
+    }
+    Obj M = make("+vorn=misrsom +ellps=WGS84 +path=1");
+    ASSERT_TRUE(M);
+    for (double lon : {110.8, 110.9, 144.8}) {
+        const XY xy = vorn_fwd(LP{lon * DEG_TO_RAD, 0}, M.get());
+        const LP lp = vorn_inv(xy, M.get());
+        EXPECT_NEAR(lp.lam, lon * DEG_TO_RAD, 2e-8) << lon;
+        EXPECT_NEAR(lp.phi, 0, 2e-8) << lon;
+    }
+}
+
 TEST_F(Satellite, HostileInputGivesAPointOrACode) {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
     const double lps[][2] = {{0, M_HALFPI}, {0, -M_HALFPI}, {M_PI, 0}, {-M_PI, 0.5}, {M_PI, -M_HALFPI},

@@ -64,6 +64,9 @@ LP e_inverse(XY xy, VORN P) {
         v = xy.x * Q->cosrot - xy.y * Q->sinrot;
         u = xy.y * Q->cosrot + xy.x * Q->sinrot + Q->u_0;
     }
+    // The forward stops where |U| comes within EPS of 1, the oblique poles lying at infinite v:
+    // a v beyond that belongs to no point it maps.
+    if (!(fabs(v) <= 0.5 * fabs(Q->ArB) * log((2. - EPS) / EPS))) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     const double Qp = exp(-Q->BrA * v);
     const double temp = 1. / Qp;
     const double Sp = .5 * (Qp - temp);

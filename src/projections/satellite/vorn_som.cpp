@@ -95,7 +95,8 @@ XY e_forward(LP lp, VORN P) {
     return xy;
 }
 
-LP e_inverse(XY xy, VORN P) {
+namespace {
+LP track_inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     double lamdp = xy.x / Q->b;
     double s = 0.;
@@ -131,6 +132,28 @@ LP e_inverse(XY xy, VORN P) {
     else
         lp.phi = atan((tan(lamdp) * cos(lamt) - Q->ca * sin(lamt)) / (P->one_es * Q->sa));
     return lp;
+}
+}  // namespace
+
+// Next to either end of the revolution the forward keeps, the ground track of the revolution
+// before or after passes the same ground points again, and the forward puts each on the pass it
+// finds first: a point of the other pass is no image of the forward's. The inverse's point is
+// taken only where the forward brings it back, to the loops' accuracy (1e-7 steps, which leave
+// some 1e-8).
+// The forward's search starts from the hemisphere of the latitude, so on the equator the
+// rounding of the inverse's latitude can choose the pass: there the other sign is tried too.
+LP e_inverse(XY xy, VORN P) {
+    const LP lp = track_inverse(xy, P);
+    if (lp.lam == HUGE_VAL || P->ctx->last_errno) return lp;
+    const double tol = 1e-7 * (1. + hypot(xy.x, xy.y));
+    XY back = e_forward(lp, P);
+    if (P->ctx->last_errno) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    if (hypot(back.x - xy.x, back.y - xy.y) <= tol) return lp;
+    if (fabs(lp.phi) < 1e-7) {
+        back = e_forward(LP{lp.lam, -lp.phi}, P);
+        if (!P->ctx->last_errno && hypot(back.x - xy.x, back.y - xy.y) <= tol) return lp;
+    }
+    return vorn_point_failed(P, VORN_ERR_INVALID_XY);
 }
 
 }  // namespace vorn_som
