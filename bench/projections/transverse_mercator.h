@@ -72,14 +72,7 @@ void tmerc_inv(VORN P, const XY *in, LP *out, size_t n) {
 }
 
 // Coefficients of the order-6 series in the third flattening (Krueger's series and the
-// conformal-latitude series); rows are the powers n^1 .. n^6 of each coefficient.
-const double ETM_CGB[6][6] = {
-    {2.0, -0.6666666666666666, -2.0, 2.577777777777778, 0.5777777777777777, -4.228148148148148},
-    {0, 2.3333333333333335, -1.6, -5.044444444444444, 8.584126984126984, 2.458201058201058},
-    {0, 0, 3.7333333333333334, -3.8857142857142857, -12.019047619047619, 26.03668430335097},
-    {0, 0, 0, 6.792063492063492, -9.485714285714286, -28.188500881834216},
-    {0, 0, 0, 0, 13.250793650793652, -23.22238255571589},
-    {0, 0, 0, 0, 0, 27.011268237934903}};
+// conformal latitude's forward series); rows are the powers n^1 .. n^6 of each coefficient.
 const double ETM_CBG[6][6] = {
     {-2.0, 0.6666666666666666, 1.3333333333333333, -1.8222222222222222, 0.7111111111111111, 0.9824338624338624},
     {0, 1.6666666666666667, -1.0666666666666667, -1.4444444444444444, 2.86984126984127, -1.6105820105820106},
@@ -146,18 +139,18 @@ EtmercConstants etmerc_constants(VORN P) {
     EtmercConstants c;
     const double f = P->es / (1 + sqrt(1 - P->es));
     const double n = f / (2 - f);
+    // The Gaussian-to-geodetic coefficients are the conformal latitude's inverse series.
+    vorn_conformal_coefficients(n, c.cgb);
     for (int k = 0; k < 6; ++k) {
-        double h[4] = {ETM_CGB[k][5], ETM_CBG[k][5], ETM_UTG[k][5], ETM_GTU[k][5]};
+        double h[3] = {ETM_CBG[k][5], ETM_UTG[k][5], ETM_GTU[k][5]};
         for (int j = 4; j >= 0; --j) {
-            h[0] = h[0] * n + ETM_CGB[k][j];
-            h[1] = h[1] * n + ETM_CBG[k][j];
-            h[2] = h[2] * n + ETM_UTG[k][j];
-            h[3] = h[3] * n + ETM_GTU[k][j];
+            h[0] = h[0] * n + ETM_CBG[k][j];
+            h[1] = h[1] * n + ETM_UTG[k][j];
+            h[2] = h[2] * n + ETM_GTU[k][j];
         }
-        c.cgb[k] = h[0] * n;
-        c.cbg[k] = h[1] * n;
-        c.utg[k] = h[2] * n;
-        c.gtu[k] = h[3] * n;
+        c.cbg[k] = h[0] * n;
+        c.utg[k] = h[1] * n;
+        c.gtu[k] = h[2] * n;
     }
     const double np = n * n;
     c.Qn = P->k0 / (1 + n) * (1 + np * (1 / 4.0 + np * (1 / 64.0 + np / 256.0)));
