@@ -45,6 +45,9 @@ constexpr int circle_halvings = 30;        // halvings of that radius before the
 constexpr double circle_settled_px = 0.1;  // a circle's image this close to the next smaller one's is the limit
 constexpr double circle_edge_px = 2;       // a settled image this long is a curve: part of the edge
 constexpr int circle_samples = 720;
+constexpr double natural_step = 2;         // degrees between the samples of a natural region
+constexpr double natural_singular = 50;    // a scale this many times the centre's marks a regional system
+constexpr double natural_scale = 1.2;      // a natural region keeps its scale within this factor of the centre's
 constexpr double side_join_fraction = 0.04; // points of an interruption's side this part of the picture apart are no line
 constexpr double rotated_pole_gap = 1e-3;  // the rotated seam stops this short of its poles (degrees),
                                            // where rounding loses its longitude
@@ -144,6 +147,12 @@ void help() {
         "                       default (and for A,B 360 degrees apart) the whole globe, lon_0 - 180\n"
         "                       to lon_0 + 180\n"
         "      --lat-range C,D  draw latitudes C to D only (from -90 to 90, C below D)\n"
+        "                       Without either range, a regional system (one whose scale grows\n"
+        "                       without bound away from its poles and the point opposite its\n"
+        "                       centre: a transverse Mercator, an oblique or national grid) is\n"
+        "                       drawn over its natural region: the rectangle round its centre\n"
+        "                       (lon_0 or lonc, lat_0) where its scale stays within 1.2 times\n"
+        "                       the centre's\n"
         "      --land FILE      the land outline to draw (default %s, found as the library\n"
         "                       finds its data files: VORN_LIB, then the data directory)\n"
         "      --no-land        draw no land outline\n"
@@ -347,6 +356,65 @@ Region region_of(const Options &o, double lon0) {
     r.lat_lo = o.lat_given ? o.lat_c : -90;
     r.lat_hi = o.lat_given ? o.lat_d : 90;
     return r;
+}
+
+// The natural region of a regional system drawn without ranges. A system whose scale grows
+// without bound at points of the globe away from its poles and from the point opposite its centre
+// (a transverse Mercator 90 degrees from its meridian, an oblique or national grid) is made for
+// the area round its centre: the rectangle of longitudes and latitudes round the centre, grown a
+// step at a time on each side while its largest scale stays within natural_scale of the centre's.
+// Other systems (world maps, a Mercator, a whole-globe azimuthal) keep the globe; so does r when
+// the scale cannot be had at the centre.
+void natural_region(VORN P, const Placement &pl, Region &r) {
+    auto scale = [&](double lon, double lat, double &a) {
+        FACTORS f{};
+        LP lp{lon * rad_per_deg, lat * rad_per_deg};
+        if (vorn_factors(lp, P, 0.0, &f) || !isfinite(f.a) || !(f.a > 0)) return false;
+        a = f.a;
+        return true;
+    };
+    const double lon_p = pl.centre_lon, lat_p = std::max(-89.0, std::min(89.0, pl.lat0));
+    double a_p = 0;
+    if (!scale(lon_p, lat_p, a_p)) return;
+    // The antipode of the centre, where an azimuthal's scale may grow: its own matter.
+    const double alat = -lat_p * rad_per_deg, alon = (lon_p + 180) * rad_per_deg;
+    auto near_antipode = [&](double lon, double lat) {
+        const double p = lat * rad_per_deg, l = lon * rad_per_deg;
+        const double c = sin(p) * sin(alat) + cos(p) * cos(alat) * cos(l - alon);
+        return c > cos(20 * rad_per_deg);
+    };
+    bool singular = false;
+    const double lon_c = lon_p, lat_c = lat_p, a0 = a_p;
+    for (double lat = -80; lat <= 80 && !singular; lat += natural_step)
+        for (double lon = lon_p - 180 + natural_step / 2; lon < lon_p + 180 && !singular; lon += natural_step) {
+            double a = 0;
+            singular = scale(lon, lat, a) && a > natural_singular * a0 && !near_antipode(lon, lat);
+        }
+    if (!singular) return;
+    auto fits = [&](double lon_lo, double lon_hi, double lat_lo, double lat_hi) {
+        const int nl = static_cast<int>(ceil((lon_hi - lon_lo) / natural_step)), np = static_cast<int>(ceil((lat_hi - lat_lo) / natural_step));
+        for (int j = 0; j <= np; ++j)
+            for (int i = 0; i <= nl; ++i) {
+                const double lat = np ? lat_lo + (lat_hi - lat_lo) * j / np : lat_lo;
+                const double lon = nl ? lon_lo + (lon_hi - lon_lo) * i / nl : lon_lo;
+                double a = 0;
+                if (!scale(lon, std::max(-89.9, std::min(89.9, lat)), a) || a > natural_scale * a0) return false;
+            }
+        return true;
+    };
+    double w = lon_c - natural_step, e = lon_c + natural_step;
+    double so = std::max(-90.0, lat_c - natural_step), no = std::min(90.0, lat_c + natural_step);
+    if (!fits(w, e, so, no)) return;
+    for (bool grown = true; grown;) {
+        grown = false;
+        if (e - w < 360 - 2 * natural_step && fits(w - natural_step, w - natural_step, so, no)) w -= natural_step, grown = true;
+        if (e - w < 360 - 2 * natural_step && fits(e + natural_step, e + natural_step, so, no)) e += natural_step, grown = true;
+        if (so > -90 && fits(w, e, std::max(-90.0, so - natural_step), std::max(-90.0, so - natural_step)))
+            so = std::max(-90.0, so - natural_step), grown = true;
+        if (no < 90 && fits(w, e, std::min(90.0, no + natural_step), std::min(90.0, no + natural_step)))
+            no = std::min(90.0, no + natural_step), grown = true;
+    }
+    r = Region{w, e, so, no, false};
 }
 
 // The largest round step of at most `most` degrees that divides span into at least `parts`.
@@ -1382,6 +1450,7 @@ int draw(const Options &o, const Args &args, VORN P, vornCtx ctx) {
     m.P = P;
     const Placement pl = placement_of(P);
     m.r = region_of(o, pl.lon0);
+    if (!o.lon_given && !o.lat_given) natural_region(P, pl, m.r);
     const double lon_span = m.r.lon_hi - m.r.lon_lo, lat_span = m.r.lat_hi - m.r.lat_lo;
     const double lon_step = o.graticule > 0 ? o.graticule : round_step(lon_span, 15, 4);
     const double lat_step = o.graticule > 0 ? o.graticule : round_step(lat_span, 15, 4);

@@ -926,6 +926,16 @@ case_draw_maps() {
   # south); goode, uninterrupted, has its seam only.
   [[ $(grep -o '<path id="edge"[^>]*' map3.svg | grep -o M | wc -l) -eq 10 ]] || fail "igh: edge $(grep -o '<path id="edge"[^>]*' map3.svg | grep -o M | wc -l) lines, wanted 10"
   [[ $(grep -o '<path id="edge"[^>]*' map4.svg | grep -o M | wc -l) -eq 2 ]] || fail "goode: edge $(grep -o '<path id="edge"[^>]*' map4.svg | grep -o M | wc -l) lines, wanted 2"
+  # A regional system without ranges is drawn over its natural region round its meridian (a
+  # tall map, the scale within 1.2 of the centre's), a world map over the globe.
+  run draw +vorn=utm +zone=32 +ellps=WGS84 --land "$fix/land_small.txt" -o natural.svg
+  expect_rc 0
+  python3 "$src/tests/cli/draw_check.py" lines natural.svg 0.1 || fail "utm's natural region"
+  wh=$(grep -o '<svg [^>]*' natural.svg | sed -E 's/.* width="([0-9]+)" height="([0-9]+)".*/\1 \2/')
+  read -r w h <<<"$wh"
+  [[ $h -eq 1000 && $w -lt 500 ]] || fail "utm without ranges: $w x $h, wanted a zone's tall map"
+  run draw +vorn=robin +R=1 --no-land -o world.svg
+  grep -qE '<svg [^>]*width="1000" height="5[0-9][0-9]"' world.svg || fail "robin: $(grep -o '<svg [^>]*' world.svg | head -c 120)"
   # The picture's longer side is the size asked for, whatever the map's shape.
   for spec in "map1.svg 1000" "map2.svg 1000" "map8.svg 1000"; do
     set -- $spec
