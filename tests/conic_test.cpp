@@ -468,6 +468,9 @@ TEST_F(Conic, PointFailures) {
         {"+vorn=bonne +R=1 +lat_1=45", true, 0, 3.0, VORN_ERR_INVALID_XY},
         {"+vorn=bonne +R=1 +lat_1=45", true, -0.5, -3.0, VORN_ERR_TOLERANCE},
         {"+vorn=poly +R=1", true, 0.3, 2.5, VORN_ERR_INVALID_XY},
+        // On the equator past the antimeridian (once wrapped onto the other side).
+        {"+vorn=poly +R=1", true, 3.2, 0, VORN_ERR_INVALID_XY},
+        {"+vorn=poly +ellps=WGS84", true, -3.2, 0, VORN_ERR_INVALID_XY},
         // The bipolar cones' formulas beyond the image: across the join the abscissa's sign picks
         // the other cone, and further out the point is one the forward refuses (both once given).
         {"+vorn=bipc +ellps=WGS84 +lon_0=-90", true, -0.07801318348897841, 1.23737990770121, VORN_ERR_INVALID_XY},

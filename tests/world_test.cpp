@@ -701,7 +701,7 @@ TEST_F(World, SpecialPoints) {
 // grid continued, no point of the forward's (once given as longitudes like -240 degrees).
 TEST_F(World, OffTheMapFails) {
     for (const char *def : {"+vorn=wintri +R=1", "+vorn=wintri +R=1 +lat_1=50.467", "+vorn=times +R=1",
-                            "+vorn=wink1 +R=1 +lat_ts=50.459", "+vorn=aitoff +R=1"}) {
+                            "+vorn=wink1 +R=1 +lat_ts=50.459", "+vorn=aitoff +R=1", "+vorn=vandg +R=1"}) {
         SCOPED_TRACE(def);
         Obj P = make(def);
         ASSERT_TRUE(P);

@@ -48,15 +48,24 @@ XY s_forward(LP lp, VORN P) {
     return xy;
 }
 
+// The inverse's point if its longitude lies within the antimeridian (to the cones' slack, on
+// it then), failed (-15) beyond: the frame would otherwise wrap it onto the map's other side.
+LP within_edge(VORN P, LP lp) {
+    if (vorn_conic_outside(P, lp.lam)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    if (!P->over && fabs(lp.lam) > M_PI) lp.lam = copysign(M_PI, lp.lam);
+    return lp;
+}
+
 LP e_inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     if (vorn_conic_bad_xy(xy)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     LP lp;
     xy.y += Q->ml0;
     if (fabs(xy.y) <= TOL) {
+        // The equator's own length ends at the antimeridian too.
         lp.lam = xy.x;
         lp.phi = 0.;
-        return lp;
+        return within_edge(P, lp);
     }
     const double r = xy.y * xy.y + xy.x * xy.x;
     lp.phi = xy.y;
@@ -85,8 +94,7 @@ LP e_inverse(XY xy, VORN P) {
     const double k = tan(lp.phi) * sqrt(1. - P->es * sp * sp);
     const double ml = vorn_mlfn(lp.phi, sp, cos(lp.phi), Q->en);
     lp.lam = atan2(xy.x * k, 1. - (xy.y - ml) * k) / sp;
-    if (vorn_conic_outside(P, lp.lam)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
-    return lp;
+    return within_edge(P, lp);
 }
 
 LP s_inverse(XY xy, VORN P) {
@@ -94,9 +102,10 @@ LP s_inverse(XY xy, VORN P) {
     LP lp;
     xy.y = P->phi0 + xy.y;
     if (fabs(xy.y) <= TOL) {
+        // The equator's own length ends at the antimeridian too.
         lp.lam = xy.x;
         lp.phi = 0.;
-        return lp;
+        return within_edge(P, lp);
     }
     lp.phi = xy.y;
     const double B = xy.x * xy.x + xy.y * xy.y;
@@ -112,8 +121,7 @@ LP s_inverse(XY xy, VORN P) {
     // As on the ellipsoid, the cone angle from its sine and cosine.
     const double tp = tan(lp.phi);
     lp.lam = atan2(xy.x * tp, 1. - (xy.y - lp.phi) * tp) / sin(lp.phi);
-    if (vorn_conic_outside(P, lp.lam)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
-    return lp;
+    return within_edge(P, lp);
 }
 }  // namespace
 

@@ -1,5 +1,5 @@
 // van der Grinten (I): the world in a circle, meridians and parallels as circular arcs.
-#include "core/vorn_internal.h"
+#include "projections/pseudocylindrical/vorn_pcyl.h"
 
 namespace {
 constexpr double TOL = 1.e-10;
@@ -45,7 +45,7 @@ XY s_forward(LP lp, VORN P) {
 
 // Inverse on the unit sphere: latitude from the cubic in |phi|/pi, longitude from the
 // meridian circle; radians out, |x|, |y| within the disc of radius pi.
-LP s_inverse(XY xy, VORN P) {
+LP formula_inverse(XY xy, VORN P) {
     LP lp;
     const double x2 = xy.x * xy.x;
     const double ay = fabs(xy.y);
@@ -89,6 +89,9 @@ LP s_inverse(XY xy, VORN P) {
     lp.lam = fabs(xy.x) <= TOL ? 0. : 2. * PISQ * xy.x / (sqrt(tt) + q);
     return lp;
 }
+
+// Bounded by the circle of the meridians 180 degrees from the centre: x beyond it is off the map.
+LP s_inverse(XY xy, VORN P) { return vorn_pcyl_checked<formula_inverse>(xy, P); }
 }  // namespace
 
 VORN_PARAMS(vandg) = {{}};
