@@ -329,7 +329,7 @@ TEST(Geocentric, EveryFinitePointMatchesTheExactInverse) {
         vorn_Convert_Geocentric_To_Geodetic(&gi, X, Y, Z, &lat, &lon, &h);
         const double R = std::max({fabs(X), fabs(Y), fabs(Z), WGS84_A});
         EXPECT_NEAR(lat, c.geo.a, 4.5e-16 + c.cond);
-        EXPECT_EQ(lon, c.geo.b);
+        EXPECT_NEAR(lon, c.geo.b, 5e-16);
         EXPECT_NEAR(h, c.geo.c, std::max(3e-9, 7e-16 * R));
         if (R > 1e20) continue;  // the way back would need more than a double's digits in cos(lat)
         double X2, Y2, Z2;

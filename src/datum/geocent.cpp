@@ -127,7 +127,13 @@ inline void geocentric_to_geodetic(const GeocentricInfo *gi, double X, double Y,
         // In the equatorial plane within the evolute (u = q = 0): of the two nearest points, the one
         // on the side of Z (the northern one for Z = 0), whose normal meets the plane at the point:
         // tan^2(phi) = (e^4 - p) / (p (1 - e^2)), the difference taken as a product of exact factors.
-        const double phi = p == 0.0 ? M_HALFPI : atan2(sqrt((e2 - pn) * (e2 + pn)), pn * sqrt(1.0 - e2));
+        if (p == 0.0) {
+            // The centre: the pole, at the depth of the semi-minor axis exactly.
+            *Latitude = Z < 0.0 ? -M_HALFPI : M_HALFPI;
+            *Height = -gi->Geocent_b;
+            return;
+        }
+        const double phi = atan2(sqrt((e2 - pn) * (e2 + pn)), pn * sqrt(1.0 - e2));
         const double sphi = sin(phi);
         *Latitude = Z < 0.0 ? -phi : phi;
         *Height = -a * (1.0 - e2) / sqrt(1.0 - e2 * sphi * sphi);
