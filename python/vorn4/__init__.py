@@ -226,7 +226,7 @@ description's second line, such as "Cyl, Sph&Ell"), parameters it reads, whether
 as its description says, and the whole description text."""
 
 CrsInfo = namedtuple("CrsInfo", "code name")
-CrsInfo.__doc__ = """An EPSG coordinate system of the init file epsg: its code ("EPSG:NNNN" form
+CrsInfo.__doc__ = """An EPSG coordinate system of the init file epsg: its code ("EPSG:CODE" form
 usable as a definition) and its name."""
 
 
@@ -249,7 +249,7 @@ def _id_of(definition):
 class Projection:
     """One coordinate system built from a definition.
 
-    ``Projection("+vorn=utm +zone=32 +ellps=WGS84")``, or a token list, or ``"EPSG:NNNN"``.
+    ``Projection("+vorn=utm +zone=32 +ellps=WGS84")``, or a token list, or ``"EPSG:CODE"``.
     A definition that does not initialise raises ``Error`` with the library's code.
 
     ``forward(lon, lat)`` gives planar (x, y) in the definition's units, ``inverse(x, y)`` gives
@@ -334,16 +334,18 @@ class Projection:
 class Transformer:
     """Points from a source coordinate system to a destination one, datum change included.
 
-    ``Transformer(src, dst)`` takes two definitions (texts, token lists or "EPSG:NNNN"); one
+    ``Transformer(src, dst)`` takes two definitions (texts, token lists or "EPSG:CODE"); one
     that does not initialise raises ``Error`` naming it. The library's warnings about them are
     issued as ``DefinitionWarning`` (and listed in ``warnings``); ``strict=True`` raises ``Error``.
+    ``source`` and ``destination`` are the full definitions, defaults included.
 
     ``transform(x, y, z=None)`` converts arrays of any shapes that broadcast together:
     geographic coordinates in degrees (longitude first) unless ``radians=True``, others in the
     definition's units; heights z in metres of the vertical unit. It returns (x, y), or
     (x, y, z) when z is given or the destination gives heights of its own (geocentric, or a
-    three-dimensional projection such as sch); heights 0 stand in for a missing z. The interpreter's lock is released while points convert; contiguous float64
-    inputs are read in place.
+    three-dimensional projection such as sch); heights 0 stand in for a missing z. The
+    interpreter's lock is released while points convert; contiguous float64 inputs are read in
+    place.
 
     A point that fails on its own (outside a projection's domain, outside the datum grids,
     non-finite) is NaN in every output; ``errors="raise"`` raises ``Error`` for the first one,
@@ -371,7 +373,8 @@ class Transformer:
         self._dst_heights = facts["destination_heights"]
 
     def transform(self, x, y, z=None, *, radians=False, errors="nan", return_codes=False):
-        """Transformed (x, y) or (x, y, z) of the points; see the class's description."""
+        """Transformed (x, y) or (x, y, z) of the points (and their codes with return_codes=True);
+        see the class's description."""
         _check_errors(errors)
         names = ("x", "y") if z is None else ("x", "y", "z")
         values = (x, y) if z is None else (x, y, z)
@@ -419,7 +422,7 @@ def projections():
 def crs(text=""):
     """EPSG coordinate systems of the init file epsg whose code or name holds text (any case).
 
-    Each is a ``CrsInfo`` whose code ("EPSG:NNNN") is a definition. Raises FileNotFoundError
+    Each is a ``CrsInfo`` whose code ("EPSG:CODE") is a definition. Raises FileNotFoundError
     when no init file epsg is in the data directories.
     """
     data = _vorn4.read_resource("epsg")
