@@ -186,18 +186,38 @@ bool invertible(VORN P, vornCtx ctx) {
     return code != VORN_ERR_INV_MLFN_DIVERGED;
 }
 
+// Whether P converts only with heights at one end of a transformation (geocentric, or a
+// three-dimensional inverse or forward): such a transformation without z stops at once with -45.
+bool needs_heights(VORN P, vornCtx ctx, bool as_source) {
+    if (vorn_is_geocent(P)) return true;
+    if (vorn_is_latlong(P)) return false;
+    Owned geo;
+    geo.P = vorn_latlong_from_vorn(P);
+    if (!geo.P) return false;
+    double x = HUGE_VAL, y = HUGE_VAL;
+    const int code = as_source ? vorn_transform(P, geo.P, 1, 1, &x, &y, nullptr)
+                               : vorn_transform(geo.P, P, 1, 1, &x, &y, nullptr);
+    vorn_ctx_set_errno(ctx, 0);
+    return code == VORN_ERR_GEOCENTRIC_Z_ELLPS;
+}
+
 // What every converting object offers the Python layer: its kind, figure and definition.
 struct System {
     Context context;
     Owned object;
     std::mutex busy;  // one conversion at a time on this object's context
     bool has_inverse = true;
+    bool only_3d_forward = false, only_3d_inverse = false;  // converts only with heights (sch)
 
     explicit System(py::handle definition) {
         const Definition d = definition_of(definition);
         object.P = build(context, d);
         if (!object.P) raise_init_error(context, d);
         has_inverse = invertible(object.P, context.ctx);
+        if (!vorn_is_geocent(object.P)) {
+            only_3d_forward = needs_heights(object.P, context.ctx, false);
+            only_3d_inverse = needs_heights(object.P, context.ctx, true);
+        }
     }
     py::dict facts() const {
         double a = 0, es = 0;
@@ -251,6 +271,9 @@ py::tuple convert(System &s, bool inverse, f64 u, f64 v, f64 ox, f64 oy, py::obj
     }
     if (inverse && !s.has_inverse)
         raise_error(VORN_ERR_INV_MLFN_DIVERGED, "'" + definition_text(s.object.P) + "' has no inverse");
+    if (inverse ? s.only_3d_inverse : s.only_3d_forward)
+        raise_error(VORN_ERR_GEOCENTRIC_Z_ELLPS, "'" + definition_text(s.object.P) +
+                                                     "' converts only in three dimensions: use a Transformer with heights");
     const double *pu = u.data(), *pv = v.data();
     double *px = ox.mutable_data(), *py_ = oy.mutable_data();
     const long n = static_cast<long>(u.size());
@@ -334,21 +357,6 @@ py::tuple factors(System &s, f64 lon, f64 lat, f64 out_arr, py::object codes_obj
         }
     }
     return res.result();
-}
-
-// Whether P converts only with heights at one end of a transformation (geocentric, or a
-// three-dimensional inverse or forward): such a transformation without z stops at once with -45.
-bool needs_heights(VORN P, vornCtx ctx, bool as_source) {
-    if (vorn_is_geocent(P)) return true;
-    if (vorn_is_latlong(P)) return false;
-    Owned geo;
-    geo.P = vorn_latlong_from_vorn(P);
-    if (!geo.P) return false;
-    double x = HUGE_VAL, y = HUGE_VAL;
-    const int code = as_source ? vorn_transform(P, geo.P, 1, 1, &x, &y, nullptr)
-                               : vorn_transform(geo.P, P, 1, 1, &x, &y, nullptr);
-    vorn_ctx_set_errno(ctx, 0);
-    return code == VORN_ERR_GEOCENTRIC_Z_ELLPS;
 }
 
 // A source and a destination system on one context of their own.

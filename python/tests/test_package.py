@@ -93,6 +93,8 @@ def test_geocentric_closed_forms_and_heights():
     np.testing.assert_allclose(lon, [-120.1, -119.5], atol=1e-10)
     np.testing.assert_allclose(lat, [30.1, 29.0], atol=1e-10)
     np.testing.assert_allclose(h0, 0, atol=1e-6)
+    with pytest.raises(vorn4.Error, match="converts only in three dimensions: use a Transformer with heights"):
+        vorn4.Projection(sch).forward(-120.0, 30.0)
 
 
 FAILURES = [
