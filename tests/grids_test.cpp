@@ -587,7 +587,7 @@ TEST_F(Grids, DefinitionsWarnOfGridListsThatGiveNoGrid) {
     struct Case {
         const char *definition;
         const char *warning;  // null: none
-        int shift_code;       // of a shift through the object's list
+        int shift_code;       // of a shift through the object's list; 1: no shift tried
     } cases[] = {
         {"+vorn=latlong +ellps=clrk66 +nadgrids=@none.gsb,@gone.gsb",
          "nadgrids=@none.gsb,@gone.gsb yields no grid (none of its optional grids is found or readable): the datum "
@@ -605,7 +605,7 @@ TEST_F(Grids, DefinitionsWarnOfGridListsThatGiveNoGrid) {
         {"+vorn=latlong +ellps=WGS84 +geoidgrids=@none.gtx",
          "geoidgrids=@none.gtx yields no grid (none of its optional grids is found or readable): heights are not "
          "shifted",
-         -1},
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.definition);
@@ -618,15 +618,20 @@ TEST_F(Grids, DefinitionsWarnOfGridListsThatGiveNoGrid) {
             EXPECT_STREQ(vorn_get_warning(P.get(), 0), c.warning);
         }
         EXPECT_EQ(vorn_ctx_get_errno(ctx.get()), 0);
-        if (c.shift_code < 0) continue;
+        if (c.shift_code == 1) continue;
         log.clear();
         const Point p{-99.6, 40.3};
         double x = p.lon * D2R, y = p.lat * D2R;
         EXPECT_EQ(vorn_apply_gridshift_2(P.get(), 0, 1, 1, &x, &y, nullptr), c.shift_code);
         if (c.shift_code == VORN_ERR_GRID_LOAD) {
-            // The warning's reason, now as the message of the failure.
+            // The warning's reason, now as the message of the failure (after the look-up's own
+            // line for a file that is not found).
             const std::string w = c.warning, reason = w.substr(w.find(": ") + 2, w.rfind("; every") - w.find(": ") - 2);
-            EXPECT_EQ(log, std::vector<std::string>{"failed to load datum shift file: " + reason});
+            ASSERT_FALSE(log.empty());
+            EXPECT_EQ(log.back(), "failed to load datum shift file: " + reason);
+            if (reason.find("not found") != std::string::npos) {
+                EXPECT_EQ(log, (std::vector<std::string>{"grid file " + reason.substr(5), log.back()}));
+            }
         } else if (!c.warning) {
             EXPECT_NE(x, p.lon * D2R);
         } else {

@@ -68,11 +68,13 @@ int cmd_grid(int argc, char **argv) {
     }
     for (const std::string &name : args.operands()) {
         vorn_ctx_set_errno(ctx, 0);
+        forget_library_message();
         VORN_GRIDINFO *gi = vorn_gridinfo_init(ctx, name.c_str());
         if (!gi || !gi->ct) {
             const int err = vorn_ctx_get_errno(ctx);
+            const std::string found = take_library_message();
             const std::string why = !gi                      ? "out of memory"
-                                    : !gi->filename          ? "no such file in the search path"
+                                    : !gi->filename          ? (found.empty() ? "no such file in the search path" : escaped(found))
                                     : err                    ? error_with_code(err)
                                                              : "not a grid shift file of a known format";
             error(cmd, "%s: cannot be read: %s", escaped(name, 200).c_str(), why.c_str());

@@ -1,6 +1,7 @@
 // Grid descriptors: recognising a grid file's format, reading its header, loading its cells once
 // on first use, and releasing the tree.
 #include "grids/vorn_grids_private.h"
+#include "resources/vorn_resources.h"
 
 #include <errno.h>
 #include <limits.h>
@@ -165,6 +166,7 @@ extern "C" VORN_API VORN_GRIDINFO *vorn_gridinfo_init(vornCtx ctx, const char *g
     PAFile fid = vorn_open_lib(ctx, gi->gridname, "rb");
     if (!fid) {
         if (vorn_ctx_get_errno(ctx) == ENOMEM) return no_memory(ctx, gi);
+        vorn_log_unopened(ctx, "grid file", gi->gridname, errno);
         vorn_ctx_set_errno(ctx, 0);  // a missing grid matters only to the list that requires it
         return gi;
     }

@@ -1098,7 +1098,7 @@ case_grid_describe() {
   expect_out 'geoid.gtx: gtx, file geoid.gtx' \
     '  grid GTX Vertical Grid Shift File: extent 5.000000 45.000000 to 6.000000 46.000000, cells 900.0000" x 1800.0000", 5 x 3 nodes'
   expect_err "bad.gtx: cannot be read: error -38"
-  expect_err "absent.gsb: cannot be read: no such file"
+  expect_err "absent.gsb: cannot be read: grid file 'absent.gsb' not found; tried .*/data/absent.gsb, .*absent.gsb$"
   run grid
   expect_rc 2
 }
