@@ -437,6 +437,13 @@ py::tuple transform(Pair &p, f64 x, f64 y, py::object z_obj, f64 ox, f64 oy, py:
     const double *px = x.data(), *py_ = y.data();
     double *qx = ox.mutable_data(), *qy = oy.mutable_data();
     const long n = static_cast<long>(x.size());
+    // Outputs may be the inputs (in place, even crosswise): each block's inputs are then kept
+    // aside, for the codes of its failed points and to restore it when the whole call fails.
+    auto overlaps = [n](const double *a, const double *b) { return a && b && a < b + n && b < a + n; };
+    const bool aliased = overlaps(qx, px) || overlaps(qx, py_) || overlaps(qx, pz) || overlaps(qy, px) ||
+                         overlaps(qy, py_) || overlaps(qy, pz) || overlaps(poz, px) || overlaps(poz, py_) ||
+                         overlaps(poz, pz);
+    std::vector<double> kept(aliased ? 3 * block_points : 0);
     Outcome out;
     int whole = 0;
     std::string why;
@@ -449,13 +456,25 @@ py::tuple transform(Pair &p, f64 x, f64 y, py::object z_obj, f64 ox, f64 oy, py:
             const long m = n - b < block_points ? n - b : block_points;
             double *bx = qx + b, *by = qy + b;
             double *bz = poz ? poz + b : nullptr;
+            // The block's inputs: kept aside when the outputs overwrite them, else read in place.
+            const double *ix = px + b, *iy = py_ + b, *iz = pz ? pz + b : nullptr;
+            if (aliased) {
+                double *kx = kept.data(), *ky = kx + block_points, *kz = ky + block_points;
+                for (long i = 0; i < m; ++i) {
+                    kx[i] = ix[i];
+                    ky[i] = iy[i];
+                    kz[i] = iz ? iz[i] : 0.0;
+                }
+                ix = kx;
+                iy = ky;
+                iz = pz ? kz : nullptr;
+            }
             for (long i = 0; i < m; ++i) {
-                const long k = b + i;
-                const bool ok = finite_point(px[k], py_[k]) && (!pz || isfinite(pz[k]));
+                const bool ok = finite_point(ix[i], iy[i]) && (!iz || isfinite(iz[i]));
                 // A failed point is one whose x is HUGE_VAL: every stage passes over it.
-                bx[i] = ok ? px[k] * in_scale : HUGE_VAL;
-                by[i] = ok ? py_[k] * in_scale : HUGE_VAL;
-                if (bz) bz[i] = pz ? pz[k] : 0.0;
+                bx[i] = ok ? ix[i] * in_scale : HUGE_VAL;
+                by[i] = ok ? iy[i] * in_scale : HUGE_VAL;
+                if (bz) bz[i] = iz ? iz[i] : 0.0;
             }
             // A lone point ends the call with any error; in company only with one of its own.
             double lone_x[2], lone_y[2], lone_z[2];
@@ -474,6 +493,20 @@ py::tuple transform(Pair &p, f64 x, f64 y, py::object z_obj, f64 ox, f64 oy, py:
             if (code) {
                 whole = code;
                 why = p.context.error_with_code(code);
+                if (aliased) {
+                    // Outputs first, so that inputs they share memory with get their own values.
+                    for (long i = 0; i < m; ++i) {
+                        bx[i] = by[i] = NAN;
+                        if (bz) bz[i] = NAN;
+                    }
+                    double *wx = const_cast<double *>(px) + b, *wy = const_cast<double *>(py_) + b;
+                    double *wz = pz ? const_cast<double *>(pz) + b : nullptr;
+                    for (long i = 0; i < m; ++i) {
+                        wx[i] = ix[i];
+                        wy[i] = iy[i];
+                        if (wz) wz[i] = iz[i];
+                    }
+                }
                 break;
             }
             for (long i = 0; i < m; ++i) {
@@ -484,10 +517,10 @@ py::tuple transform(Pair &p, f64 x, f64 y, py::object z_obj, f64 ox, f64 oy, py:
                     by[i] *= out_scale;
                     continue;
                 }
-                const bool ok = finite_point(px[k], py_[k]) && (!pz || isfinite(pz[k]));
-                out.fail(k, ok ? point_code(p, in_scale, px[k], py_[k], pz ? pz + k : nullptr) : refused, codes);
+                const bool ok = finite_point(ix[i], iy[i]) && (!iz || isfinite(iz[i]));
+                out.fail(k, ok ? point_code(p, in_scale, ix[i], iy[i], iz ? iz + i : nullptr) : refused, codes);
                 bx[i] = by[i] = NAN;
-                if (poz) poz[k] = NAN;
+                if (bz) bz[i] = NAN;
             }
         }
     }

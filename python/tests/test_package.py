@@ -121,11 +121,35 @@ def test_a_failed_point_is_nan_with_its_code_or_raises(what, lon, lat, code):
     assert f"error {code}: latitude or longitude exceeded limits" in str(e.value)
 
 
+def test_results_into_given_arrays_in_place_and_crosswise():
+    lon, lat = grid(3000)  # three blocks of points
+    lat[[5, 2500]] = [95.0, np.nan]
+    t = vorn4.Transformer(GEO, UTM32_DHDN)
+    want = t.transform(lon, lat, return_codes=True)
+    x, y = lon.copy(), lat.copy()
+    got = t.transform(x, y, out=(x, y), return_codes=True)
+    assert got[0] is x and got[1] is y
+    assert same_bits(x, want[0]) and same_bits(y, want[1]) and (got[2] == want[2]).all()
+    # Outputs crosswise over the inputs: every point still reads its own coordinates.
+    x, y = lon.copy(), lat.copy()
+    t.transform(x, y, out=(y, x))
+    assert same_bits(y, want[0]) and same_bits(x, want[1])
+    with pytest.raises(ValueError, match="out x must be a writable C-contiguous float64 array"):
+        t.transform(lon, lat, out=(lon.astype(np.float32), lat))
+    with pytest.raises(ValueError, match=r"out y has the shape \(2,\), the points \(3000,\)"):
+        t.transform(lon, lat, out=(np.empty(3000), np.empty(2)))
+
+
 def test_a_failure_of_the_whole_call_raises_whatever_errors_says(tmp_path):
     t = vorn4.Transformer(f"+vorn=latlong +ellps=WGS84 +nadgrids={tmp_path}/missing.gsb", GEO)
     with pytest.raises(vorn4.Error) as e:
         t.transform([9.0, 10.0], [48.0, 49.0])
     assert e.value.code == -38 and "missing.gsb" in str(e.value)
+    # In place, the block that failed keeps its inputs.
+    x, y = np.array([9.0, 10.0]), np.array([48.0, 49.0])
+    with pytest.raises(vorn4.Error):
+        t.transform(x, y, out=(x, y))
+    assert x.tolist() == [9.0, 10.0] and y.tolist() == [48.0, 49.0]
 
 
 def test_a_definition_that_does_not_initialise_raises_error_naming_it():

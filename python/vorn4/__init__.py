@@ -372,22 +372,55 @@ class Transformer:
         self.destination: str = facts["destination"]
         self._dst_heights = facts["destination_heights"]
 
-    def transform(self, x, y, z=None, *, radians=False, errors="nan", return_codes=False):
+    def transform(self, x, y, z=None, *, radians=False, errors="nan", return_codes=False, out=None):
         """Transformed (x, y) or (x, y, z) of the points (and their codes with return_codes=True);
-        see the class's description."""
+        see the class's description.
+
+        ``out=(ox, oy[, oz])`` writes the results into those arrays (C-contiguous, writable
+        float64 of the inputs' broadcast shape) and returns them; ``out=(x, y)`` transforms in
+        place. If the whole transformation fails, the blocks of 1024 points before the failing
+        one stay transformed in them and the failing block keeps its inputs.
+        """
         _check_errors(errors)
         names = ("x", "y") if z is None else ("x", "y", "z")
         values = (x, y) if z is None else (x, y, z)
+        if out is not None:
+            # Views of the inputs first: the arrays written to must not be converted copies.
+            values = tuple(v if isinstance(v, np.ndarray) else np.asarray(v, dtype=np.float64) for v in values)
         shape, flat, scalar = _inputs(names, values)
         n = flat[0].size
         with_z = z is not None or self._pair.need_z
-        outs = (np.empty(n), np.empty(n)) + ((np.empty(n),) if with_z else ())
+        if out is None:
+            outs = (np.empty(n), np.empty(n)) + ((np.empty(n),) if with_z else ())
+        else:
+            outs = self._out_arrays(out, shape, with_z)
         codes = np.empty(n, dtype=np.int32) if return_codes else None
         outcome = self._pair.transform(flat[0], flat[1], flat[2] if z is not None else None, outs[0], outs[1],
                                        outs[2] if with_z else None, codes, radians)
         if z is None and with_z and not self._dst_heights:
             outs = outs[:2]
+        if out is not None:
+            if errors == "raise" and outcome[0]:
+                raise _point_error(outcome, shape, names, flat)
+            result = tuple(out[: len(outs)])
+            return result + ((codes.reshape(shape),) if codes is not None else ())
         return _finish(outcome, shape, scalar, names, flat, outs, codes, errors)
+
+    def _out_arrays(self, out, shape, with_z):
+        out = tuple(out)
+        want = 3 if with_z else 2
+        if len(out) != want and not (with_z and not self._dst_heights and len(out) == 2):
+            raise ValueError(f"out needs {want} arrays (x, y{', z' if want == 3 else ''}), not {len(out)}")
+        flat = []
+        for name, a in zip(("x", "y", "z"), out):
+            if not (isinstance(a, np.ndarray) and a.dtype == np.float64 and a.flags.c_contiguous and a.flags.writeable):
+                raise ValueError(f"out {name} must be a writable C-contiguous float64 array")
+            if a.shape != shape:
+                raise ValueError(f"out {name} has the shape {a.shape}, the points {shape}")
+            flat.append(a.reshape(-1))
+        if len(flat) < want:
+            flat.append(np.empty(flat[0].size))  # heights of a system that needs them, not asked for
+        return tuple(flat)
 
     def __repr__(self):
         return f"vorn4.Transformer({self.source!r}, {self.destination!r})"
