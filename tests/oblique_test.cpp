@@ -120,6 +120,31 @@ TEST_F(Oblique, ObliqueMercatorMatchesReference) {
                 kAlaska, std::size(kAlaska), 1e-5);
 }
 
+// IOGP Guidance Note 7-2's variant B formulas at 40 digits, tests/tools/oblique_ref.py, for the
+// Hungarian grid (HD72 / EOV), whose central line runs at azimuth 90 degrees.
+const GridPoint kHungary[] = {
+    {16.2, 47.0, 433410.765620, 187895.450085},
+    {17.9, 46.3, 561509.432941, 106785.739764},
+    {18.5, 48.0, 609061.133383, 295268.901341},
+    {19.04857177777778, 47.14439372222222, 650000.000000, 200000.000000},
+    {19.04857, 46.2, 649999.862775, 95019.233820},  // within a metre of the centre's meridian
+    {19.048572, 48.4, 650000.016458, 339607.563002},
+    {20.3, 46.2, 746592.373863, 95792.628480},
+    {21.6, 47.5, 842190.709551, 242669.971741},
+    {22.8, 48.3, 928257.830992, 335165.612428},
+};
+
+TEST_F(Oblique, ObliqueMercatorAtAzimuth90MatchesPublishedFormulas) {
+    // At alpha = 90 degrees the longitude of the natural origin is the asin of 1: it must come out
+    // to the last bits, or the centre moves by decimetres; and u must stay exact along the centre's
+    // meridian, where cos B (lam - lam0) vanishes. The same grid as a Swiss oblique Mercator is the
+    // same mapping.
+    const std::string eov = "+ellps=GRS67 +lat_0=47.14439372222222 +k=0.99993 +x_0=650000 +y_0=200000";
+    expect_grid(("+vorn=omerc +lonc=19.04857177777778 +alpha=90 +gamma=90 " + eov).c_str(), kHungary,
+                std::size(kHungary), 1e-5);
+    expect_grid(("+vorn=somerc +lon_0=19.04857177777778 " + eov).c_str(), kHungary, std::size(kHungary), 1e-5);
+}
+
 // Meridian and prime-vertical radii of curvature (a = 1).
 double meridian_radius(double es, double phi) { return (1 - es) / pow(1 - es * sin(phi) * sin(phi), 1.5); }
 double normal_radius(double es, double phi) { return 1 / sqrt(1 - es * sin(phi) * sin(phi)); }
@@ -136,6 +161,9 @@ TEST_F(Oblique, ObliqueMercatorCentralLineAtTheCentre) {
         {"+vorn=omerc +ellps=clrk66 +lat_0=57 +lonc=-133.66666666666667 +alpha=323.1301023611111 +k=0.9999", 57,
          -133.66666666666667, 323.1301023611111, 0.9999},
         {"+vorn=omerc +R=6371000 +lat_0=20 +lonc=-40 +alpha=80", 20, -40, 80, 1},
+        {"+vorn=omerc +ellps=GRS67 +lat_0=47.14439372222222 +lonc=19.04857177777778 +alpha=90 +k=0.99993", 47.14439372222222,
+         19.04857177777778, 90, 0.99993},
+        {"+vorn=omerc +ellps=WGS84 +lat_0=-30 +lonc=25 +alpha=-90", -30, 25, -90, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.def);

@@ -12,6 +12,9 @@ rotations done on unit vectors in an explicit frame rather than by spherical tri
 - omerc: Hotine's construction: the "aposphere" of isometric latitude B psi + ln E and longitude
   B lam, a Mercator about the great circle through the centre at azimuth gamma0, turned by the
   rotation angle; the constants A, B, D, E, F, gamma0 and lam0 as Hotine defines them.
+- omerc_variant_b: the Hotine variant B formulas as IOGP Guidance Note 7-2 prints them (origin at
+  the projection centre), for the Hungarian grid (HD72 / EOV), whose central line runs at azimuth
+  90 degrees; checked against Hotine's construction above and against somerc with the same origin.
 - nzmg: the grid's defining polynomials; the inverse by exact root finding of both polynomials
   (the grid's own inverse uses a fitted series for the latitude).
 - som: the space oblique Mercator as integrals over the transformed longitude lam' (the exact
@@ -41,6 +44,7 @@ def figure(a, rf=None, b=None):
     return a, es, mp.sqrt(es)
 
 
+GRS67 = figure("6378160", rf="298.247167427")
 BESSEL = figure("6377397.155", rf="299.1528128")
 WGS84 = figure("6378137", rf="298.257223563")
 GRS80 = figure("6378137", rf="298.257222101")
@@ -144,6 +148,41 @@ def omerc(lon, lat, fig, phi0, lonc, alpha, k0, gamma=None, x0=0, y0=0):
     x = v * mp.cos(rot) + u * mp.sin(rot)
     y = u * mp.cos(rot) - v * mp.sin(rot)
     return a * x + x0, a * y + y0
+
+
+def omerc_variant_b(lon, lat, fig, phi0, lonc, alpha, k0, gamma, x0=0, y0=0):
+    """IOGP Guidance Note 7-2, Hotine Oblique Mercator variant B, forward, term by term. The
+    arctangent of u is taken in the quadrant of its numerator and denominator: on a central line
+    at azimuth 90 degrees B (lam - lam0) lies near 90 degrees, and the denominator changes sign
+    at the centre's meridian."""
+    a, es, e = fig
+    sgn = mp.sign(phi0)
+    B = mp.sqrt(1 + es * mp.cos(phi0) ** 4 / (1 - es))
+    A = a * B * k0 * mp.sqrt(1 - es) / (1 - es * mp.sin(phi0) ** 2)
+
+    def t_of(phi):
+        return mp.tan(PI / 4 - phi / 2) / ((1 - e * mp.sin(phi)) / (1 + e * mp.sin(phi))) ** (e / 2)
+
+    D = B * mp.sqrt(1 - es) / (mp.cos(phi0) * mp.sqrt(1 - es * mp.sin(phi0) ** 2))
+    F = D + mp.sqrt(D * D - 1) * sgn
+    H = F * t_of(phi0) ** B
+    G = (F - 1 / F) / 2
+    gamma0 = mp.asin(mp.sin(alpha) / D)
+    lam0 = lonc - mp.asin(G * mp.tan(gamma0)) / B
+    if alpha == PI / 2:
+        uc = A * (lonc - lam0)
+    else:
+        uc = A / B * mp.atan(mp.sqrt(D * D - 1) / mp.cos(alpha)) * sgn
+    Q = H / t_of(lat) ** B
+    S = (Q - 1 / Q) / 2
+    T = (Q + 1 / Q) / 2
+    V = mp.sin(B * (lon - lam0))
+    U = (-V * mp.cos(gamma0) + S * mp.sin(gamma0)) / T
+    v = A * mp.log((1 - U) / (1 + U)) / (2 * B)
+    u = A * mp.atan2(S * mp.cos(gamma0) + V * mp.sin(gamma0), mp.cos(B * (lon - lam0))) / B - abs(uc) * sgn
+    E = v * mp.cos(gamma) + u * mp.sin(gamma) + x0
+    N = u * mp.cos(gamma) - v * mp.sin(gamma) + y0
+    return E, N
 
 
 # ---------------------------------------------------------------- nzmg
@@ -290,6 +329,22 @@ def main():
         x, y = omerc(mp.radians(lon), mp.radians(lat), **alaska)
         rows.append((mp.mpf(lon), mp.mpf(lat), x, y))
     table("omerc, Clarke 1866, Alaska panhandle centre, no false origin: lon, lat, x, y", rows)
+
+    eov = dict(fig=GRS67, phi0=mp.radians(mp.mpf("47.14439372222222")), lonc=mp.radians(mp.mpf("19.04857177777778")),
+               alpha=PI / 2, k0=mp.mpf("0.99993"), gamma=PI / 2, x0=650000, y0=200000)
+    # Two points within a metre of the centre's meridian, where cos B (lam - lam0) is below 1e-7.
+    pts = [(16.2, 47.0), (17.9, 46.3), (18.5, 48.0), (19.04857177777778, 47.14439372222222), (19.04857, 46.2),
+           (19.048572, 48.4), (20.3, 46.2), (21.6, 47.5), (22.8, 48.3)]
+    rows = []
+    worst = 0
+    for lon, lat in pts:
+        x, y = omerc_variant_b(mp.radians(lon), mp.radians(lat), **eov)
+        xh, yh = omerc(mp.radians(lon), mp.radians(lat), **eov)
+        xs, ys = somerc(mp.radians(lon), mp.radians(lat), fig=GRS67, phi0=eov["phi0"], lam0=eov["lonc"], k0=eov["k0"])
+        worst = max(worst, abs(x - xh), abs(y - yh), abs(x - xs - 650000), abs(y - ys - 200000))
+        rows.append((mp.mpf(lon), mp.mpf(lat), x, y))
+    table("omerc variant B (IOGP 7-2), GRS67, HD72 / EOV: lon, lat (degrees), x, y (metres)", rows)
+    print(f"// largest difference from Hotine's construction and from somerc: {mp.nstr(worst, 3)} m\n")
 
     pts = [(166.5, -46.0), (168.3, -46.4), (170.5, -45.9), (172.6, -43.5), (174.8, -41.3), (174.76, -36.85), (173.0, -35.2), (178.0, -37.7)]
     rows = []

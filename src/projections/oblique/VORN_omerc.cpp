@@ -31,11 +31,9 @@ XY e_forward(LP lp, VORN P) {
         const double U = (S * Q->singam - V * Q->cosgam) / T;
         if (fabs(fabs(U) - 1.0) < EPS) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
         v = 0.5 * Q->ArB * log((1. - U) / (1. + U));
-        const double cBl = cos(Q->B * lp.lam);
-        if (fabs(cBl) < TOL)
-            u = Q->A * lp.lam;
-        else
-            u = Q->ArB * atan2((S * Q->cosgam + V * Q->singam), cBl);
+        // atan2 is exact where cos(B lam) vanishes (along the centre's meridian when alpha is 90
+        // degrees); both its arguments vanish only at the central circle's pole, rejected above.
+        u = Q->ArB * atan2((S * Q->cosgam + V * Q->singam), cos(Q->B * lp.lam));
     } else {
         v = lp.phi > 0 ? Q->v_pole_n : Q->v_pole_s;
         // A central line through a pole puts that pole at infinity.
@@ -164,7 +162,10 @@ VORN_PROJECTION(omerc,
         if (P->ctx->last_errno) return vorn_setup_failed(P, 0);
         if (fabs(alpha_c) <= TOL || fabs(fabs(alpha_c) - M_PI) <= TOL || fabs(fabs(P->phi0) - M_HALFPI) <= TOL)
             return vorn_setup_failed(P, VORN_ERR_LAT0_ALPHA_BAD);
-        P->lam0 = lamc - aasin(P->ctx, .5 * (F - 1. / F) * tan(gamma0)) / Q->B;
+        // asin(G tan gamma0), G = (F - 1/F) / 2, is asin of 1 on a central line at azimuth 90 degrees,
+        // where asin loses half the digits (13 cm on the Hungarian grid). G^2 = D^2 - 1 and
+        // sin gamma0 = sin alpha / D make the cosine of that angle |cos alpha|, free of cancellation.
+        P->lam0 = lamc - atan2(.5 * (F - 1. / F) * sin(gamma0), fabs(cos(alpha_c))) / Q->B;
         rot = gamma;
     } else {
         const double H = pow(vorn_tsfn(phi1, sin(phi1), P->e), Q->B);
