@@ -164,6 +164,27 @@ TEST_F(Conic, FormsMatchHighPrecisionReferences) {
 
 // The textbook's worked examples on the Clarke 1866 figure, printed to 0.1 m (reproduced by
 // tests/tools/conic_ref.py).
+// Where a pole of an equal-area cone is an arc, the arc is the image's edge: its points invert to
+// the pole, and a part in 1e9 beyond it (away from the apex) fails rather than being taken to
+// the pole as well.
+TEST_F(Conic, BeyondThePolesArcFails) {
+    for (const char *def : {"+vorn=leac +ellps=GRS80 +lat_1=45", "+vorn=leac +R=6371000 +lat_1=45"}) {
+        SCOPED_TRACE(def);
+        Obj P = make(def);
+        ASSERT_TRUE(P);
+        const XY apex = vorn_fwd(LP{0, M_HALFPI}, P.get());
+        for (double lon : {-150.0, 0.0, 60.0}) {
+            const XY arc = vorn_fwd(LP{rad(lon), -M_HALFPI}, P.get());
+            LP lp = vorn_inv(arc, P.get());
+            EXPECT_EQ(lp.phi, -M_HALFPI) << lon;
+            const XY beyond{apex.x + (arc.x - apex.x) * (1 + 1e-9), apex.y + (arc.y - apex.y) * (1 + 1e-9)};
+            lp = vorn_inv(beyond, P.get());
+            EXPECT_EQ(lp.phi, HUGE_VAL) << lon;
+            EXPECT_EQ(err(), VORN_ERR_INVALID_XY);
+        }
+    }
+}
+
 TEST_F(Conic, PublishedExamples) {
     const struct {
         const char *def;

@@ -1,5 +1,7 @@
 // Albers equal-area conic and its one-parallel case with the apex on a pole, Lambert's equal-area
 // conic; sphere and ellipsoid.
+#include <cfloat>
+
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
 #include "projections/conic/vorn_conic_common.h"
@@ -59,8 +61,12 @@ LP inverse(XY xy, VORN P) {
     if (!vorn_conic_inverse_start(P, xy, Q->rho0, Q->n, &pc, &lp)) return vorn_failed_point{};
     const double r = pc.rho / Q->dd;
     double v = Q->c - r * r;
+    // The rounding of c - r^2: past a pole's value by more, the radius lies beyond the pole's
+    // image (an arc where the cone's apex is no pole), off the map.
+    const double slack = 4. * DBL_EPSILON * (fabs(Q->c) + r * r);
     if (Q->ellips) {
         v /= Q->n;
+        if (fabs(v) > Q->ec + slack / fabs(Q->n)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
         if (fabs(Q->ec - fabs(v)) > TOL7) {
             if (fabs(v) > Q->ec) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
             lp.phi = phi1_(v, P->e, P->one_es);
@@ -72,7 +78,7 @@ LP inverse(XY xy, VORN P) {
         v /= Q->n2;
         if (fabs(v) <= 1.)
             lp.phi = asin(v);
-        else if (fabs(v) <= 1. + EPS10)
+        else if (fabs(v) <= 1. + slack / fabs(Q->n2))
             lp.phi = v < 0. ? -M_HALFPI : M_HALFPI;
         else
             return vorn_point_failed(P, VORN_ERR_INVALID_XY);
