@@ -7,10 +7,19 @@ namespace pseudocylindrical {
 
 constexpr double MOLL_CX = 0.9003163161571062, MOLL_CY = 1.4142135623730951, MOLL_CP = 3.141592653589793;
 
-// Mollweide on the unit sphere: theta + sin theta = pi sin phi by at most ten Newton steps.
+// Mollweide on the unit sphere: t + sin t = pi sin phi (t = 2 theta) by at most ten Newton steps
+// from the inverted series' start: k/2 + k^3/96 + k^5/1920 up to k = 2.2, pi - u beyond, with
+// u = w (1 + w^2/60 + w^4/1400) and w = cbrt(6 (pi - k)) for u - sin u = pi - k.
 inline XY moll(double lam, double phi) {
-    const double k = MOLL_CP * sin(phi);
-    double t = phi;
+    const double k = MOLL_CP * sin(phi), a = fabs(k);
+    double t;
+    if (a <= 2.2) {
+        t = a * (0.5 + a * a * (1. / 96 + a * a * (1. / 1920)));
+    } else {
+        const double w = cbrt(6. * (M_PI - a));
+        t = M_PI - w * (1. + w * w * (1. / 60 + w * w * (1. / 1400)));
+    }
+    t = copysign(t, k);
     int i = 10;
     for (; i; --i) {
         const double v = (t + sin(t) - k) / (1. + cos(t));

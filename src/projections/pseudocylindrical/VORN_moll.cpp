@@ -28,6 +28,22 @@ double moll_polar_u(double d) {
     return u;
 }
 
+// A start for Newton's method on t + sin t = k within 0.013 of the root: the inverted series
+// t = k/2 + k^3/96 + k^5/1920 up to k = 2.2, beyond it pi - u for u - sin u = pi - k inverted as
+// u = w (1 + w^2/60 + w^4/1400), w = cbrt(6 (pi - k)). Three steps then reach the 1e-7 step.
+double theta_start(double k) {
+    const double a = fabs(k);
+    double t;
+    if (a <= 2.2) {
+        const double a2 = a * a;
+        t = a * (0.5 + a2 * (1. / 96 + a2 * (1. / 1920)));
+    } else {
+        const double w = cbrt(6. * (M_PI - a)), w2 = w * w;
+        t = M_PI - w * (1. + w2 * (1. / 60 + w2 * (1. / 1400)));
+    }
+    return copysign(t, k);
+}
+
 XY s_forward(LP lp, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     if (Q->C_p == M_PI) {
@@ -45,7 +61,7 @@ XY s_forward(LP lp, VORN P) {
     }
     const double k = Q->C_p * sin(lp.phi);
     const vorn_newton r =
-        vorn_newton_solve(lp.phi, 10, 1e-7, [k](double t) { return (t + sin(t) - k) / (1. + cos(t)); });
+        vorn_newton_solve(theta_start(k), 10, 1e-7, [k](double t) { return (t + sin(t) - k) / (1. + cos(t)); });
     // A loop that does not converge takes the pole.
     const double theta = r.converged ? 0.5 * r.t : vorn_half_pi_of(r.t);
     return XY{Q->C_x * lp.lam * cos(theta), Q->C_y * sin(theta)};
