@@ -370,9 +370,9 @@ void walks_off_the_image(const Case *c) {
 // Ids whose inverses still give points for some coordinates off their image: each leaves this
 // list with the mend that brings it through the walk.
 const char *const kNotYetOffImageSound[] = {
-    "aea", "cass", "etmerc", "gnom", "gstmerc", "hammer", "healpix", "krovak", "labrd", "laea",
-    "lcc", "leac", "merc", "nzmg", "ob_tran", "oea", "poly", "qsc", "rhealpix", "rouss", "somerc",
-    "stere", "sterea", "tmerc", "utm", "vandg"
+    "aea", "cass", "etmerc", "gnom", "gstmerc", "hammer", "healpix", "krovak", "labrd", "lcc",
+    "leac", "merc", "nzmg", "ob_tran", "oea", "poly", "qsc", "rhealpix", "rouss", "somerc", "stere",
+    "sterea", "tmerc", "utm", "vandg"
 };
 
 TEST_P(EveryProjection, OffTheImageFailsOrRoundTrips) {

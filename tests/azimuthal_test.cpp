@@ -480,6 +480,12 @@ TEST_F(Azimuthal, PointFailures) {
         // Next to the antipode the sphere's forward keeps its digits (it refused within 1e-7).
         {"+vorn=aeqd +R=1 +lat_0=40", false, 179.9999, -40, 0},
         {"+vorn=aeqd +R=1 +lat_0=90", false, 0, -89.99999999, 0},
+        // As for laea, sphere and ellipsoid (both refused within some 90 m of the antipode).
+        {"+vorn=laea +R=1 +lat_0=40", false, 179.9999, -40, 0},
+        {"+vorn=laea +ellps=WGS84", false, 179.9999, 0, 0},
+        {"+vorn=laea +ellps=GRS80 +lat_0=52", false, -179.9999, -52, 0},
+        {"+vorn=laea +R=1", false, 180, 0, VORN_ERR_TOLERANCE},
+        {"+vorn=laea +ellps=WGS84 +lat_0=40", false, 180, -40, VORN_ERR_TOLERANCE},
         {"+vorn=aeqd +ellps=WGS84 +lat_0=40", true, 0, 3.1, 0},
         {"+vorn=ortho +R=1 +lat_0=40", false, -100, 10, VORN_ERR_TOLERANCE},
         {"+vorn=ortho +R=1", false, 90, 0, 0},

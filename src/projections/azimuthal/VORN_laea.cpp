@@ -1,5 +1,7 @@
 // Lambert azimuthal equal-area in polar, equatorial and oblique aspects, on the sphere and (through
 // the authalic latitude) on the ellipsoid.
+#include <cfloat>
+
 #include "vorn4/geomath.h"
 #include "projections/azimuthal/vorn_azimuthal.h"
 #include "geomath/vorn_geomath_private.h"
@@ -42,11 +44,20 @@ XY e_forward(LP lp, VORN P) {
     }
     switch (Q->mode) {
     case OBLIQ:
-        b = 1. + Q->sinb1 * sinb + Q->cosb1 * cosb * coslam;
+    case EQUIT: {
+        // 1 + cos of the authalic distance; past a right angle from the sine, s^2 / (1 - cos),
+        // which keeps its digits next to the antipode, where the sum of the cosines would not.
+        const double cosc = Q->mode == OBLIQ ? Q->sinb1 * sinb + Q->cosb1 * cosb * coslam : cosb * coslam;
+        const double north = Q->mode == OBLIQ ? Q->cosb1 * sinb - Q->sinb1 * cosb * coslam : sinb;
+        b = 1. + cosc;
+        if (cosc < 0.) {
+            const double s = hypot(cosb * sinlam, north);
+            // Only the antipode itself (to rounding) spreads over the bounding circle.
+            if (s < 4. * DBL_EPSILON) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+            b = s * s / (1. - cosc);
+        }
         break;
-    case EQUIT:
-        b = 1. + cosb * coslam;
-        break;
+    }
     case N_POLE:
         b = M_HALFPI + lp.phi;
         q = Q->qp - q;
@@ -57,7 +68,7 @@ XY e_forward(LP lp, VORN P) {
         break;
     }
     // The antipode of the origin spreads over the bounding circle.
-    if (fabs(b) < EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+    if ((Q->mode == N_POLE || Q->mode == S_POLE) && fabs(b) < EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
     switch (Q->mode) {
     case OBLIQ:
         b = sqrt(2. / b);
@@ -65,7 +76,7 @@ XY e_forward(LP lp, VORN P) {
         xy.x = Q->xmf * b * cosb * sinlam;
         break;
     case EQUIT:
-        b = sqrt(2. / (1. + cosb * coslam));
+        b = sqrt(2. / b);
         xy.y = b * sinb * Q->ymf;
         xy.x = Q->xmf * b * cosb * sinlam;
         break;
@@ -90,8 +101,14 @@ XY s_forward(LP lp, VORN P) {
         return polar_xy(Q->mode, r, lp.lam);
     }
     const Seen p = seen_from_centre(Q->mode, Q->sinb1, Q->cosb1, lp);
-    const double one_plus = 1. + p.cos_c;
-    if (one_plus <= EPS10) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+    // 1 + cos c, past a right angle from the sine: s^2 / (1 - cos c) keeps its digits next to the
+    // antipode, which alone (to rounding) spreads over the bounding circle.
+    double one_plus = 1. + p.cos_c;
+    if (p.cos_c < 0.) {
+        const double s = hypot(p.east, p.north);
+        if (s < 4. * DBL_EPSILON) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+        one_plus = s * s / (1. - p.cos_c);
+    }
     const double k = sqrt(2. / one_plus);
     return XY{k * p.east, k * p.north};
 }
