@@ -1,7 +1,7 @@
 // Bipolar oblique conic conformal of the western hemisphere: two oblique Lambert cones joined
 // along the line between their poles.
 #include "core/vorn_internal.h"
-#include "projections/conic/vorn_conic_common.h"
+#include "projections/conic/vorn_conic.h"
 
 namespace {
 constexpr double EPS = 1e-10;

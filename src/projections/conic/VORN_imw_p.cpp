@@ -3,7 +3,7 @@
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
 #include "geomath/vorn_geomath_private.h"
-#include "projections/conic/vorn_conic_common.h"
+#include "projections/conic/vorn_conic.h"
 
 namespace {
 constexpr double TOL = 1e-10;

@@ -2,7 +2,7 @@
 #include "vorn4/geomath.h"
 #include "vorn4/tools.h"
 #include "core/vorn_internal.h"
-#include "projections/conic/vorn_conic_common.h"
+#include "projections/conic/vorn_conic.h"
 #include "geomath/vorn_geomath_private.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Seven simple conics on the sphere with two standard parallels: Euler, Murdoch I to III,
 // perspective, Tissot and Vitkovsky I. They differ in the cone constant and the radius law.
 #include "core/vorn_internal.h"
-#include "projections/conic/vorn_conic_common.h"
+#include "projections/conic/vorn_conic.h"
 
 namespace {
 constexpr double EPS10 = VORN_CONIC_EPS10;

@@ -3,7 +3,7 @@
 #include "core/vorn_internal.h"
 #include "geomath/vorn_geomath_private.h"
 #include "bulk/vorn_bulk.h"
-#include "projections/cylindrical/vorn_cylindrical_kernels.h"
+#include "projections/cylindrical/vorn_cylindrical.h"
 
 namespace {
 constexpr double EPS = 1e-10;

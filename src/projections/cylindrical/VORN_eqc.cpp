@@ -1,7 +1,7 @@
 // Equidistant cylindrical (Plate Carree, or with a true-scale parallel), spherical only.
 #include "core/vorn_internal.h"
 #include "bulk/vorn_bulk.h"
-#include "projections/cylindrical/vorn_cylindrical_kernels.h"
+#include "projections/cylindrical/vorn_cylindrical.h"
 
 namespace {
 struct vorn_opaque {

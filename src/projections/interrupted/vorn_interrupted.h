@@ -3,7 +3,7 @@
 #ifndef VORN_INTERRUPTED_H
 #define VORN_INTERRUPTED_H
 
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 // True when either coordinate is NaN; such a point would drive a table index or an iteration
 // without end, so it is refused first.

@@ -1,5 +1,5 @@
 // Boggs eumorphic: equal-area, the mean of the sinusoidal and Mollweide ordinates; forward only.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double FXC = 2.00276, FXC2 = 1.11072, FYC = 0.49931, ROOT2 = 1.4142135623730951;

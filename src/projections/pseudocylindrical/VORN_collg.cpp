@@ -1,5 +1,5 @@
 // Collignon: equal-area, straight meridians meeting at the poles.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double FXC = 1.1283791670955126, FYC = 1.772453850905516;

@@ -1,5 +1,5 @@
 // Craster parabolic (Putnins P4): equal-area, parabolic meridians.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double XM = 0.9772050238058398, RXM = 1.0233267079464885, YM = 3.0699801238394655, RYM = 0.32573500793527993,

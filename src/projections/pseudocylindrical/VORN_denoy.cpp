@@ -1,5 +1,5 @@
 // Denoyer semi-elliptical: meridians bent by a polynomial in longitude; forward only.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double C0 = 0.95, C1 = -0.08333333333333333, C3 = 0.0016666666666666666, D1 = 0.9, D5 = 0.03;

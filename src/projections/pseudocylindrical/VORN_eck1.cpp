@@ -1,5 +1,5 @@
 // Eckert I: straight meridians broken at the equator.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double FC = 0.9213177319235613, RP = -0.3183098861837907;

@@ -1,5 +1,5 @@
 // Eckert II: equal-area, with straight meridians broken at the equator.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double FXC = 0.46065886596178063, FYC = 1.4472025091165353, C13 = 0.3333333333333333;

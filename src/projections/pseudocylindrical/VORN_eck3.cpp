@@ -1,5 +1,5 @@
 // Eckert III, Putnins P1, Wagner VI and Kavraisky VII: elliptical meridians, x = C_x lam (A + sqrt(1 - B phi^2)).
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 struct vorn_opaque {

@@ -1,5 +1,5 @@
 // Eckert IV: equal-area, semicircular outer meridians and the poles as half-length lines.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double C_x = 0.4222382003157712, C_y = 1.3265004281770023, C_p = 3.5707963267948966;

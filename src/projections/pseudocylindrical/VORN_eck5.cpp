@@ -1,5 +1,5 @@
 // Eckert V: sinusoidal meridians, the poles as lines half the equator's length.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double XF = 0.4410127717245515, RXF = 2.267508027238226, YF = 0.882025543449103, RYF = 1.133754013619113;

@@ -1,5 +1,5 @@
 // Fahey: parallels spaced by tan(phi / 2), elliptical meridians.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double C_x = 0.819152, C_y = 1.819152;

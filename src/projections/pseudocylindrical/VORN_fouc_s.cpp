@@ -1,5 +1,5 @@
 // Foucaut sinusoidal: equal-area blend n phi + (1 - n) sin phi of the sinusoidal and Foucaut's.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 struct vorn_opaque {

@@ -1,5 +1,5 @@
 // Ginsburg VIII (TsNIIGAiK): polynomial meridians and parallels; forward only.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double CL = 0.000952426, CP = 0.162388;

@@ -1,7 +1,7 @@
 // General sinusoidal series m theta + sin theta = n sin phi: the sinusoidal (also on the
 // ellipsoid), Eckert VI, McBryde-Thomas flat-polar sinusoidal and any given m, n.
 #include "vorn4/geomath.h"
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 #include "geomath/vorn_geomath_private.h"
 
 namespace {

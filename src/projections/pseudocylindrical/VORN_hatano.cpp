@@ -1,5 +1,5 @@
 // Hatano asymmetrical equal-area: Mollweide-like with other constants north and south.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double CN = 2.67595, CS = 2.43763, FYCN = 1.75859, FYCS = 1.93052;

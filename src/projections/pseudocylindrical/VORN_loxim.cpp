@@ -1,5 +1,5 @@
 // Loximuthal: straight rhumb lines from the central point (lat_1 on the central meridian).
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double EPS = 1e-8;

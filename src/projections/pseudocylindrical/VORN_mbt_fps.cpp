@@ -1,5 +1,5 @@
 // McBryde-Thomas flat-pole sine No. 2: equal-area, C1 sin(t / C2) + sin t = C3 sin phi.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double C1 = 0.45503, C2 = 1.36509, C3 = 1.41546;

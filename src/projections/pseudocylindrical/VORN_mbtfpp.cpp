@@ -1,5 +1,5 @@
 // McBryde-Thomas flat-polar parabolic: equal-area, parabolic meridians of t = asin(C sin phi).
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double CS = 0.9525793444156804, FXC = 0.9258200997725514, FYC = 3.401680257083045;

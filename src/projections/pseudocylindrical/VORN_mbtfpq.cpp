@@ -1,5 +1,5 @@
 // McBryde-Thomas flat-polar quartic: equal-area, sin(t/2) + sin t = (1 + sqrt(2)/2) sin phi.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double C = 1.7071067811865475, FYC = 1.874758284622695, FXC = 0.3124597141037825;

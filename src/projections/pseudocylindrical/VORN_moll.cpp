@@ -1,5 +1,5 @@
 // Mollweide and Wagner IV, V: elliptical meridians through theta + sin theta = C_p sin phi.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 struct vorn_opaque {

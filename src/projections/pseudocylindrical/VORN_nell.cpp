@@ -1,5 +1,5 @@
 // Nell: the mean of the equal-area cylindrical and Mollweide-type meridians, t + sin t = 2 sin phi.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 XY s_forward(LP lp, VORN) {

@@ -1,5 +1,5 @@
 // Nell-Hammer: equal-area, y = 2 (phi - tan(phi / 2)).
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 XY s_forward(LP lp, VORN) { return XY{0.5 * lp.lam * (1. + cos(lp.phi)), 2. * (lp.phi - tan(0.5 * lp.phi))}; }

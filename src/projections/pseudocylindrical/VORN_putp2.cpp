@@ -1,5 +1,5 @@
 // Putnins P2: equal-area, meridians of a cosine-shifted auxiliary angle, flat poles.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double C_x = 1.8949, C_y = 1.71848, C_p = 0.6141848493043784, PI_DIV_3 = 1.0471975511965976;

@@ -1,5 +1,5 @@
 // Putnins P3 and P3': parabolic meridians, x = C lam (1 - A phi^2).
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double C = 0.79788456;

@@ -1,5 +1,5 @@
 // Putnins P4' and Werenskiold I: equal-area, parabolic meridians through an auxiliary angle.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 struct vorn_opaque {

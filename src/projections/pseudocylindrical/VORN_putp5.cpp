@@ -1,5 +1,5 @@
 // Putnins P5 and P5': hyperbolic meridians, x = C lam (A - B sqrt(1 + D phi^2)).
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double C = 1.01346;

@@ -1,5 +1,5 @@
 // Putnins P6 and P6': equal-area, hyperbolic meridians through (A - r) t - asinh t = B sin phi.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 struct vorn_opaque {

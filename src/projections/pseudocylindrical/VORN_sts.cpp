@@ -1,6 +1,6 @@
 // Sine and tangent series: Kavraisky V, Quartic Authalic, Foucaut and McBryde-Thomas flat-polar
 // sine No. 1, from the shape numbers p, q (C_x = q / p, C_y = p, C_p = 1 / q).
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 struct vorn_opaque {

@@ -1,5 +1,5 @@
 // Urmaev V: sinusoidal meridians of asin(n sin phi) with a cubic parallel spacing; forward only.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 struct vorn_opaque {

@@ -1,5 +1,5 @@
 // Urmaev flat-polar sinusoidal and Wagner I: equal-area, sinusoidal meridians of asin(n sin phi).
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double C_x = 0.8773826753;

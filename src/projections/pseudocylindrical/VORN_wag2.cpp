@@ -1,5 +1,5 @@
 // Wagner II: sinusoidal meridians of an auxiliary angle, flat poles.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double C_x = 0.92483, C_y = 1.38725, C_p1 = 0.88022, C_p2 = 0.8855;

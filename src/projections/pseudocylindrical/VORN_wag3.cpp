@@ -1,5 +1,5 @@
 // Wagner III: equidistant parallels, true to scale along lat_ts.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double TWOTHIRD = 0.6666666666666666;

@@ -1,5 +1,5 @@
 // Space oblique Mercator for the LANDSAT satellites 1 to 5, by satellite and path number.
-#include "projections/satellite/vorn_som.h"
+#include "projections/satellite/vorn_satellite.h"
 
 #include <cmath>
 

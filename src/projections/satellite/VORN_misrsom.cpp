@@ -1,5 +1,5 @@
 // Space oblique Mercator for the MISR instrument's orbit, by path number.
-#include "projections/satellite/vorn_som.h"
+#include "projections/satellite/vorn_satellite.h"
 
 using vorn_som::vorn_opaque;
 

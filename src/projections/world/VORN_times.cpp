@@ -1,5 +1,5 @@
 // Times: a compromise cylindrical with Gall's ordinates and parallels shortened towards the poles.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 XY s_forward(LP lp, VORN) {

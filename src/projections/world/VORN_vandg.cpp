@@ -1,5 +1,5 @@
 // van der Grinten (I): the world in a circle, meridians and parallels as circular arcs.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 constexpr double TOL = 1.e-10;

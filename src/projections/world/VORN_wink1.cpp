@@ -1,5 +1,5 @@
 // Winkel I: the mean of the equirectangular and the sinusoidal.
-#include "projections/pseudocylindrical/vorn_pcyl.h"
+#include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
 struct vorn_opaque {

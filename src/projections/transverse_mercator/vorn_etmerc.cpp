@@ -1,5 +1,6 @@
-// Extended transverse Mercator and UTM: conformal latitude and trigonometric series of order 6 in
-// the third flattening, accurate far from the central meridian.
+// Extended transverse Mercator, and utm: the same series about a zone's central meridian.
+// Conformal latitude and trigonometric series of order 6 in the third flattening, accurate far
+// from the central meridian.
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
 #include "geomath/vorn_geomath_private.h"

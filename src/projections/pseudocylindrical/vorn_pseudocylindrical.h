@@ -1,7 +1,7 @@
 // Shapes shared by the pseudocylindrical units and the world maps built on them: the spherical
 // set-up, the bounded Newton loop and the arcsine that tolerates rounding past the pole.
-#ifndef VORN_PCYL_H
-#define VORN_PCYL_H
+#ifndef VORN_PSEUDOCYLINDRICAL_H
+#define VORN_PSEUDOCYLINDRICAL_H
 
 #include <float.h>
 

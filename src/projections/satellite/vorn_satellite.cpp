@@ -1,5 +1,5 @@
 // Space oblique Mercator: the track's series at set-up and the per-point iterations.
-#include "projections/satellite/vorn_som.h"
+#include "projections/satellite/vorn_satellite.h"
 
 #include <cmath>
 

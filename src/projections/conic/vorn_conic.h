@@ -1,6 +1,6 @@
 // Helpers shared by the conic units: the apex polar coordinates of the inverse and its image checks.
-#ifndef VORN_CONIC_COMMON_H
-#define VORN_CONIC_COMMON_H
+#ifndef VORN_CONIC_H
+#define VORN_CONIC_H
 
 #include "core/vorn_internal.h"
 

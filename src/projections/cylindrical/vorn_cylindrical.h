@@ -1,8 +1,8 @@
 // Per-point arithmetic of the equidistant and equal-area cylindricals on the unit earth, written
 // once over the number type (a double, or lanes of the bulk path: bulk/vorn_simd.h). Each gives the
 // lanes it cannot convert itself, which the caller hands to the unit's own scalar code.
-#ifndef VORN_CYLINDRICAL_KERNELS_H
-#define VORN_CYLINDRICAL_KERNELS_H
+#ifndef VORN_CYLINDRICAL_H
+#define VORN_CYLINDRICAL_H
 
 #include "bulk/vorn_simd.h"
 #include "geomath/vorn_geomath_kernels.h"

@@ -1,7 +1,7 @@
 // Space oblique Mercator of a sun-synchronous orbit, shared by the LANDSAT and MISR tracks: the
 // orbit constants differ, the track's series and the per-point iterations are the same.
-#ifndef VORN_SOM_H
-#define VORN_SOM_H
+#ifndef VORN_SATELLITE_H
+#define VORN_SATELLITE_H
 
 #include "core/vorn_internal.h"
 
