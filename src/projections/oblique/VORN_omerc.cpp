@@ -3,6 +3,7 @@
 // One set of formulas serves sphere and ellipsoid.
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
+#include "geomath/vorn_geomath_private.h"
 
 #include <cmath>
 
@@ -17,6 +18,7 @@ struct vorn_opaque {
     double v_pole_n, v_pole_s;
     double u_0;  // u of the projection centre
     int no_rot;
+    vorn_conformal cf;  // the inverse of the conformal latitude
 };
 
 XY e_forward(LP lp, VORN P) {
@@ -78,7 +80,8 @@ LP e_inverse(XY xy, VORN P) {
         lp.lam = 0.;
         lp.phi = Up < 0. ? -M_HALFPI : M_HALFPI;
     } else {
-        lp.phi = vorn_phi2(P->ctx, pow(Q->E / sqrt((1. + Up) / (1. - Up)), 1. / Q->B), P->e);
+        lp.phi = vorn_phi_of_ts(pow(Q->E / sqrt((1. + Up) / (1. - Up)), 1. / Q->B), &Q->cf);
+        if (isnan(lp.phi)) return vorn_point_failed(P, VORN_ERR_INV_PHI2_DIVERGED);
         lp.lam = -Q->rB * atan2((Sp * Q->cosgam - Vp * Q->singam), cos(Q->BrA * u));
     }
     return lp;
@@ -102,6 +105,7 @@ VORN_PROJECTION(omerc,
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
     Q->no_rot = vorn_given(P, "no_rot");
+    vorn_conformal_fill(P->es, &Q->cf);
     double alpha_c = 0., gamma = 0., lamc = 0., lam1 = 0., lam2 = 0., phi1 = 0., phi2 = 0.;
     const int alp = vorn_given(P, "alpha");
     if (alp) alpha_c = vorn_arg_f(P, "alpha");

@@ -2,6 +2,7 @@
 // then the sphere's transverse Mercator.
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
+#include "geomath/vorn_geomath_private.h"
 
 #include <cmath>
 
@@ -14,6 +15,7 @@ struct vorn_opaque {
     double n2;    // radius of the Gaussian sphere times k0 times a, metres
     double XS;
     double YS;
+    vorn_conformal cf;  // the inverse of the conformal latitude
 };
 
 XY s_forward(LP lp, VORN P) {
@@ -41,7 +43,9 @@ LP s_inverse(XY xy, VORN P) {
     const double sinC = sin(Y) / cosh(X);
     const double LC = log(vorn_tsfn(-asin(sinC), 0.0, 0.0));
     lp.lam = L / Q->n1;
-    lp.phi = -vorn_phi2(P->ctx, exp((LC - Q->c) / Q->n1), P->e);
+    const double phi = vorn_phi_of_ts(exp((LC - Q->c) / Q->n1), &Q->cf);
+    if (isnan(phi)) return vorn_point_failed(P, VORN_ERR_INV_PHI2_DIVERGED);
+    lp.phi = -phi;
     return lp;
 }
 }  // namespace
@@ -52,6 +56,7 @@ VORN_PROJECTION(gstmerc,
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
     Q->lamc = P->lam0;
+    vorn_conformal_fill(P->es, &Q->cf);
     const double c2 = cos(P->phi0) * cos(P->phi0);
     Q->n1 = sqrt(1.0 + P->es * c2 * c2 / (1.0 - P->es));
     Q->phic = asin(sin(P->phi0) / Q->n1);
