@@ -929,9 +929,9 @@ TEST_F(Catalogs, TransformsShiftThroughGridsGeoidsAndCatalogs) {
     EXPECT_EQ(vorn_transform(geoid.get(), wgs84.get(), 1, 1, &x, &y, &z), VORN_ERR_OUTSIDE_GRIDS);
 }
 
-// Objects that have used their grids keep them when the cache is emptied (under AddressSanitizer a
-// freed grid would be reported): the same results afterwards, without reading the files again,
-// while a new object reads them afresh and agrees.
+// Objects that have used their grids keep them when the grid cache and the catalog list are
+// emptied (under AddressSanitizer a freed grid or catalog would be reported): the same results
+// afterwards, without reading the files again, while a new object reads them afresh and agrees.
 TEST_F(Catalogs, ObjectsKeepTheirGridsWhenTheCacheIsEmptied) {
     files.add("kept.gsb", write_format("ntv2", base_grid()));
     files.add("kept.gtx", vorn_test::gtx_bytes(height_grid(-100, 40)));
@@ -959,6 +959,7 @@ TEST_F(Catalogs, ObjectsKeepTheirGridsWhenTheCacheIsEmptied) {
         ASSERT_EQ(through(P.get(), first), 0);
         ASSERT_NE(first[0] + first[1] + first[2], p.lon * D2R + p.lat * D2R + 10) << "the point was shifted";
         vorn_deallocate_grids();
+        vorn_gc_unloadall(nullptr);
         const int opens = files.opens();
         EXPECT_EQ(through(P.get(), again), 0);
         EXPECT_EQ(files.opens(), opens);
@@ -970,6 +971,7 @@ TEST_F(Catalogs, ObjectsKeepTheirGridsWhenTheCacheIsEmptied) {
         }
         // The object outlives a second emptying and the cache's new descriptors too.
         vorn_deallocate_grids();
+        vorn_gc_unloadall(nullptr);
         Q.reset();
         EXPECT_EQ(through(P.get(), again), 0);
         EXPECT_EQ(again[0], first[0]);

@@ -208,10 +208,10 @@ TEST(Threads, FirstGridLoadsThroughTransformsAgree) {
     vorn_deallocate_grids();
 }
 
-// One thread empties the grid cache over and over while others build objects naming a shift grid
-// and a geoid grid and transform through them: every transform succeeds with the results of one
-// thread alone, and no grid is freed under a thread that uses it (the sanitizer builds check the
-// memory and the ordering).
+// One thread empties the grid cache and the catalog list over and over while others build objects
+// naming a shift grid and a geoid grid, or a catalog of the shift grid, and transform through
+// them: every transform succeeds with the results of one thread alone, and no grid or catalog is
+// freed under a thread that uses it (the sanitizer builds check the memory and the ordering).
 TEST(Threads, GridCacheEmptiedAcrossThreads) {
     constexpr double D2R = 0.017453292519943295;
     auto east = [](double lon, double lat) { return 1.5 + 0.8 * (lon + 100) - 1.2 * (lat - 40); };
@@ -222,7 +222,9 @@ TEST(Threads, GridCacheEmptiedAcrossThreads) {
     vorn_test::TempDir dir;
     const std::string shift = dir.write("emptied.gsb", vorn_test::ntv2_bytes({{"MAIN", "NONE", g}}, false));
     const std::string geoid = dir.write("emptied.gtx", vorn_test::gtx_bytes(h));
+    const std::string catalog = dir.write("emptied.cat", "catalog\n" + shift + ",-101,39,-95,43,1,2000\n");
     const std::string from_def = "+vorn=latlong +ellps=clrk66 +nadgrids=" + shift + " +geoidgrids=" + geoid;
+    const std::string from_catalog = "+vorn=latlong +ellps=clrk66 +catalog=" + catalog;
     std::vector<double> lon0, lat0;
     for (int i = 0; i < 40; ++i) {
         lon0.push_back((-99.9 + 0.09 * i) * D2R);
@@ -232,20 +234,29 @@ TEST(Threads, GridCacheEmptiedAcrossThreads) {
     auto run = [&](int rounds, std::vector<double> &out) {
         vorn_test::Context ctx(vorn_ctx_alloc());
         vorn_test::Object from(vorn_init_plus_ctx(ctx.get(), from_def.c_str()));
+        vorn_test::Object by_catalog(vorn_init_plus_ctx(ctx.get(), from_catalog.c_str()));
         vorn_test::Object to(vorn_init_plus_ctx(ctx.get(), "+vorn=latlong +datum=WGS84"));
-        if (!from || !to) return -1;
+        if (!from || !by_catalog || !to) return -1;
         for (int r = 0; r < rounds; ++r) {
-            std::vector<double> x = lon0, y = lat0, z(lon0.size(), 5.0);
-            const int code = vorn_transform(from.get(), to.get(), long(x.size()), 1, x.data(), y.data(), z.data());
-            if (code) return code;
-            out = x;
-            out.insert(out.end(), y.begin(), y.end());
-            out.insert(out.end(), z.begin(), z.end());
+            out.clear();
+            for (VORN src : {from.get(), by_catalog.get()}) {
+                std::vector<double> x = lon0, y = lat0, z(lon0.size(), 5.0);
+                const int code = vorn_transform(src, to.get(), long(x.size()), 1, x.data(), y.data(), z.data());
+                if (code) return code;
+                out.insert(out.end(), x.begin(), x.end());
+                out.insert(out.end(), y.begin(), y.end());
+                out.insert(out.end(), z.begin(), z.end());
+            }
         }
         return 0;
     };
     std::vector<double> want;
     ASSERT_EQ(run(1, want), 0);
+    // Both objects shift through the one grid: the catalog's x and y are the list's.
+    const size_t n = lon0.size();
+    ASSERT_EQ(want.size(), 6 * n);
+    for (size_t i = 0; i < 2 * n; ++i) EXPECT_EQ(want[3 * n + i], want[i]) << i;
+    EXPECT_NE(want[0], lon0[0]);
     std::atomic<bool> done{false};
     std::vector<std::vector<double>> got(kThreads);
     std::vector<int> code(kThreads, 0), mismatches(kThreads, 0);
@@ -254,6 +265,7 @@ TEST(Threads, GridCacheEmptiedAcrossThreads) {
         start.arrive_and_wait();
         while (!done.load()) {
             vorn_deallocate_grids();
+            vorn_gc_unloadall(nullptr);
             std::this_thread::yield();
         }
     });
@@ -274,6 +286,7 @@ TEST(Threads, GridCacheEmptiedAcrossThreads) {
         EXPECT_EQ(mismatches[t], 0) << "thread " << t;
     }
     vorn_deallocate_grids();
+    vorn_gc_unloadall(nullptr);
 }
 
 #ifdef VORN_HAVE_HOSTBRIDGE

@@ -101,7 +101,7 @@ VORN_API VORN_GRIDINFO *vorn_gc_findgrid(vornCtx ctx, VORN_GridCatalog *catalog,
                                          double date, VORN_Region *optimal_region, double *grid_date); /* first covering grid on the date's side, or null */
 VORN_API int vorn_gc_apply_gridshift(VORN defn, int inverse, long point_count, int point_offset, double *x,
                                      double *y, double *z); /* shift through the object's catalog, by date: 0 or a code */
-VORN_API void vorn_gc_unloadall(vornCtx ctx);                                   /* frees every catalog (the grids stay cached) */
+VORN_API void vorn_gc_unloadall(vornCtx ctx);                                   /* empties the list of catalogs (the grids stay cached); a catalog that objects shift through stays with them until vorn_free, so the call may race with their transforms */
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,6 @@
 // Release of objects, and the helpers of the projection entry protocol.
 #include "core/vorn_internal.h"
-#include "vorn4/grids.h"
+#include "grids/vorn_grids_private.h"
 
 #include <errno.h>
 
@@ -14,6 +14,7 @@ extern "C" VORN_API void vorn_free(VORN P) {
     // The lists' holds on their grids go with them; the cache keeps its own.
     vorn_gridlist_free(P->gridlist);
     vorn_gridlist_free(P->vgridlist_geoid);
+    vorn_gc_release(P->catalog);
     vorn_dealloc(P->catalog_name);
     vorn_free_warnings(P);
     P->pfree(P);

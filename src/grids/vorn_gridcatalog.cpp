@@ -4,6 +4,7 @@
 
 #include <errno.h>
 #include <limits.h>
+#include <stddef.h>
 #include <stdlib.h>
 
 namespace {
@@ -21,6 +22,16 @@ char *copy_text(const char *s) {
 }
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// A catalog with the count of its holders (the process-wide list, each object that shifts through
+// it); the memory goes with the last.
+struct catalog_block {
+    VORN_GridCatalog catalog;
+    int refs;
+};
+static_assert(offsetof(catalog_block, catalog) == 0, "a catalog's address is its block's");
+
+int *refs_of(VORN_GridCatalog *catalog) { return &reinterpret_cast<catalog_block *>(catalog)->refs; }
 
 void free_catalog(VORN_GridCatalog *catalog) {
     if (!catalog) return;
@@ -83,9 +94,11 @@ extern "C" VORN_API VORN_GridCatalog *vorn_gc_readcatalog(vornCtx ctx, const cha
     PAFile fid = vorn_open_lib(ctx, catalog_name, "r");
     if (!fid) return nullptr;
 
-    auto *catalog = static_cast<VORN_GridCatalog *>(vorn_calloc(1, sizeof(VORN_GridCatalog)));
+    auto *block = static_cast<catalog_block *>(vorn_calloc(1, sizeof(catalog_block)));
+    VORN_GridCatalog *catalog = block ? &block->catalog : nullptr;
     int capacity = 10;
     if (catalog) {
+        block->refs = 1;
         catalog->catalog_name = copy_text(catalog_name);
         catalog->entries = static_cast<VORN_GridCatalogEntry *>(vorn_calloc(size_t(capacity), sizeof(VORN_GridCatalogEntry)));
     }
@@ -158,11 +171,15 @@ extern "C" VORN_API VORN_GridCatalog *vorn_gc_readcatalog(vornCtx ctx, const cha
     return catalog;
 }
 
-extern "C" VORN_API VORN_GridCatalog *vorn_gc_findcatalog(vornCtx ctx, const char *name) {
+namespace {
+// The listed catalog of the name, read on first use; with hold, one more holder of it, taken under
+// the lock so that emptying the list cannot release it first.
+VORN_GridCatalog *find_catalog(vornCtx ctx, const char *name, bool hold) {
     if (!name) return nullptr;
     vorn_acquire_lock();
     for (VORN_GridCatalog *c = grid_catalog_list; c; c = c->next)
         if (strcmp(c->catalog_name, name) == 0) {
+            if (hold) __atomic_add_fetch(refs_of(c), 1, __ATOMIC_RELAXED);
             vorn_release_lock();
             return c;
         }
@@ -174,14 +191,25 @@ extern "C" VORN_API VORN_GridCatalog *vorn_gc_findcatalog(vornCtx ctx, const cha
     // Another caller may have read the same catalog meanwhile: keep the one already listed.
     for (VORN_GridCatalog *c = grid_catalog_list; c; c = c->next)
         if (strcmp(c->catalog_name, name) == 0) {
+            if (hold) __atomic_add_fetch(refs_of(c), 1, __ATOMIC_RELAXED);
             vorn_release_lock();
             free_catalog(catalog);
             return c;
         }
     catalog->next = grid_catalog_list;
     grid_catalog_list = catalog;
+    if (hold) __atomic_add_fetch(refs_of(catalog), 1, __ATOMIC_RELAXED);
     vorn_release_lock();
     return catalog;
+}
+}  // namespace
+
+void vorn_gc_release(VORN_GridCatalog *catalog) {
+    if (catalog && __atomic_sub_fetch(refs_of(catalog), 1, __ATOMIC_ACQ_REL) == 0) free_catalog(catalog);
+}
+
+extern "C" VORN_API VORN_GridCatalog *vorn_gc_findcatalog(vornCtx ctx, const char *name) {
+    return find_catalog(ctx, name, false);
 }
 
 extern "C" VORN_API VORN_GRIDINFO *vorn_gc_findgrid(vornCtx ctx, VORN_GridCatalog *catalog, int after, LP location,
@@ -207,7 +235,7 @@ extern "C" VORN_API int vorn_gc_apply_gridshift(VORN defn, int inverse, long poi
                                                 double *x, double *y, double *) {
     vornCtx ctx = defn->ctx;
     if (!defn->catalog) {
-        defn->catalog = vorn_gc_findcatalog(ctx, defn->catalog_name);
+        defn->catalog = find_catalog(ctx, defn->catalog_name, true);  // released by vorn_free
         if (!defn->catalog) return vorn_ctx_get_errno(ctx);
     }
     vorn_ctx_set_errno(ctx, 0);
@@ -257,9 +285,10 @@ extern "C" VORN_API void vorn_gc_unloadall(vornCtx) {
     VORN_GridCatalog *head = grid_catalog_list;
     grid_catalog_list = nullptr;
     vorn_release_lock();
+    // Catalogs that objects still shift through stay with them until vorn_free.
     while (head) {
         VORN_GridCatalog *next = head->next;
-        free_catalog(head);
+        vorn_gc_release(head);
         head = next;
     }
 }

@@ -108,6 +108,9 @@ VORN_GRIDINFO *vorn_gridinfo_new();
 // One more holder of gi; gives gi.
 VORN_GRIDINFO *vorn_gridinfo_retain(VORN_GRIDINFO *gi);
 
+// Lets go of an object's hold on the catalog it shifts through; the last holder frees it; null allowed.
+void vorn_gc_release(VORN_GridCatalog *catalog);
+
 // One row per grid file format, in the order a file is tried: its format text, whether it holds
 // heights rather than shifts, how the file is recognised (its first bytes, or its name), how its
 // header is read and how its cells are loaded (1, or 0 with the code on ctx). A descriptor's format
