@@ -29,7 +29,7 @@ void help() {
         "  v_low,v_high   latitudes for the forward, y for the inverse; v_low below v_high\n"
         "  res            the tolerance as a power of ten: coefficients smaller than 10^res / 2 are\n"
         "                 dropped (default -1, a twentieth of a unit of the result)\n"
-        "  NU, NV         Chebyshev nodes along u and v, at least 2 (default 15 each)\n"
+        "  NU, NV         Chebyshev nodes along u and v, from 2 to 256 (default 15 each)\n"
         "  P              the power form (plain polynomials in u and v) instead of the Chebyshev\n"
         "                 form; res, NU and NV must then be written, even if empty: 0,10,40,50,,,,P\n"
         "The forward approximates x, y (metres) of longitude and latitude in radians; the inverse\n"
