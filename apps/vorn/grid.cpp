@@ -83,7 +83,12 @@ int cmd_grid(int argc, char **argv) {
             put(escaped(name, 200) + ": " + gi->format + ", file " + escaped(gi->filename, 400) + "\n");
             describe(gi, 1);
         }
-        vorn_gridinfo_free(ctx, gi);
+        // With the top-level sub-files an NTv2 file chains after its first.
+        while (gi) {
+            VORN_GRIDINFO *next = gi->next;
+            vorn_gridinfo_free(ctx, gi);
+            gi = next;
+        }
         if (output_failed()) break;
     }
     vorn_ctx_free(ctx);
