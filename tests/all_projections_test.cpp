@@ -21,7 +21,8 @@ namespace {
 
 // A property the projection claims, checked through its scale factors at every grid point: this
 // finds wrong coefficients that a round trip cannot see. Equidistant here means true scale along
-// the meridians (h = 1), the sense the gallery page states.
+// the meridians (h = 1), the sense the gallery page states. The properties of an id come from its
+// registry row; a row names only one its aspect adds.
 enum Property { ANY, CONFORMAL, EQUAL_AREA, EQUIDISTANT };
 
 // How a map treats the plane beyond the image of the globe: a bounded map has an edge there; a
@@ -51,13 +52,13 @@ constexpr double kScaleTol = 1e-8;
 constexpr double kOmegaFloor = 5e-8;
 constexpr double kLargestScale = 1e3;
 
-void has_its_property(const Case *c, VORN P, LP lp) {
-    if (c->property == ANY) return;
+void has_property(Property property, VORN P, LP lp) {
+    if (property == ANY) return;
     FACTORS f{};
     ASSERT_EQ(vorn_factors(lp, P, 0, &f), 0) << "error " << vorn_ctx_get_errno(P->ctx);
     if (f.h > kLargestScale || f.k > kLargestScale) return;
     const double tol = kScaleTol * (1.0 + 1.0 / std::max(cos(lp.phi), 1e-3));
-    if (c->property == CONFORMAL) {
+    if (property == CONFORMAL) {
         EXPECT_NEAR(f.h / f.k, 1.0, tol) << "h " << f.h << " k " << f.k;
         // omega amplifies any mismatch between analytic scales (a projection's own factors) and
         // the numerical areal scale to its square root, so those and mirrored maps compare |s| = hk.
@@ -66,11 +67,24 @@ void has_its_property(const Case *c, VORN P, LP lp) {
         } else {
             EXPECT_NEAR(fabs(f.s) / (f.h * f.k), 1.0, tol);
         }
-    } else if (c->property == EQUAL_AREA) {
+    } else if (property == EQUAL_AREA) {
         EXPECT_NEAR(f.s, 1.0, tol);
     } else {
         EXPECT_NEAR(f.h, 1.0, tol);
     }
+}
+
+// The properties the registry states for the id, and what the row's aspect adds to them (the
+// polar azimuthal equidistant is equidistant along its meridians as well).
+void has_its_properties(const Case *c, VORN P, LP lp) {
+    const VORN_PROJECTION_FACTS *facts = vorn_get_projection_facts(c->id);
+    ASSERT_NE(facts, nullptr);
+    const struct {
+        int bit;
+        Property check;
+    } checks[] = {{VORN_PROP_CONFORMAL, CONFORMAL}, {VORN_PROP_EQUAL_AREA, EQUAL_AREA}, {VORN_PROP_EQUIDISTANT, EQUIDISTANT}};
+    for (const auto &k : checks)
+        if ((facts->properties & k.bit) || c->property == k.check) has_property(k.check, P, lp);
 }
 
 // One file of rows per family under tests/all_projections/, gathered by the build.
@@ -127,7 +141,7 @@ void sets_up_maps_and_inverts(const Case *c) {
             }
             ASSERT_TRUE(std::isfinite(xy.x) && std::isfinite(xy.y)) << "error " << vorn_ctx_get_errno(ctx.get());
             ASSERT_EQ(vorn_ctx_get_errno(ctx.get()), 0);
-            if (!three_d) has_its_property(c, P.get(), lp);
+            if (!three_d) has_its_properties(c, P.get(), lp);
             LP back;
             if (three_d) {
                 const LPZ r = vorn_inv3d(XYZ{xy.x, xy.y, z}, P.get());
@@ -430,6 +444,54 @@ TEST_P(EveryProjection, ReadsExactlyTheKeysItDeclares) {
         }
     }
     for (int i = 0; own[i].key; ++i) EXPECT_TRUE(read & (1ULL << i)) << "'" << own[i].key << "' is declared and never read";
+}
+
+// The example definition with its earth figure replaced by figure.
+std::string with_figure(const std::string &example, const std::string &figure) {
+    static const char *const keys[] = {"ellps", "R", "a", "b", "rf", "f", "e", "es", "datum"};
+    std::string out;
+    size_t pos = 0;
+    while (pos < example.size()) {
+        size_t end = example.find(' ', pos);
+        if (end == std::string::npos) end = example.size();
+        const std::string token = example.substr(pos, end - pos);
+        const std::string key = token.substr(1, token.find('=') - 1);
+        bool figure_key = false;
+        for (const char *k : keys) figure_key = figure_key || key == k;
+        if (!figure_key) out += (out.empty() ? "" : " ") + token;
+        pos = end + 1;
+    }
+    return out + " " + figure;
+}
+
+// The registry's facts of an id are what its set-up does: its example sets up, it sets up on a
+// sphere and keeps an ellipsoid exactly when it says so, and it has an inverse and a 3D form
+// exactly when it says so.
+TEST_P(EveryProjection, HasTheFormsItsRegistryRowStates) {
+    const VORN_PROJECTION_FACTS *facts = vorn_get_projection_facts(GetParam().c_str());
+    ASSERT_NE(facts, nullptr);
+    EXPECT_EQ(facts->id, GetParam());
+    EXPECT_EQ(facts->params, vorn_get_params_ref(GetParam().c_str()));
+    EXPECT_NE(vorn_family_name(facts->family), nullptr);
+    EXPECT_EQ(std::string(facts->example).find("+vorn=" + GetParam() + " "), 0u) << facts->example;
+    vorn_test::Context ctx(vorn_ctx_alloc());
+    vorn_test::Object example(vorn_init_plus_ctx(ctx.get(), facts->example));
+    ASSERT_TRUE(example) << facts->example << ": error " << vorn_ctx_get_errno(ctx.get());
+    EXPECT_EQ(vorn_get_warning_count(example.get()), 0) << vorn_get_warning(example.get(), 0);
+    const struct {
+        const char *figure;
+        int form;
+    } figures[] = {{"+R=6371000", VORN_FORM_SPHERE}, {"+ellps=WGS84", VORN_FORM_ELLIPSOID}};
+    for (const auto &f : figures) {
+        const std::string def = with_figure(facts->example, f.figure);
+        SCOPED_TRACE(def);
+        vorn_test::Object P(vorn_init_plus_ctx(ctx.get(), def.c_str()));
+        const bool kept = P && (f.form == VORN_FORM_SPHERE || P->es != 0.0);
+        EXPECT_EQ(kept, (facts->forms & f.form) != 0) << vorn_form_name(f.form) << ", error " << vorn_ctx_get_errno(ctx.get());
+        if (!P) continue;
+        EXPECT_EQ(P->inv != nullptr || P->inv3d != nullptr, (facts->forms & VORN_FORM_INVERSE) != 0) << "inverse";
+        EXPECT_EQ(P->fwd3d != nullptr, (facts->forms & VORN_FORM_3D) != 0) << "3D form";
+    }
 }
 
 TEST(EveryProjectionTable, NamesOnlyRegisteredIds) {

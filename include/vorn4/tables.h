@@ -57,6 +57,56 @@ typedef struct VORN_PARAMETER {
     int code; /* VORN_ERR_... of a value outside [min, max]; 0: no range */
 } VORN_PARAMETER;
 
+/* Families of the projection catalogue. */
+enum {
+    VORN_FAMILY_GEOGRAPHIC = 1,
+    VORN_FAMILY_CYLINDRICAL = 2,
+    VORN_FAMILY_TRANSVERSE_MERCATOR = 3,
+    VORN_FAMILY_CONIC = 4,
+    VORN_FAMILY_AZIMUTHAL = 5,
+    VORN_FAMILY_OBLIQUE = 6,
+    VORN_FAMILY_PSEUDOCYLINDRICAL = 7,
+    VORN_FAMILY_INTERRUPTED = 8,
+    VORN_FAMILY_WORLD = 9,
+    VORN_FAMILY_TESSELLATED = 10,
+    VORN_FAMILY_SATELLITE = 11
+};
+
+/* Properties a projection has in every definition it accepts (bits). */
+enum {
+    VORN_PROP_CONFORMAL = 1,            /* angles kept: h = k, no angular distortion */
+    VORN_PROP_EQUAL_AREA = 2,           /* areas kept: areal scale 1 */
+    VORN_PROP_EQUIDISTANT = 4,          /* true scale along the meridians: h = 1 */
+    VORN_PROP_AZIMUTHAL = 8,            /* true directions from the centre */
+    VORN_PROP_EQUIDISTANT_CENTRE = 16   /* true distances from the centre */
+};
+
+/* Forms a projection has (bits). */
+enum {
+    VORN_FORM_SPHERE = 1,    /* sets up on a sphere */
+    VORN_FORM_ELLIPSOID = 2, /* computes on the ellipsoid (not its sphere) */
+    VORN_FORM_INVERSE = 4,   /* has an inverse */
+    VORN_FORM_3D = 8         /* converts three coordinates (fwd3d, inv3d) */
+};
+
+/* The facts of one registered projection id. */
+typedef struct VORN_PROJECTION_FACTS {
+    const char *id;
+    int family;                   /* VORN_FAMILY_... */
+    int properties;               /* VORN_PROP_... bits */
+    int forms;                    /* VORN_FORM_... bits */
+    const char *example;          /* a definition that sets it up */
+    const VORN_PARAMETER *params; /* its declared keys, as vorn_get_params_ref */
+} VORN_PROJECTION_FACTS;
+
+/* The facts of projection id (static record); null for an id the registry does not have. */
+VORN_API const VORN_PROJECTION_FACTS *vorn_get_projection_facts(const char *id);
+/* Lower-case name of a family ("conic"), property or form bit ("equal-area", "ellipsoid"); the
+ * name of one VORN_FAMILY_ value, or of one VORN_PROP_ or VORN_FORM_ bit; null for another value. */
+VORN_API const char *vorn_family_name(int family);
+VORN_API const char *vorn_property_name(int property);
+VORN_API const char *vorn_form_name(int form);
+
 /* The keys initialisation reads for every definition (figure, datum, units, axis, origin, prime
  * meridian, init, no_defs, ...): a static table, null-key terminated. */
 VORN_API const VORN_PARAMETER *vorn_get_general_params_ref(void);

@@ -149,6 +149,7 @@ VORN vorn_setup_failed(VORN P, int code);
 // declared keys.
 #define VORN_ID(id)                                                         \
     extern const VORN_PARAMETER vorn_params_##id[];                         \
+    extern const VORN_PROJECTION_FACTS vorn_facts_##id;                     \
     extern "C" VORN_API VORN vorn_##id(VORN);                               \
     extern "C" VORN_API VORN vorn_projection_specific_setup_##id(VORN);     \
     extern "C" VORN_API const char *const vorn_s_##id;                      \

@@ -41,6 +41,14 @@ constexpr VORN_PARAMETER vorn_ranged(VORN_PARAMETER row, double min, double max,
 // The declared row of key in table (null-key terminated), or null.
 const VORN_PARAMETER *vorn_declared_row(const VORN_PARAMETER *table, const char *key);
 
+// The facts of one id, beside its declaration table (which it names):
+//     VORN_FACTS(lcc, VORN_FAMILY_CONIC, VORN_PROP_CONFORMAL, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID |
+//                VORN_FORM_INVERSE, "+vorn=lcc +ellps=WGS84 +lat_1=33 +lat_2=45");
+// A test holds each against the set-up's behaviour (figures, inverse, 3D form, the properties
+// through the scale factors) and sets up the example.
+#define VORN_FACTS(id, family, properties, forms, example) \
+    const VORN_PROJECTION_FACTS vorn_facts_##id = {#id, family, properties, forms, example, vorn_params_##id}
+
 // Reads a declared key of P's projection or of initialisation by its declared kind, exactly as
 // vorn_param reads it: the declared default when the key is absent (0, off or null without one),
 // and a value outside the declared range fails the definition with the row's code (logged with

@@ -17,23 +17,48 @@ const VORN_SELFTEST_LIST vorn_selftest_list[] = {
 #undef VORN_ID
     {nullptr, nullptr}};
 
-struct declared_row {
-    const char *id;
-    const VORN_PARAMETER *params;
-};
-const declared_row declared_list[] = {
-#define VORN_ID(id) {#id, vorn_params_##id},
+const VORN_PROJECTION_FACTS *const facts_list[] = {
+#define VORN_ID(id) &vorn_facts_##id,
 #include "projections/vorn_list.h"
 #undef VORN_ID
-    {nullptr, nullptr}};
-}  // namespace
+    nullptr};
 
-extern "C" VORN_API const VORN_PARAMETER *vorn_get_params_ref(const char *id) {
-    if (!id) return nullptr;
-    for (const declared_row *row = declared_list; row->id; ++row)
-        if (strcmp(row->id, id) == 0) return row->params;
+const char *const family_names[] = {nullptr,   "geographic", "cylindrical",       "transverse Mercator",
+                                    "conic",   "azimuthal",  "oblique",           "pseudocylindrical",
+                                    "interrupted", "world",  "tessellated",       "satellite"};
+const char *const property_names[] = {"conformal", "equal-area", "equidistant along meridians",
+                                      "azimuthal", "equidistant from the centre"};
+const char *const form_names[] = {"sphere", "ellipsoid", "inverse", "3D"};
+
+// The name of a single bit among names (bit 0 first), or null.
+template <size_t N>
+const char *bit_name(const char *const (&names)[N], int bit) {
+    for (size_t i = 0; i < N; ++i)
+        if (bit == (1 << i)) return names[i];
     return nullptr;
 }
+}  // namespace
+
+extern "C" VORN_API const VORN_PROJECTION_FACTS *vorn_get_projection_facts(const char *id) {
+    if (!id) return nullptr;
+    for (const VORN_PROJECTION_FACTS *const *row = facts_list; *row; ++row)
+        if (strcmp((*row)->id, id) == 0) return *row;
+    return nullptr;
+}
+
+extern "C" VORN_API const VORN_PARAMETER *vorn_get_params_ref(const char *id) {
+    const VORN_PROJECTION_FACTS *facts = vorn_get_projection_facts(id);
+    return facts ? facts->params : nullptr;
+}
+
+extern "C" VORN_API const char *vorn_family_name(int family) {
+    return family > 0 && family < static_cast<int>(sizeof family_names / sizeof *family_names) ? family_names[family]
+                                                                                               : nullptr;
+}
+
+extern "C" VORN_API const char *vorn_property_name(int property) { return bit_name(property_names, property); }
+
+extern "C" VORN_API const char *vorn_form_name(int form) { return bit_name(form_names, form); }
 
 extern "C" VORN_API const VORN_LIST *vorn_get_list_ref(void) { return vorn_list; }
 

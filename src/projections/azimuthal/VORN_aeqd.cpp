@@ -182,6 +182,9 @@ LP s_inverse(XY xy, VORN P) {
 VORN_PARAMS(aeqd) = {
     vorn_flag("guam", "Guam's local ellipsoidal form"),
     {}};
+VORN_FACTS(aeqd, VORN_FAMILY_AZIMUTHAL, VORN_PROP_AZIMUTHAL | VORN_PROP_EQUIDISTANT_CENTRE,
+           VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=aeqd +ellps=WGS84 +lat_0=40 +lon_0=-100");
 VORN_PROJECTION(aeqd, "Azimuthal Equidistant\n\tAzi, Sph&Ell\n\tlat_0 guam") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -85,6 +85,8 @@ VORN_PARAMS(geos) = {
     vorn_real("h", "0", "satellite height above the surface (m)"),
     vorn_text("sweep", nullptr, "sweep angle axis, x or y (y when absent)"),
     {}};
+VORN_FACTS(geos, VORN_FAMILY_AZIMUTHAL, 0, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=geos +h=35785831 +ellps=WGS84");
 VORN_PROJECTION(geos, "Geostationary Satellite View\n\tAzi, Sph&Ell\n\th=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

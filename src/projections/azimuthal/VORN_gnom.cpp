@@ -54,4 +54,6 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(gnom) = {{}};
+VORN_FACTS(gnom, VORN_FAMILY_AZIMUTHAL, VORN_PROP_AZIMUTHAL, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=gnom +R=6371000 +lat_0=40 +lon_0=-100");
 VORN_PROJECTION(gnom, "Gnomonic\n\tAzi, Sph.") { return sphere_setup(P, s_forward, s_inverse, EPS10); }

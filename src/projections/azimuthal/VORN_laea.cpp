@@ -220,6 +220,9 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(laea) = {{}};
+VORN_FACTS(laea, VORN_FAMILY_AZIMUTHAL, VORN_PROP_EQUAL_AREA | VORN_PROP_AZIMUTHAL,
+           VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=laea +ellps=GRS80 +lat_0=52 +lon_0=10 +x_0=4321000 +y_0=3210000");
 VORN_PROJECTION(laea, "Lambert Azimuthal Equal Area\n\tAzi, Sph&Ell") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -127,6 +127,8 @@ VORN setup_clarke_or_sphere(VORN P, const COMPLEX *ellipsoidal, const COMPLEX *s
 }  // namespace
 
 VORN_PARAMS(mil_os) = {{}};
+VORN_FACTS(mil_os, VORN_FAMILY_AZIMUTHAL, VORN_PROP_CONFORMAL, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=mil_os +R=6371000");
 VORN_PROJECTION(mil_os, "Miller Oblated Stereographic\n\tAzi(mod)") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     P->lam0 = DEG_TO_RAD * 20.;
@@ -136,6 +138,8 @@ VORN_PROJECTION(mil_os, "Miller Oblated Stereographic\n\tAzi(mod)") {
 }
 
 VORN_PARAMS(lee_os) = {{}};
+VORN_FACTS(lee_os, VORN_FAMILY_AZIMUTHAL, VORN_PROP_CONFORMAL, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=lee_os +R=6371000");
 VORN_PROJECTION(lee_os, "Lee Oblated Stereographic\n\tAzi(mod)") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     P->lam0 = DEG_TO_RAD * -165.;
@@ -145,6 +149,8 @@ VORN_PROJECTION(lee_os, "Lee Oblated Stereographic\n\tAzi(mod)") {
 }
 
 VORN_PARAMS(gs48) = {{}};
+VORN_FACTS(gs48, VORN_FAMILY_AZIMUTHAL, VORN_PROP_CONFORMAL, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=gs48 +R=6370997");
 VORN_PROJECTION(gs48, "Mod. Stereographic of 48 U.S.\n\tAzi(mod)") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     P->lam0 = DEG_TO_RAD * -96.;
@@ -156,6 +162,8 @@ VORN_PROJECTION(gs48, "Mod. Stereographic of 48 U.S.\n\tAzi(mod)") {
 }
 
 VORN_PARAMS(alsk) = {{}};
+VORN_FACTS(alsk, VORN_FAMILY_AZIMUTHAL, VORN_PROP_CONFORMAL, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=alsk +ellps=clrk66");
 VORN_PROJECTION(alsk, "Mod. Stereographic of Alaska\n\tAzi(mod)") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     P->lam0 = DEG_TO_RAD * -152.;
@@ -164,6 +172,8 @@ VORN_PROJECTION(alsk, "Mod. Stereographic of Alaska\n\tAzi(mod)") {
 }
 
 VORN_PARAMS(gs50) = {{}};
+VORN_FACTS(gs50, VORN_FAMILY_AZIMUTHAL, VORN_PROP_CONFORMAL, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=gs50 +ellps=clrk66");
 VORN_PROJECTION(gs50, "Mod. Stereographic of 50 U.S.\n\tAzi(mod)") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     P->lam0 = DEG_TO_RAD * -120.;

@@ -106,6 +106,8 @@ VORN setup(VORN P) {
 VORN_PARAMS(nsper) = {
     vorn_real("h", "0", "viewing height above the surface (m)"),
     {}};
+VORN_FACTS(nsper, VORN_FAMILY_AZIMUTHAL, VORN_PROP_AZIMUTHAL, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=nsper +R=6371000 +lat_0=40 +lon_0=-100 +h=3000000");
 VORN_PROJECTION(nsper, "Near-sided perspective\n\tAzi, Sph\n\th=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
@@ -118,6 +120,8 @@ VORN_PARAMS(tpers) = {
     vorn_real("azi", "0", "azimuth of the tilt (degrees)"),
     vorn_real("h", "0", "viewing height above the surface (m)"),
     {}};
+VORN_FACTS(tpers, VORN_FAMILY_AZIMUTHAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=tpers +R=6371000 +lat_0=40 +lon_0=-100 +h=5500000 +tilt=30 +azi=20");
 VORN_PROJECTION(tpers, "Tilted perspective\n\tAzi, Sph\n\ttilt= azi= h=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

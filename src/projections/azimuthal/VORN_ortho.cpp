@@ -83,4 +83,6 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(ortho) = {{}};
+VORN_FACTS(ortho, VORN_FAMILY_AZIMUTHAL, VORN_PROP_AZIMUTHAL, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=ortho +R=6371000 +lat_0=40 +lon_0=-100");
 VORN_PROJECTION(ortho, "Orthographic\n\tAzi, Sph.") { return sphere_setup(P, s_forward, s_inverse, EPS10); }

@@ -245,6 +245,9 @@ VORN setup(VORN P) {
 VORN_PARAMS(stere) = {
     vorn_angle("lat_ts", "90", "latitude of true scale"),
     {}};
+VORN_FACTS(stere, VORN_FAMILY_AZIMUTHAL, VORN_PROP_CONFORMAL | VORN_PROP_AZIMUTHAL,
+           VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=stere +ellps=WGS84 +lat_0=90 +lat_ts=70");
 VORN_PROJECTION(stere, "Stereographic\n\tAzi, Sph&Ell\n\tlat_ts=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
@@ -255,6 +258,9 @@ VORN_PROJECTION(stere, "Stereographic\n\tAzi, Sph&Ell\n\tlat_ts=") {
 VORN_PARAMS(ups) = {
     vorn_flag("south", "south pole aspect"),
     {}};
+VORN_FACTS(ups, VORN_FAMILY_AZIMUTHAL, VORN_PROP_CONFORMAL | VORN_PROP_AZIMUTHAL,
+           VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=ups +ellps=WGS84");
 VORN_PROJECTION(ups, "Universal Polar Stereographic\n\tAzi, Sph&Ell\n\tsouth") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -49,6 +49,10 @@ LP e_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(sterea) = {{}};
+VORN_FACTS(sterea, VORN_FAMILY_AZIMUTHAL, VORN_PROP_CONFORMAL,
+           VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=sterea +ellps=bessel +lat_0=52.15616055555555 +lon_0=5.38763888888889 +k_0=0.9999079 +x_0=155000 "
+           "+y_0=463000");
 VORN_PROJECTION(sterea, "Oblique Stereographic Alternative\n\tAzimuthal, Sph&Ell") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

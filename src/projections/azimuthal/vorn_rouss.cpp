@@ -54,6 +54,8 @@ void freeup(VORN P) {
 }  // namespace
 
 VORN_PARAMS(rouss) = {{}};
+VORN_FACTS(rouss, VORN_FAMILY_AZIMUTHAL, 0, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=rouss +ellps=clrk80 +lat_0=49.5 +lon_0=5");
 VORN_PROJECTION_FREE(rouss, "Roussilhe Stereographic\n\tAzi., Ellps.", freeup) {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -128,6 +128,8 @@ VORN_PARAMS(aea) = {
     vorn_angle("lat_1", "0", "first standard parallel"),
     vorn_angle("lat_2", "0", "second standard parallel"),
     {}};
+VORN_FACTS(aea, VORN_FAMILY_CONIC, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=aea +ellps=GRS80 +lat_1=29.5 +lat_2=45.5 +lat_0=23 +lon_0=-96");
 VORN_PROJECTION_UNIT(aea, "Albers Equal Area\n\tConic Sph&Ell\n\tlat_1= lat_2=", vorn_freeup_plain, 10000) {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
@@ -140,6 +142,8 @@ VORN_PARAMS(leac) = {
     vorn_angle("lat_1", "0", "standard parallel"),
     vorn_flag("south", "cone on the south pole"),
     {}};
+VORN_FACTS(leac, VORN_FAMILY_CONIC, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=leac +ellps=GRS80 +lat_1=45");
 VORN_PROJECTION_UNIT(leac, "Lambert Equal Area Conic\n\tConic, Sph&Ell\n\tlat_1= south", vorn_freeup_plain, 10000) {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

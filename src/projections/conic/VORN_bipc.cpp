@@ -154,6 +154,8 @@ LP s_inverse(XY xy, VORN P) {
 VORN_PARAMS(bipc) = {
     vorn_flag("ns", "axes left unrotated"),
     {}};
+VORN_FACTS(bipc, VORN_FAMILY_CONIC, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=bipc +ellps=WGS84 +lon_0=-90");
 VORN_PROJECTION(bipc, "Bipolar conic of western hemisphere\n\tConic Sph.") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -85,6 +85,8 @@ LP s_inverse(XY xy, VORN P) {
 VORN_PARAMS(bonne) = {
     vorn_angle("lat_1", "0", "standard parallel"),
     {}};
+VORN_FACTS(bonne, VORN_FAMILY_CONIC, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=bonne +ellps=WGS84 +lat_1=45");
 VORN_PROJECTION(bonne, "Bonne (Werner lat_1=90)\n\tConic Sph&Ell\n\tlat_1=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -57,6 +57,8 @@ VORN_PARAMS(eqdc) = {
     vorn_angle("lat_1", "0", "first standard parallel"),
     vorn_angle("lat_2", "0", "second standard parallel"),
     {}};
+VORN_FACTS(eqdc, VORN_FAMILY_CONIC, VORN_PROP_EQUIDISTANT, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=eqdc +ellps=WGS84 +lat_1=20 +lat_2=60");
 VORN_PROJECTION(eqdc, "Equidistant Conic\n\tConic, Sph&Ell\n\tlat_1= lat_2=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -107,6 +107,8 @@ VORN_PARAMS(imw_p) = {
     vorn_angle("lat_2", nullptr, "northern parallel of the sheet"),
     vorn_angle("lon_1", nullptr, "meridian of true scale east of the central meridian"),
     {}};
+VORN_FACTS(imw_p, VORN_FAMILY_CONIC, 0, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=imw_p +ellps=WGS84 +lat_1=40 +lat_2=44 +lon_0=3");
 VORN_PROJECTION(imw_p, "International Map of the World Polyconic\n\tMod. Polyconic, Ell\n\tlat_1= and lat_2= [lon_1=]") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -71,6 +71,8 @@ VORN_PARAMS(lcc) = {
     vorn_angle("lat_1", "0", "first standard parallel"),
     vorn_angle("lat_2", nullptr, "second standard parallel (lat_1 when absent)"),
     {}};
+VORN_FACTS(lcc, VORN_FAMILY_CONIC, VORN_PROP_CONFORMAL, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=lcc +ellps=WGS84 +lat_1=33 +lat_2=45 +lat_0=39 +lon_0=-96");
 VORN_PROJECTION(lcc, "Lambert Conformal Conic\n\tConic, Sph&Ell\n\tlat_1= and lat_2= or lat_0") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -56,6 +56,8 @@ LP e_inverse(XY xy, VORN P) {
 #define LCCA_LAT_0_ZERO 51
 
 VORN_PARAMS(lcca) = {{}};
+VORN_FACTS(lcca, VORN_FAMILY_CONIC, 0, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=lcca +ellps=WGS84 +lat_0=40 +k_0=0.9998");
 VORN_PROJECTION(lcca, "Lambert Conformal Conic Alternative\n\tConic, Sph&Ell\n\tlat_0=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -126,6 +126,8 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(poly) = {{}};
+VORN_FACTS(poly, VORN_FAMILY_CONIC, 0, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=poly +ellps=WGS84 +lat_0=30");
 VORN_PROJECTION(poly, "Polyconic (American)\n\tConic, Sph&Ell") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

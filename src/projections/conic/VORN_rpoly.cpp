@@ -32,6 +32,8 @@ XY s_forward(LP lp, VORN P) {
 VORN_PARAMS(rpoly) = {
     vorn_angle("lat_ts", "0", "latitude of true scale"),
     {}};
+VORN_FACTS(rpoly, VORN_FAMILY_CONIC, 0, VORN_FORM_SPHERE,
+           "+vorn=rpoly +R=6371000 +lat_ts=30");
 VORN_PROJECTION(rpoly, "Rectangular Polyconic\n\tConic, Sph., no inv.\n\tlat_ts=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

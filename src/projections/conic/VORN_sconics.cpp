@@ -137,34 +137,48 @@ VORN_PARAMS(euler) = {
     vorn_angle("lat_1", nullptr, "first standard parallel"),
     vorn_angle("lat_2", nullptr, "second standard parallel"),
     {}};
+VORN_FACTS(euler, VORN_FAMILY_CONIC, VORN_PROP_EQUIDISTANT, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=euler +R=6371000 +lat_1=20 +lat_2=60");
 VORN_PROJECTION(euler, "Euler\n\tConic, Sph\n\tlat_1= and lat_2=") { return setup(P, EULER); }
 VORN_PARAMS(murd1) = {
     vorn_angle("lat_1", nullptr, "first standard parallel"),
     vorn_angle("lat_2", nullptr, "second standard parallel"),
     {}};
+VORN_FACTS(murd1, VORN_FAMILY_CONIC, VORN_PROP_EQUIDISTANT, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=murd1 +R=6371000 +lat_1=20 +lat_2=60");
 VORN_PROJECTION(murd1, "Murdoch I\n\tConic, Sph\n\tlat_1= and lat_2=") { return setup(P, MURD1); }
 VORN_PARAMS(murd2) = {
     vorn_angle("lat_1", nullptr, "first standard parallel"),
     vorn_angle("lat_2", nullptr, "second standard parallel"),
     {}};
+VORN_FACTS(murd2, VORN_FAMILY_CONIC, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=murd2 +R=6371000 +lat_1=20 +lat_2=60");
 VORN_PROJECTION(murd2, "Murdoch II\n\tConic, Sph\n\tlat_1= and lat_2=") { return setup(P, MURD2); }
 VORN_PARAMS(murd3) = {
     vorn_angle("lat_1", nullptr, "first standard parallel"),
     vorn_angle("lat_2", nullptr, "second standard parallel"),
     {}};
+VORN_FACTS(murd3, VORN_FAMILY_CONIC, VORN_PROP_EQUIDISTANT, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=murd3 +R=6371000 +lat_1=20 +lat_2=60");
 VORN_PROJECTION(murd3, "Murdoch III\n\tConic, Sph\n\tlat_1= and lat_2=") { return setup(P, MURD3); }
 VORN_PARAMS(pconic) = {
     vorn_angle("lat_1", nullptr, "first standard parallel"),
     vorn_angle("lat_2", nullptr, "second standard parallel"),
     {}};
+VORN_FACTS(pconic, VORN_FAMILY_CONIC, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=pconic +R=6371000 +lat_1=20 +lat_2=60 +lat_0=40");
 VORN_PROJECTION(pconic, "Perspective Conic\n\tConic, Sph\n\tlat_1= and lat_2=") { return setup(P, PCONIC); }
 VORN_PARAMS(tissot) = {
     vorn_angle("lat_1", nullptr, "first standard parallel"),
     vorn_angle("lat_2", nullptr, "second standard parallel"),
     {}};
+VORN_FACTS(tissot, VORN_FAMILY_CONIC, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=tissot +R=6371000 +lat_1=20 +lat_2=60");
 VORN_PROJECTION(tissot, "Tissot\n\tConic, Sph\n\tlat_1= and lat_2=") { return setup(P, TISSOT); }
 VORN_PARAMS(vitk1) = {
     vorn_angle("lat_1", nullptr, "first standard parallel"),
     vorn_angle("lat_2", nullptr, "second standard parallel"),
     {}};
+VORN_FACTS(vitk1, VORN_FAMILY_CONIC, VORN_PROP_EQUIDISTANT, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=vitk1 +R=6371000 +lat_1=20 +lat_2=60");
 VORN_PROJECTION(vitk1, "Vitkovsky I\n\tConic, Sph\n\tlat_1= and lat_2=") { return setup(P, VITK1); }

@@ -71,6 +71,8 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(cass) = {{}};
+VORN_FACTS(cass, VORN_FAMILY_CYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=cass +ellps=WGS84 +lat_0=10");
 VORN_PROJECTION(cass, "Cassini\n\tCyl, Sph&Ell") {
     if (P->es == 0.0) {
         P->inv = s_inverse;

@@ -51,6 +51,9 @@ LP s_inverse(XY xy, VORN P) {
 VORN_PARAMS(cea) = {
     vorn_angle("lat_ts", nullptr, "latitude of true scale"),
     {}};
+VORN_FACTS(cea, VORN_FAMILY_CYLINDRICAL, VORN_PROP_EQUAL_AREA,
+           VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=cea +ellps=WGS84 +lat_ts=20");
 VORN_PROJECTION(cea, "Equal Area Cylindrical\n\tCyl, Sph&Ell\n\tlat_ts=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

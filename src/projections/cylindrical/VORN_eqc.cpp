@@ -24,6 +24,8 @@ LP s_inverse(XY xy, VORN P) {
 VORN_PARAMS(eqc) = {
     vorn_angle("lat_ts", "0", "latitude of true scale"),
     {}};
+VORN_FACTS(eqc, VORN_FAMILY_CYLINDRICAL, VORN_PROP_EQUIDISTANT, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=eqc +R=6371000 +lat_ts=30 +lat_0=5");
 VORN_PROJECTION(eqc, "Equidistant Cylindrical (Plate Caree)\n\tCyl, Sph\n\tlat_ts=[, lat_0=0]") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -46,6 +46,9 @@ LP s_inverse(XY xy, VORN P) {
 VORN_PARAMS(merc) = {
     vorn_angle("lat_ts", nullptr, "latitude of true scale"),
     {}};
+VORN_FACTS(merc, VORN_FAMILY_CYLINDRICAL, VORN_PROP_CONFORMAL,
+           VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=merc +ellps=WGS84 +lat_ts=30");
 VORN_PROJECTION(merc, "Mercator\n\tCyl, Sph&Ell\n\tlat_ts=") {
     const int is_phits = vorn_given(P, "lat_ts");
     double phits = 0.0;

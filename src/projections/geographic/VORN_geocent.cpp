@@ -9,6 +9,8 @@ LP inverse(XY xy, VORN) { return LP{xy.x, xy.y}; }
 }  // namespace
 
 VORN_PARAMS(geocent) = {{}};
+VORN_FACTS(geocent, VORN_FAMILY_GEOGRAPHIC, 0, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=geocent +ellps=WGS84");
 VORN_PROJECTION(geocent, "Geocentric\n\t") {
     P->is_geocent = 1;
     // A geocentric system has no false origin.

@@ -27,6 +27,8 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(goode) = {{}};
+VORN_FACTS(goode, VORN_FAMILY_INTERRUPTED, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=goode +R=6371000");
 VORN_PROJECTION_FREE(goode, "Goode Homolosine\n\tPCyl, Sph.", vorn_lobes_freeup<vorn_opaque>) {
     if (!vorn_lobes_new<vorn_opaque>(P, [](int i) { return i == SINU ? vorn_sinu : vorn_moll; }))
         return vorn_setup_failed(P, 0);

@@ -118,6 +118,8 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(igh) = {{}};
+VORN_FACTS(igh, VORN_FAMILY_INTERRUPTED, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=igh +R=6371000");
 VORN_PROJECTION_FREE(igh, "Interrupted Goode Homolosine\n\tPCyl, Sph.", vorn_lobes_freeup<vorn_opaque>) {
     auto *Q = vorn_lobes_new<vorn_opaque>(P, [](int i) { return LOBES[i].entry; });
     if (!Q) return vorn_setup_failed(P, 0);

@@ -37,6 +37,8 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(natearth) = {{}};
+VORN_FACTS(natearth, VORN_FAMILY_INTERRUPTED, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=natearth +R=6371000");
 VORN_PROJECTION(natearth, "Natural Earth\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

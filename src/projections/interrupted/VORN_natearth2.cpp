@@ -35,6 +35,8 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(natearth2) = {{}};
+VORN_FACTS(natearth2, VORN_FAMILY_INTERRUPTED, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=natearth2 +R=6371000");
 VORN_PROJECTION(natearth2, "Natural Earth 2\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

@@ -36,6 +36,8 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(patterson) = {{}};
+VORN_FACTS(patterson, VORN_FAMILY_INTERRUPTED, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=patterson +R=6371000");
 VORN_PROJECTION(patterson, "Patterson Cylindrical\n\tCyl.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

@@ -103,6 +103,8 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(robin) = {{}};
+VORN_FACTS(robin, VORN_FAMILY_INTERRUPTED, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=robin +R=6371000");
 VORN_PROJECTION(robin, "Robinson\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse, 8>);
 }

@@ -75,6 +75,8 @@ LP e_inverse(XY xy, VORN P) {
 VORN_PARAMS(krovak) = {
     vorn_flag("czech", "x and y as the Czech convention writes them"),
     {}};
+VORN_FACTS(krovak, VORN_FAMILY_OBLIQUE, 0, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=krovak +ellps=bessel");
 VORN_PROJECTION(krovak, "Krovak\n\tPCyl., Ellps.") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -90,6 +90,8 @@ VORN_PARAMS(labrd) = {
     vorn_flag("no_rot", "accepted and without effect: the grid is always turned"),
     vorn_angle("azi", "0", "azimuth of the central line"),
     {}};
+VORN_FACTS(labrd, VORN_FAMILY_OBLIQUE, 0, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=labrd +ellps=intl +lon_0=46.4372291 +lat_0=-18.9 +azi=18.9 +k_0=0.9995 +x_0=400000 +y_0=800000");
 VORN_PROJECTION(labrd, "Laborde\n\tCyl, Sph\n\tSpecial for Madagascar") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

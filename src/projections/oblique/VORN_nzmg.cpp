@@ -59,6 +59,8 @@ LP e_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(nzmg) = {{}};
+VORN_FACTS(nzmg, VORN_FAMILY_OBLIQUE, 0, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=nzmg +ellps=intl");
 VORN_PROJECTION(nzmg, "New Zealand Map Grid\n\tfixed Earth") {
     // The grid fixes its own figure, origin and false origin.
     P->a = 6378388.0;

@@ -86,6 +86,8 @@ VORN_PARAMS(ob_tran) = {
     vorn_angle("o_lon_2", "0", "longitude of the second point on the new equator"),
     vorn_angle("o_lat_2", "0", "latitude of the second point on the new equator"),
     {}};
+VORN_FACTS(ob_tran, VORN_FAMILY_OBLIQUE, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=ob_tran +o_vorn=eqc +o_lat_p=37.5 +o_lon_p=20 +R=6371000");
 VORN_PROJECTION_FREE(ob_tran,
                      "General Oblique Transformation\n\tMisc Sph\n\to_vorn= plus parameters for projection\n"
                      "\to_lat_p= o_lon_p= (new pole) or\n\to_alpha= o_lon_c= o_lat_c= or\n"

@@ -100,6 +100,8 @@ VORN_PARAMS(omerc) = {
     vorn_angle("lat_2", "0", "latitude of the second point"),
     vorn_angle("lon_2", "0", "longitude of the second point"),
     {}};
+VORN_FACTS(omerc, VORN_FAMILY_OBLIQUE, VORN_PROP_CONFORMAL, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=omerc +ellps=WGS84 +lat_0=4 +lonc=115 +alpha=53.31582047 +k=0.99984 +x_0=590476.87 +y_0=442857.65");
 VORN_PROJECTION(omerc,
                 "Oblique Mercator\n\tCyl, Sph&Ell no_rot\n\talpha= [gamma=] [no_off] lonc= or\n\t lon_1= lat_1= lon_2= lat_2=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);

@@ -64,6 +64,8 @@ VORN_PARAMS(sch) = {
     vorn_angle("phdg_0", nullptr, "heading of the peg point"),
     vorn_real("h_0", "0", "height of the peg point (m)"),
     {}};
+VORN_FACTS(sch, VORN_FAMILY_OBLIQUE, 0, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE | VORN_FORM_3D,
+           "+vorn=sch +ellps=WGS84 +plat_0=30 +plon_0=-120 +phdg_0=45 +h_0=500");
 VORN_PROJECTION(sch, "Spherical Cross-track Height\n\tMisc\n\tplat_0 = ,plon_0 = , phdg_0 = ,[h_0 = ]") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -54,6 +54,9 @@ LP e_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(somerc) = {{}};
+VORN_FACTS(somerc, VORN_FAMILY_OBLIQUE, VORN_PROP_CONFORMAL, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=somerc +ellps=bessel +lat_0=46.95240555555556 +lon_0=7.439583333333333 +k_0=1 +x_0=600000 "
+           "+y_0=200000");
 VORN_PROJECTION(somerc, "Swiss. Obl. Mercator\n\tCyl, Ell\n\tFor CH1903") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -131,6 +131,8 @@ VORN_PARAMS(tpeqd) = {
     vorn_angle("lat_2", "0", "latitude of the second point"),
     vorn_angle("lon_2", "0", "longitude of the second point"),
     {}};
+VORN_FACTS(tpeqd, VORN_FAMILY_OBLIQUE, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=tpeqd +ellps=WGS84 +lat_1=40 +lon_1=-10 +lat_2=50 +lon_2=20");
 VORN_PROJECTION(tpeqd, "Two Point Equidistant\n\tMisc Sph\n\tlat_1= lon_1= lat_2= lon_2=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

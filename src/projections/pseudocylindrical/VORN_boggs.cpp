@@ -17,4 +17,6 @@ XY s_forward(LP lp, VORN) {
 }  // namespace
 
 VORN_PARAMS(boggs) = {{}};
+VORN_FACTS(boggs, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE,
+           "+vorn=boggs +R=6371000");
 VORN_PROJECTION(boggs, "Boggs Eumorphic\n\tPCyl., no inv., Sph.") { return vorn_pcyl_sphere(P, s_forward, nullptr); }

@@ -20,6 +20,8 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(crast) = {{}};
+VORN_FACTS(crast, VORN_FAMILY_PSEUDOCYLINDRICAL, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=crast +R=6371000");
 VORN_PROJECTION(crast, "Craster Parabolic (Putnins P4)\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

@@ -12,6 +12,8 @@ XY s_forward(LP lp, VORN) {
 }  // namespace
 
 VORN_PARAMS(denoy) = {{}};
+VORN_FACTS(denoy, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE,
+           "+vorn=denoy +R=6371000");
 VORN_PROJECTION(denoy, "Denoyer Semi-Elliptical\n\tPCyl., no inv., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, nullptr);
 }

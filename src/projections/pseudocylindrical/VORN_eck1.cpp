@@ -13,6 +13,8 @@ LP s_inverse(XY xy, VORN) {
 }  // namespace
 
 VORN_PARAMS(eck1) = {{}};
+VORN_FACTS(eck1, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=eck1 +R=6371000");
 VORN_PROJECTION(eck1, "Eckert I\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

@@ -21,6 +21,8 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(eck2) = {{}};
+VORN_FACTS(eck2, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=eck2 +R=6371000");
 VORN_PROJECTION(eck2, "Eckert II\n\tPCyl. Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

@@ -13,4 +13,6 @@ LP s_inverse(XY xy, VORN) {
 }  // namespace
 
 VORN_PARAMS(eck5) = {{}};
+VORN_FACTS(eck5, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=eck5 +R=6371000");
 VORN_PROJECTION(eck5, "Eckert V\n\tPCyl, Sph.") { return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>); }

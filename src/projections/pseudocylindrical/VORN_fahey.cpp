@@ -20,4 +20,6 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(fahey) = {{}};
+VORN_FACTS(fahey, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=fahey +R=6371000");
 VORN_PROJECTION(fahey, "Fahey\n\tPcyl, Sph.") { return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>); }

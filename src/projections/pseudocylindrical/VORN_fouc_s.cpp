@@ -30,6 +30,8 @@ LP s_inverse(XY xy, VORN P) {
 VORN_PARAMS(fouc_s) = {
     vorn_real("n", "0", "weight of the sinusoidal, 0 to 1"),
     {}};
+VORN_FACTS(fouc_s, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=fouc_s +R=6371000 +n=0.4");
 VORN_PROJECTION(fouc_s, "Foucaut Sinusoidal\n\tPCyl., Sph.") {
     const double n = vorn_arg_f(P, "n");
     // Written as "not within", so a NaN n is refused too.

@@ -12,6 +12,8 @@ XY s_forward(LP lp, VORN) {
 }  // namespace
 
 VORN_PARAMS(gins8) = {{}};
+VORN_FACTS(gins8, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE,
+           "+vorn=gins8 +R=6371000");
 VORN_PROJECTION(gins8, "Ginsburg VIII (TsNIIGAiK)\n\tPCyl, Sph., no inv.") {
     return vorn_pcyl_sphere(P, s_forward, nullptr);
 }

@@ -69,6 +69,8 @@ VORN_PARAMS(gn_sinu) = {
     vorn_real("m", nullptr, "series constant m"),
     vorn_real("n", nullptr, "series constant n"),
     {}};
+VORN_FACTS(gn_sinu, VORN_FAMILY_PSEUDOCYLINDRICAL, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=gn_sinu +R=6371000 +m=2 +n=3");
 VORN_PROJECTION(gn_sinu, "General Sinusoidal Series\n\tPCyl, Sph.\n\tm= n=") {
     if (!vorn_given(P, "n") || !vorn_given(P, "m"))
         return vorn_setup_failed(P, -99);
@@ -82,6 +84,9 @@ VORN_PROJECTION(gn_sinu, "General Sinusoidal Series\n\tPCyl, Sph.\n\tm= n=") {
 }
 
 VORN_PARAMS(sinu) = {{}};
+VORN_FACTS(sinu, VORN_FAMILY_PSEUDOCYLINDRICAL, VORN_PROP_EQUAL_AREA,
+           VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=sinu +ellps=WGS84");
 VORN_PROJECTION(sinu, "Sinusoidal (Sanson-Flamsteed)\n\tPCyl, Sph&Ell") {
     if (P->es == 0.) return sphere(P, 0., 1., 1., 1.);
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
@@ -93,11 +98,15 @@ VORN_PROJECTION(sinu, "Sinusoidal (Sanson-Flamsteed)\n\tPCyl, Sph&Ell") {
 }
 
 VORN_PARAMS(eck6) = {{}};
+VORN_FACTS(eck6, VORN_FAMILY_PSEUDOCYLINDRICAL, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=eck6 +R=6371000");
 VORN_PROJECTION(eck6, "Eckert VI\n\tPCyl, Sph.") {
     return sphere(P, 1., 2.5707963267948966, 0.4410127717245515, 0.882025543449103);
 }
 
 VORN_PARAMS(mbtfps) = {{}};
+VORN_FACTS(mbtfps, VORN_FAMILY_PSEUDOCYLINDRICAL, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=mbtfps +R=6371000");
 VORN_PROJECTION(mbtfps, "McBryde-Thomas Flat-Polar Sinusoidal\n\tPCyl, Sph.") {
     return sphere(P, 0.5, 1.7853981633974483, 0.6110641829418343, 0.9165962744127515);
 }

@@ -25,6 +25,8 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(hatano) = {{}};
+VORN_FACTS(hatano, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=hatano +R=6371000");
 VORN_PROJECTION(hatano, "Hatano Asymmetrical Equal Area\n\tPCyl, Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

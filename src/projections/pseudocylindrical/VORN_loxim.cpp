@@ -44,6 +44,8 @@ LP s_inverse(XY xy, VORN P) {
 VORN_PARAMS(loxim) = {
     vorn_angle("lat_1", "0", "latitude of true scale on the central meridian"),
     {}};
+VORN_FACTS(loxim, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=loxim +R=6371000 +lat_1=40");
 VORN_PROJECTION(loxim, "Loximuthal\n\tPCyl Sph") {
     const double phi1 = vorn_arg_f(P, "lat_1");
     const double cosphi1 = cos(phi1);

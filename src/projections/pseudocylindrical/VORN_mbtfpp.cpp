@@ -20,6 +20,8 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(mbtfpp) = {{}};
+VORN_FACTS(mbtfpp, VORN_FAMILY_PSEUDOCYLINDRICAL, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=mbtfpp +R=6371000");
 VORN_PROJECTION(mbtfpp, "McBride-Thomas Flat-Polar Parabolic\n\tCyl., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

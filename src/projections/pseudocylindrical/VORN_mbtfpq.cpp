@@ -24,6 +24,8 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(mbtfpq) = {{}};
+VORN_FACTS(mbtfpq, VORN_FAMILY_PSEUDOCYLINDRICAL, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=mbtfpq +R=6371000");
 VORN_PROJECTION(mbtfpq, "McBryde-Thomas Flat-Polar Quartic\n\tCyl., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

@@ -84,12 +84,18 @@ VORN setup(VORN P, vorn_opaque values) {
 // moll and wag4 from the shape angles pi/2 and pi/3: C_p = 2p + sin 2p, r = sqrt(2 pi sin p / C_p),
 // C_x = 2r / pi, C_y = r / sin p.
 VORN_PARAMS(moll) = {{}};
+VORN_FACTS(moll, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=moll +R=6371000");
 VORN_PROJECTION(moll, "Mollweide\n\tPCyl., Sph.") {
     return setup(P, {0.9003163161571062, 1.4142135623730951, 3.141592653589793});
 }
 VORN_PARAMS(wag4) = {{}};
+VORN_FACTS(wag4, VORN_FAMILY_PSEUDOCYLINDRICAL, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=wag4 +R=6371000");
 VORN_PROJECTION(wag4, "Wagner IV\n\tPCyl., Sph.") {
     return setup(P, {0.8630951398862577, 1.5654814159993378, 2.960420506177634});
 }
 VORN_PARAMS(wag5) = {{}};
+VORN_FACTS(wag5, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=wag5 +R=6371000");
 VORN_PROJECTION(wag5, "Wagner V\n\tPCyl., Sph.") { return setup(P, {0.90977, 1.65014, 3.00896}); }

@@ -14,4 +14,6 @@ LP s_inverse(XY xy, VORN P) { return LP{2. * xy.x / (1. + cos(xy.y)), aasin(P->c
 }  // namespace
 
 VORN_PARAMS(nell) = {{}};
+VORN_FACTS(nell, VORN_FAMILY_PSEUDOCYLINDRICAL, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=nell +R=6371000");
 VORN_PROJECTION(nell, "Nell\n\tPCyl., Sph.") { return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>); }

@@ -23,6 +23,8 @@ LP s_inverse(XY xy, VORN) {
 }  // namespace
 
 VORN_PARAMS(nell_h) = {{}};
+VORN_FACTS(nell_h, VORN_FAMILY_PSEUDOCYLINDRICAL, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=nell_h +R=6371000");
 VORN_PROJECTION(nell_h, "Nell-Hammer\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere(P, s_forward, vorn_pcyl_checked<s_inverse>);
 }

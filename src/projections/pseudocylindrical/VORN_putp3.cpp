@@ -21,10 +21,14 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(putp3) = {{}};
+VORN_FACTS(putp3, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=putp3 +R=6371000");
 VORN_PROJECTION(putp3, "Putnins P3\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere_with(P, vorn_opaque{0.4052847344}, s_forward, vorn_pcyl_checked<s_inverse>);
 }
 VORN_PARAMS(putp3p) = {{}};
+VORN_FACTS(putp3p, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=putp3p +R=6371000");
 VORN_PROJECTION(putp3p, "Putnins P3'\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere_with(P, vorn_opaque{0.2026423672}, s_forward, vorn_pcyl_checked<s_inverse>);
 }

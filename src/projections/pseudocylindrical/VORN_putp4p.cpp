@@ -21,10 +21,14 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(putp4p) = {{}};
+VORN_FACTS(putp4p, VORN_FAMILY_PSEUDOCYLINDRICAL, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=putp4p +R=6371000");
 VORN_PROJECTION(putp4p, "Putnins P4'\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere_with(P, vorn_opaque{0.874038744, 3.883251825}, s_forward, vorn_pcyl_checked<s_inverse>);
 }
 VORN_PARAMS(weren) = {{}};
+VORN_FACTS(weren, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=weren +R=6371000");
 VORN_PROJECTION(weren, "Werenskiold I\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere_with(P, vorn_opaque{1.0, 4.442882938}, s_forward, vorn_pcyl_checked<s_inverse>);
 }

@@ -21,10 +21,14 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(putp5) = {{}};
+VORN_FACTS(putp5, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=putp5 +R=6371000");
 VORN_PROJECTION(putp5, "Putnins P5\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere_with(P, vorn_opaque{2., 1.}, s_forward, vorn_pcyl_checked<s_inverse>);
 }
 VORN_PARAMS(putp5p) = {{}};
+VORN_FACTS(putp5p, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=putp5p +R=6371000");
 VORN_PROJECTION(putp5p, "Putnins P5'\n\tPCyl., Sph.") {
     return vorn_pcyl_sphere_with(P, vorn_opaque{1.5, 0.5}, s_forward, vorn_pcyl_checked<s_inverse>);
 }

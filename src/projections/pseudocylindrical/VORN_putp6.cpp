@@ -39,6 +39,10 @@ VORN setup(VORN P, vorn_opaque values) {
 }  // namespace
 
 VORN_PARAMS(putp6) = {{}};
+VORN_FACTS(putp6, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=putp6 +R=6371000");
 VORN_PROJECTION(putp6, "Putnins P6\n\tPCyl., Sph.") { return setup(P, {1.01346, 0.9191, 4., 2.147143718212938, 2.}); }
 VORN_PARAMS(putp6p) = {{}};
+VORN_FACTS(putp6p, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=putp6p +R=6371000");
 VORN_PROJECTION(putp6p, "Putnins P6'\n\tPCyl., Sph.") { return setup(P, {0.44329, 0.80404, 6., 5.61125, 3.}); }

@@ -41,14 +41,22 @@ VORN setup(VORN P, vorn_opaque values) {
 }  // namespace
 
 VORN_PARAMS(kav5) = {{}};
+VORN_FACTS(kav5, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=kav5 +R=6371000");
 VORN_PROJECTION(kav5, "Kavraisky V\n\tPCyl., Sph.") {
     return setup(P, {0.899998670990378, 1.50488, 0.7383397691949881, 0});
 }
 VORN_PARAMS(qua_aut) = {{}};
+VORN_FACTS(qua_aut, VORN_FAMILY_PSEUDOCYLINDRICAL, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=qua_aut +R=6371000");
 VORN_PROJECTION(qua_aut, "Quartic Authalic\n\tPCyl., Sph.") { return setup(P, {1., 2., 0.5, 0}); }
 VORN_PARAMS(fouc) = {{}};
+VORN_FACTS(fouc, VORN_FAMILY_PSEUDOCYLINDRICAL, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=fouc +R=6371000");
 VORN_PROJECTION(fouc, "Foucaut\n\tPCyl., Sph.") { return setup(P, {1., 2., 0.5, 1}); }
 VORN_PARAMS(mbt_s) = {{}};
+VORN_FACTS(mbt_s, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=mbt_s +R=6371000");
 VORN_PROJECTION(mbt_s, "McBryde-Thomas Flat-Polar Sine (No. 1)\n\tPCyl., Sph.") {
     return setup(P, {0.9169370277078085, 1.48875, 0.732552432440352, 0});
 }

@@ -18,6 +18,8 @@ VORN_PARAMS(urm5) = {
     vorn_real("q", "0", "constant q"),
     vorn_angle("alpha", "0", "constant alpha"),
     {}};
+VORN_FACTS(urm5, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE,
+           "+vorn=urm5 +R=6371000 +n=0.9 +q=0.5 +alpha=20");
 VORN_PROJECTION(urm5, "Urmaev V\n\tPCyl., Sph., no inv.\n\tn= q= alpha=") {
     const double n = vorn_arg_f(P, "n");
     const double q3 = vorn_arg_f(P, "q") / 3.;

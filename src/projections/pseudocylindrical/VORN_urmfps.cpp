@@ -24,6 +24,8 @@ LP s_inverse(XY xy, VORN P) {
 VORN_PARAMS(urmfps) = {
     vorn_real("n", nullptr, "constant n, 0 to 1"),
     {}};
+VORN_FACTS(urmfps, VORN_FAMILY_PSEUDOCYLINDRICAL, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=urmfps +R=6371000 +n=0.5");
 VORN_PROJECTION(urmfps, "Urmaev Flat-Polar Sinusoidal\n\tPCyl, Sph.\n\tn=") {
     if (!vorn_given(P, "n")) return vorn_setup_failed(P, VORN_ERR_N_RANGE);
     const double n = vorn_arg_f(P, "n");
@@ -33,6 +35,8 @@ VORN_PROJECTION(urmfps, "Urmaev Flat-Polar Sinusoidal\n\tPCyl, Sph.\n\tn=") {
 }
 
 VORN_PARAMS(wag1) = {{}};
+VORN_FACTS(wag1, VORN_FAMILY_PSEUDOCYLINDRICAL, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=wag1 +R=6371000");
 VORN_PROJECTION(wag1, "Wagner I (Kavraisky VI)\n\tPCyl, Sph.") {
     return vorn_pcyl_sphere_with(P, vorn_opaque{0.8660254037844386, 1.3160740129520434}, s_forward,
                                  vorn_pcyl_checked<s_inverse>);

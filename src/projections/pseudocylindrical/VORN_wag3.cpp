@@ -18,6 +18,8 @@ LP s_inverse(XY xy, VORN P) { return LP{xy.x / (vorn_opaque_of<vorn_opaque>(P)->
 VORN_PARAMS(wag3) = {
     vorn_angle("lat_ts", "0", "latitude of true scale"),
     {}};
+VORN_FACTS(wag3, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=wag3 +R=6371000 +lat_ts=30");
 VORN_PROJECTION(wag3, "Wagner III\n\tPCyl., Sph.\n\tlat_ts=") {
     const double ts = vorn_arg_f(P, "lat_ts");
     return vorn_pcyl_sphere_with(P, vorn_opaque{cos(ts) / cos(2. * ts / 3.)}, s_forward, vorn_pcyl_checked<s_inverse>);

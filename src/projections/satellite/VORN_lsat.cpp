@@ -9,6 +9,8 @@ VORN_PARAMS(lsat) = {
     vorn_integer("lsat", nullptr, "Landsat satellite number, 1 to 5"),
     vorn_integer("path", nullptr, "path number, 1 to 251 (233 for Landsat 4 and 5)"),
     {}};
+VORN_FACTS(lsat, VORN_FAMILY_SATELLITE, 0, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=lsat +ellps=GRS80 +lsat=5 +path=27");
 VORN_PROJECTION(lsat, "Space oblique for LANDSAT\n\tCyl, Sph&Ell\n\tlsat= path=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -6,6 +6,8 @@ using vorn_som::vorn_opaque;
 VORN_PARAMS(misrsom) = {
     vorn_integer("path", nullptr, "path number, 1 to 233"),
     {}};
+VORN_FACTS(misrsom, VORN_FAMILY_SATELLITE, 0, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=misrsom +ellps=WGS84 +path=1");
 VORN_PROJECTION(misrsom, "Space oblique for MISR\n\tCyl, Sph&Ell\n\tpath=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -272,6 +272,8 @@ void authalic_sphere(VORN P, vorn_opaque *Q) {
 }  // namespace
 
 VORN_PARAMS(healpix) = {{}};
+VORN_FACTS(healpix, VORN_FAMILY_TESSELLATED, 0, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=healpix +R=1");
 VORN_PROJECTION(healpix, "HEALPix\n\tSph., Ellps.") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
@@ -290,6 +292,8 @@ VORN_PARAMS(rhealpix) = {
     vorn_integer("north_square", "0", "position of the north polar square, 0 to 3"),
     vorn_integer("south_square", "0", "position of the south polar square, 0 to 3"),
     {}};
+VORN_FACTS(rhealpix, VORN_FAMILY_TESSELLATED, 0, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=rhealpix +R=1 +north_square=2 +south_square=1");
 VORN_PROJECTION(rhealpix, "rHEALPix\n\tSph., Ellps.\n\tnorth_square= south_square=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -350,6 +350,8 @@ VORN_PARAMS(isea) = {
     vorn_integer("resolution", "4", "resolution of the grid"),
     vorn_integer("aperture", "3", "aperture of the grid"),
     {}};
+VORN_FACTS(isea, VORN_FAMILY_TESSELLATED, 0, VORN_FORM_SPHERE,
+           "+vorn=isea +R=1");
 VORN_PROJECTION(isea, "Icosahedral Snyder Equal Area\n\tSph") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -202,6 +202,8 @@ LP e_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(qsc) = {{}};
+VORN_FACTS(qsc, VORN_FAMILY_TESSELLATED, 0, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=qsc +R=1");
 VORN_PROJECTION(qsc, "Quadrilateralized Spherical Cube\n\tAzi, Sph.") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -51,6 +51,9 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(gstmerc) = {{}};
+VORN_FACTS(gstmerc, VORN_FAMILY_TRANSVERSE_MERCATOR, VORN_PROP_CONFORMAL,
+           VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=gstmerc +ellps=intl +lat_0=-21.1 +lon_0=55.5 +k_0=1 +x_0=160000 +y_0=50000");
 VORN_PROJECTION(gstmerc,
                 "Gauss-Schreiber Transverse Mercator (aka Gauss-Laborde Reunion)\n\tCyl, Sph&Ell\n\tlat_0= lon_0= k_0=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);

@@ -126,6 +126,9 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(tmerc) = {{}};
+VORN_FACTS(tmerc, VORN_FAMILY_TRANSVERSE_MERCATOR, VORN_PROP_CONFORMAL,
+           VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=tmerc +ellps=WGS84 +lon_0=9 +k_0=0.9996 +lat_0=45");
 VORN_PROJECTION(tmerc, "Transverse Mercator\n\tCyl, Sph&Ell") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -208,6 +208,8 @@ VORN setup(VORN P) {
 }  // namespace
 
 VORN_PARAMS(etmerc) = {{}};
+VORN_FACTS(etmerc, VORN_FAMILY_TRANSVERSE_MERCATOR, VORN_PROP_CONFORMAL, VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=etmerc +ellps=GRS80 +lon_0=10 +lat_0=20");
 VORN_PROJECTION(etmerc, "Extended Transverse Mercator\n\tCyl, Sph\n\tlat_ts=(0)\nlat_0=(0)") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     return setup(P);
@@ -217,6 +219,8 @@ VORN_PARAMS(utm) = {
     vorn_text("zone", nullptr, "zone number, 1 to 60 (from lon_0 when absent)"),
     vorn_flag("south", "southern hemisphere (false northing 10000 km)"),
     {}};
+VORN_FACTS(utm, VORN_FAMILY_TRANSVERSE_MERCATOR, VORN_PROP_CONFORMAL, VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+           "+vorn=utm +zone=32 +ellps=WGS84");
 VORN_PROJECTION(utm, "Universal Transverse Mercator (UTM)\n\tCyl, Sph\n\tzone= south") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     if (P->es == 0.0) return vorn_setup_failed(P, VORN_ERR_ELLIPSOID_REQUIRED);

@@ -123,6 +123,8 @@ VORN setup(VORN P, int mode) {
 }  // namespace
 
 VORN_PARAMS(aitoff) = {{}};
+VORN_FACTS(aitoff, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=aitoff +R=1");
 VORN_PROJECTION(aitoff, "Aitoff\n\tMisc Sph") {
     if (!vorn_opaque_new<vorn_opaque>(P)) return vorn_setup_failed(P, 0);
     return setup(P, AITOFF);
@@ -131,6 +133,8 @@ VORN_PROJECTION(aitoff, "Aitoff\n\tMisc Sph") {
 VORN_PARAMS(wintri) = {
     vorn_angle("lat_1", nullptr, "standard parallel (50d28' when absent)"),
     {}};
+VORN_FACTS(wintri, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=wintri +R=1");
 VORN_PROJECTION(wintri, "Winkel Tripel\n\tMisc Sph\n\tlat_1") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -20,6 +20,8 @@ XY s_forward(LP lp, VORN) {
 }  // namespace
 
 VORN_PARAMS(august) = {{}};
+VORN_FACTS(august, VORN_FAMILY_WORLD, VORN_PROP_CONFORMAL, VORN_FORM_SPHERE,
+           "+vorn=august +R=1");
 VORN_PROJECTION(august, "August Epicycloidal\n\tMisc Sph, no inv.") {
     P->es = 0.;
     P->fwd = s_forward;

@@ -39,10 +39,16 @@ VORN setup(VORN P, int bacn, int ortl) {
 }  // namespace
 
 VORN_PARAMS(bacon) = {{}};
+VORN_FACTS(bacon, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE,
+           "+vorn=bacon +R=1");
 VORN_PROJECTION(bacon, "Bacon Globular\n\tMisc Sph, no inv.") { return setup(P, 1, 0); }
 
 VORN_PARAMS(apian) = {{}};
+VORN_FACTS(apian, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE,
+           "+vorn=apian +R=1");
 VORN_PROJECTION(apian, "Apian Globular I\n\tMisc Sph, no inv.") { return setup(P, 0, 0); }
 
 VORN_PARAMS(ortel) = {{}};
+VORN_FACTS(ortel, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE,
+           "+vorn=ortel +R=1");
 VORN_PROJECTION(ortel, "Ortelius Oval\n\tMisc Sph, no inv.") { return setup(P, 0, 1); }

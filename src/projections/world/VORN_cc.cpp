@@ -21,6 +21,8 @@ LP s_inverse(XY xy, VORN) {
 }  // namespace
 
 VORN_PARAMS(cc) = {{}};
+VORN_FACTS(cc, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=cc +R=1");
 VORN_PROJECTION(cc, "Central Cylindrical\n\tCyl, Sph") {
     P->es = 0.;
     P->inv = s_inverse;

@@ -94,6 +94,8 @@ VORN_PARAMS(chamb) = {
     vorn_angle("lat_3", "0", "latitude of the third control point"),
     vorn_angle("lon_3", "0", "longitude of the third control point"),
     {}};
+VORN_FACTS(chamb, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE,
+           "+vorn=chamb +R=1 +lat_1=40 +lon_1=-100 +lat_2=40 +lon_2=-80 +lat_3=20 +lon_3=-90");
 VORN_PROJECTION(chamb, "Chamberlin Trimetric\n\tMisc Sph, no inv.\n\tlat_1= lon_1= lat_2= lon_2= lat_3= lon_3=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -47,6 +47,8 @@ VORN_PARAMS(hammer) = {
     vorn_real("W", "0.5", "Eckert-Greifendorff factor W"),
     vorn_real("M", "1", "area scale factor M"),
     {}};
+VORN_FACTS(hammer, VORN_FAMILY_WORLD, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=hammer +R=1");
 VORN_PROJECTION(hammer, "Hammer & Eckert-Greifendorff\n\tMisc Sph, \n\tW= M=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -32,6 +32,8 @@ VORN_PARAMS(lagrng) = {
     vorn_real("W", nullptr, "factor W, positive"),
     vorn_angle("lat_1", "0", "latitude whose parallel is straight"),
     {}};
+VORN_FACTS(lagrng, VORN_FAMILY_WORLD, VORN_PROP_CONFORMAL, VORN_FORM_SPHERE,
+           "+vorn=lagrng +R=1 +W=2 +lat_1=10");
 VORN_PROJECTION(lagrng, "Lagrange\n\tMisc Sph, no inv.\n\tW=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

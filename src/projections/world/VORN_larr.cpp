@@ -13,6 +13,8 @@ XY s_forward(LP lp, VORN) {
 }  // namespace
 
 VORN_PARAMS(larr) = {{}};
+VORN_FACTS(larr, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE,
+           "+vorn=larr +R=1");
 VORN_PROJECTION(larr, "Larrivee\n\tMisc Sph, no inv.") {
     P->es = 0.;
     P->fwd = s_forward;

@@ -24,6 +24,8 @@ XY s_forward(LP lp, VORN) {
 }  // namespace
 
 VORN_PARAMS(lask) = {{}};
+VORN_FACTS(lask, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE,
+           "+vorn=lask +R=1");
 VORN_PROJECTION(lask, "Laskowski\n\tMisc Sph, no inv.") {
     P->es = 0.;
     P->fwd = s_forward;

@@ -44,6 +44,8 @@ XY s_forward(LP lp, VORN) {
 }  // namespace
 
 VORN_PARAMS(nicol) = {{}};
+VORN_FACTS(nicol, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE,
+           "+vorn=nicol +R=1");
 VORN_PROJECTION(nicol, "Nicolosi Globular\n\tMisc Sph, no inv.") {
     P->es = 0.;
     P->fwd = s_forward;

@@ -44,6 +44,8 @@ VORN_PARAMS(oea) = {
     vorn_real("m", "0", "constant m"),
     vorn_angle("theta", "0", "rotation of the axes"),
     {}};
+VORN_FACTS(oea, VORN_FAMILY_WORLD, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=oea +R=1 +m=2 +n=3 +theta=20 +lat_0=30");
 VORN_PROJECTION(oea, "Oblated Equal Area\n\tMisc Sph\n\tn= m= theta=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);

@@ -32,6 +32,8 @@ LP s_inverse(XY xy, VORN P) { return vorn_pcyl_checked<formula_inverse>(xy, P); 
 }  // namespace
 
 VORN_PARAMS(times) = {{}};
+VORN_FACTS(times, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=times +R=1");
 VORN_PROJECTION(times, "Times\n\tCyl, Sph") {
     P->es = 0.;
     P->inv = s_inverse;

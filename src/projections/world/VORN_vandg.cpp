@@ -95,6 +95,8 @@ LP s_inverse(XY xy, VORN P) { return vorn_pcyl_checked<formula_inverse>(xy, P); 
 }  // namespace
 
 VORN_PARAMS(vandg) = {{}};
+VORN_FACTS(vandg, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+           "+vorn=vandg +R=1");
 VORN_PROJECTION(vandg, "van der Grinten (I)\n\tMisc Sph") {
     P->es = 0.;
     P->inv = s_inverse;

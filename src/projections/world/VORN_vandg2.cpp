@@ -45,16 +45,18 @@ VORN setup(VORN P, int vdg3) {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
     if (!Q) return vorn_setup_failed(P, 0);
     Q->vdg3 = vdg3;
+    P->es = 0.;
     P->fwd = s_forward;
     return P;
 }
 }  // namespace
 
 VORN_PARAMS(vandg2) = {{}};
+VORN_FACTS(vandg2, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE,
+           "+vorn=vandg2 +R=1");
 VORN_PROJECTION(vandg2, "van der Grinten II\n\tMisc Sph, no inv.") { return setup(P, 0); }
 
 VORN_PARAMS(vandg3) = {{}};
-VORN_PROJECTION(vandg3, "van der Grinten III\n\tMisc Sph, no inv.") {
-    P->es = 0.;
-    return setup(P, 1);
-}
+VORN_FACTS(vandg3, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE,
+           "+vorn=vandg3 +R=1");
+VORN_PROJECTION(vandg3, "van der Grinten III\n\tMisc Sph, no inv.") { return setup(P, 1); }

@@ -49,6 +49,8 @@ XY s_forward(LP lp, VORN) {
 }  // namespace
 
 VORN_PARAMS(vandg4) = {{}};
+VORN_FACTS(vandg4, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE,
+           "+vorn=vandg4 +R=1");
 VORN_PROJECTION(vandg4, "van der Grinten IV\n\tMisc Sph, no inv.") {
     P->es = 0.;
     P->fwd = s_forward;

@@ -14,6 +14,8 @@ XY s_forward(LP lp, VORN) {
 }  // namespace
 
 VORN_PARAMS(wag7) = {{}};
+VORN_FACTS(wag7, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE,
+           "+vorn=wag7 +R=1");
 VORN_PROJECTION(wag7, "Wagner VII\n\tMisc Sph, no inv.") {
     P->fwd = s_forward;
     P->es = 0.;
