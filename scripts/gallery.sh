@@ -10,8 +10,9 @@
 # Each id is drawn with the definition of its first row in the every-projection walk's table
 # (tests/all_projections/*.inc); the row's grid gives the view: a world when the grid covers the
 # globe, else the grid's region (regional and satellite systems), unless the table below says better.
-# The page lists each id with its description (from `vorn list projections`), the properties its rows
-# are checked for (conformal, equal-area, equidistant) and its map, or the error that stopped it.
+# The page lists each id with its description (from `vorn list projections`), the properties its
+# registry row states (from `vorn list --long projections`: conformal, equal-area, ...) and its map,
+# or the error that stopped it.
 # Exit status: 0 when every id drew, 1 when some did not (the page shows why), 2 for a bad command line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -99,11 +100,10 @@ NO_MAP = {
 
 ROW = re.compile(r'^\{"([a-z0-9_]+)", "([^"]*)", ([-0-9.e]+), ([-0-9.e]+), ([-0-9.e]+), ([-0-9.e]+), '
                  r'([-0-9.e]+)(?:, ([A-Z_]+))?(?:, [A-Z_]+)?\},')
-PROPERTY = {"CONFORMAL": "conformal", "EQUAL_AREA": "equal-area", "EQUIDISTANT": "equidistant"}
 
 
 def table_rows():
-    """Rows of the every-projection walk, in file order: id -> list of (def, centre, half-widths, tag)."""
+    """Rows of the every-projection walk, in file order: id -> list of (def, centre, half-widths)."""
     rows = {}
     for path in sorted(glob.glob(os.path.join(root, "tests", "all_projections", "*.inc"))):
         with open(path, encoding="utf-8") as f:
@@ -114,7 +114,7 @@ def table_rows():
                 if not m:
                     sys.exit(f"gallery.sh: {path}:{n}: a row this script cannot read")
                 g = m.groups()
-                rows.setdefault(g[0], []).append((g[1], *map(float, g[2:6]), g[7]))
+                rows.setdefault(g[0], []).append((g[1], *map(float, g[2:6])))
     return rows
 
 
@@ -134,13 +134,30 @@ def registered():
     return ids
 
 
+def properties():
+    """id -> the properties its registry row states, from `vorn list --long projections` (columns:
+    id, name, family, properties, forms, keys, two blanks or more apart)."""
+    try:
+        text = subprocess.run([vorn, "list", "--long", "projections"], check=True, stdout=subprocess.PIPE,
+                              text=True).stdout
+    except (OSError, subprocess.CalledProcessError) as err:
+        sys.exit(f"gallery.sh: {vorn} list --long projections: {err}")
+    props = {}
+    for line in text.splitlines():
+        cols = re.split(r"\s{2,}", line)
+        if len(cols) != 6:
+            sys.exit(f"gallery.sh: unexpected line from vorn list --long projections: {line!r}")
+        props[cols[0]] = [] if cols[3] == "-" else cols[3].split(", ")
+    return props
+
+
 def fmt(v):
     return f"{v:.6g}"
 
 
 def view_of(pid, row):
     """Range options and a caption for the id's map: its hand-chosen view, else its grid's."""
-    _, lon_c, lat_c, lon_h, lat_h, _ = row
+    _, lon_c, lat_c, lon_h, lat_h = row
     view = VIEWS.get(pid)
     if view is None:
         if lon_h >= 170 and lat_h >= 80:
@@ -176,14 +193,14 @@ def draw(pid, definition, opts):
 def main():
     start = time.monotonic()
     rows = table_rows()
+    facts = properties()
     maps = []
     for pid, descr in registered():
         m = {"id": pid, "descr": descr, "def": "", "opts": [], "caption": "", "props": ["none"], "error": None}
         if pid not in rows:
             m["error"] = "no row in tests/all_projections/"
         else:
-            tags = {r[5] for r in rows[pid] if r[5]}
-            m["props"] = [PROPERTY[t] for t in PROPERTY if t in tags] or ["none"]
+            m["props"] = facts.get(pid) or ["none"]
             m["def"] = rows[pid][0][0]
             m["opts"], m["caption"] = view_of(pid, rows[pid][0])
         maps.append(m)

@@ -314,6 +314,13 @@ std::string init_section_name(const std::string &file, const std::string &id);
 // not hold); "section 'ID' is not in the init file FILE" for others.
 std::string missing_section_text(const std::string &file, const std::string &id);
 
+// ---- params.cpp
+
+// One fact of a projection's registry row as text: its family, its properties or forms (names
+// joined by ", "), or its declared keys (joined by blanks); "-" for none.
+enum class Fact { family, properties, forms, keys };
+std::string fact_text(const VORN_PROJECTION_FACTS *f, Fact fact);
+
 // ---- the subcommands; each gives the process exit status.
 #define VORN_CLI_COMMAND(name, summary) int cmd_##name(int argc, char **argv);
 #include "commands.h"

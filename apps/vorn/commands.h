@@ -3,6 +3,7 @@
 VORN_CLI_COMMAND(project, "convert points with a coordinate-system definition (forward or inverse)")
 VORN_CLI_COMMAND(transform, "transform points between coordinate systems, datum change included")
 VORN_CLI_COMMAND(list, "list projections, ellipsoids, datums, units or prime meridians")
+VORN_CLI_COMMAND(params, "the facts of a projection id: family, properties, forms, its keys")
 VORN_CLI_COMMAND(info, "show what a definition becomes: parameters, definition text, figure, kind")
 VORN_CLI_COMMAND(geodesic, "direct and inverse geodesic problems on an ellipsoid")
 VORN_CLI_COMMAND(area, "perimeter and area of geodesic polygons")

@@ -11,7 +11,7 @@ const char *const cmd = "list";
 
 void help() {
     printf(
-        "Usage: vorn list TABLE\n"
+        "Usage: vorn list [--long] TABLE\n"
         "       vorn list crs [TEXT]\n"
         "\n"
         "Writes one line per row of TABLE to standard output, columns aligned with blanks:\n"
@@ -24,7 +24,12 @@ void help() {
         "                +init=epsg:CODE; with TEXT only those whose code or name holds it\n"
         "                (case-insensitive)\n"
         "\n"
+        "With --long, projections are listed with the facts of their registry rows: id, name,\n"
+        "family, properties, forms (sphere, ellipsoid, inverse, 3D) and keys; vorn params ID\n"
+        "shows one in full, and docs/projections.md is the reference of them all.\n"
+        "\n"
         "Options:\n"
+        "      --long    projections with family, properties, forms and keys\n"
         "  -h, --help    show this help\n"
         "\n"
         "Exit status: 0 on success, 1 when the output cannot be written, 2 for a bad command line.\n");
@@ -111,7 +116,13 @@ std::string one_line(const char *descr) {
 int cmd_list(int argc, char **argv) {
     Args args(cmd, argc, argv);
     int status = EXIT_OK;
-    if (!read_options(args, help, nullptr, status)) return status;
+    bool long_form = false;
+    if (!read_options(args, help, [&](const std::string &opt) {
+            if (opt != "long") return false;
+            long_form = true;
+            return true;
+        }, status))
+        return status;
     const size_t operands = args.operands().size();
     const bool crs = operands >= 1 && args.operands()[0] == "crs";
     if (operands < 1 || operands > (crs ? 2u : 1u) || !args.definition().empty()) {
@@ -121,7 +132,16 @@ int cmd_list(int argc, char **argv) {
     const std::string &table = args.operands()[0];
     std::vector<Row> rows;
     if (table == "projections") {
-        for (const VORN_LIST *l = vorn_get_list_ref(); l->id; ++l) rows.push_back({l->id, one_line(l->descr ? *l->descr : nullptr)});
+        for (const VORN_LIST *l = vorn_get_list_ref(); l->id; ++l) {
+            if (!long_form) {
+                rows.push_back({l->id, one_line(l->descr ? *l->descr : nullptr)});
+                continue;
+            }
+            const char *descr = l->descr && *l->descr ? *l->descr : "";
+            const VORN_PROJECTION_FACTS *f = vorn_get_projection_facts(l->id);
+            rows.push_back({l->id, std::string(descr, strcspn(descr, "\n")), fact_text(f, Fact::family),
+                            fact_text(f, Fact::properties), fact_text(f, Fact::forms), fact_text(f, Fact::keys)});
+        }
     } else if (table == "ellipsoids") {
         for (const VORN_ELLPS *e = vorn_get_ellps_ref(); e->id; ++e)
             rows.push_back({e->id, text(e->major), text(e->ell), text(e->name)});

@@ -1089,6 +1089,32 @@ case_definition_warnings() {
   expect_rc 2
 }
 
+# The registry's facts of an id, one in full and all in the long listing.
+case_params_facts() {
+  run params lcc
+  expect_rc 0
+  expect_out "lcc: Lambert Conformal Conic" "family: conic" "properties: conformal" \
+    "forms: sphere, ellipsoid, inverse" "example: +vorn=lcc +ellps=WGS84 +lat_1=33 +lat_2=45 +lat_0=39 +lon_0=-96" \
+    "keys (beside those of every definition, vorn params --general):" \
+    "  key    kind   default  range  meaning" \
+    "  lat_1  angle  0        -      first standard parallel" \
+    "  lat_2  angle  -        -      second standard parallel (lat_1 when absent)"
+  run params --general
+  expect_rc 0
+  grep -qE '^  k_0 +real +1 +1e-10\.\.1e\+10 +scale factor$' out || fail "k_0 row: $(grep k_0 out)"
+  run params lcx
+  expect_rc 2
+  expect_err "unknown projection id 'lcx'; did you mean lcc\\?"
+  run params
+  expect_rc 2
+  run list --long projections
+  expect_rc 0
+  [[ $(wc -l <out) -eq 143 ]] || fail "$(wc -l <out) rows"
+  grep -qE '^laea +Lambert Azimuthal Equal Area +azimuthal +equal-area, azimuthal +sphere, ellipsoid, inverse +-$' out ||
+    fail "laea row: $(grep '^laea' out)"
+  grep -qE '^utm .* transverse Mercator +conformal +ellipsoid, inverse +zone south$' out || fail "utm row: $(grep '^utm' out)"
+}
+
 case_grid_describe() {
   # A GTX file: big-endian south-west node, steps (degrees), rows and columns, then the values.
   python3 -c "import struct,sys; sys.stdout.buffer.write(struct.pack('>4d2i', 45.0, 5.0, 0.5, 0.25, 3, 5) + struct.pack('>15f', *range(15)))" >geoid.gtx
