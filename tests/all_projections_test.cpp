@@ -15,6 +15,7 @@
 #include "vorn4/vorn4.h"
 #include "core/vorn_internal.h"
 
+#include "support/hostile_input.h"
 #include "support/objects.h"
 
 namespace {
@@ -395,6 +396,20 @@ TEST_P(EveryProjection, OffTheImageFailsOrRoundTrips) {
     for (const Case *c : find_cases(GetParam().c_str())) {
         vorn_test::Object probe(vorn_init_plus(c->def));
         if (c->tol > 0 && probe && probe->inv) walks_off_the_image(c);
+    }
+}
+
+// At the poles and antimeridians, non-finite and far beyond the image, every definition of every id
+// gives a point without a code or a failure with one.
+TEST_P(EveryProjection, EdgeInputGivesAPointOrACode) {
+    for (const Case *c : find_cases(GetParam().c_str())) {
+        SCOPED_TRACE(c->def);
+        vorn_test::Context ctx(vorn_ctx_alloc());
+        vorn_test::Object P(vorn_init_plus_ctx(ctx.get(), c->def));
+        // Without a two-dimensional operation the frame declines every point, without a code.
+        if (!P || !P->fwd) continue;
+        vorn_test::expect_value_or_code(ctx.get(), P.get(), vorn_test::edge_lps(),
+                                        P->inv ? vorn_test::edge_xys() : std::vector<XY>{});
     }
 }
 

@@ -12,6 +12,7 @@
 #include "core/vorn_internal.h"
 
 #include "support/allocation_faults.h"
+#include "support/hostile_input.h"
 #include "support/objects.h"
 
 namespace {
@@ -236,18 +237,11 @@ TEST_F(WorldMaps, UnboundedInputsEndWithAValueOrACode) {
             vorn_ctx_set_errno(ctx.get(), 0);
         }
     }
-    const double vals[] = {-HUGE_VAL, -1e300, -3.0, 0.0, 1e-300, 1.2, 1e300};
+    const std::vector<XY> square = vorn_test::every_pair({-HUGE_VAL, -1e300, -3.0, 0.0, 1e-300, 1.2, 1e300});
     for (const char *id : kMaps) {
         SCOPED_TRACE(id);
         Obj P = unit(id);
-        for (double x : vals)
-            for (double y : vals) {
-                const LP lp = vorn_inv(XY{x, y}, P.get());
-                if (lp.lam == HUGE_VAL)
-                    EXPECT_NE(err(), 0) << x << " " << y;
-                else
-                    EXPECT_TRUE(std::isfinite(lp.lam) && std::isfinite(lp.phi)) << x << " " << y;
-            }
+        vorn_test::expect_value_or_code(ctx.get(), P.get(), {}, square);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "vorn4/vorn4.h"
 #include "core/vorn_internal.h"
 
+#include "support/hostile_input.h"
 #include "support/objects.h"
 
 namespace {
@@ -647,21 +648,13 @@ TEST_F(Pseudocyl, EdgesOfTheMap) {
 // No input hangs or crashes: through the frame every outcome is a value or a failure with a code,
 // and NaN handed to the point functions directly ends too.
 TEST_F(Pseudocyl, UnboundedInputsEndWithAValueOrACode) {
-    const double vals[] = {-HUGE_VAL, -1e300, -3.0, 0.0, 1e-300, 2.5, 1e300};
+    const std::vector<XY> square = vorn_test::every_pair({-HUGE_VAL, -1e300, -3.0, 0.0, 1e-300, 2.5, 1e300});
     for (const char *m : kMembers) {
         SCOPED_TRACE(m);
         Obj P = unit(m);
         ASSERT_TRUE(P);
         // Without an inverse the frame declines every point, without a code.
-        for (double x : vals)
-            for (double y : vals) {
-                if (!P->inv) break;
-                const LP lp = vorn_inv(XY{x, y}, P.get());
-                if (lp.lam == HUGE_VAL)
-                    EXPECT_NE(err(), 0) << x << " " << y;
-                else
-                    EXPECT_TRUE(std::isfinite(lp.lam) && std::isfinite(lp.phi)) << x << " " << y;
-            }
+        if (P->inv) vorn_test::expect_value_or_code(ctx.get(), P.get(), {}, square);
         P->fwd(LP{NAN, NAN}, P.get());
         if (P->inv) P->inv(XY{NAN, NAN}, P.get());
     }

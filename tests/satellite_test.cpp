@@ -10,6 +10,7 @@
 #include "vorn4/vorn4.h"
 #include "core/vorn_internal.h"
 
+#include "support/hostile_input.h"
 #include "support/objects.h"
 
 namespace {
@@ -153,32 +154,12 @@ TEST_F(Satellite, OtherRevolutionsAreOffTheMap) {
 }
 
 TEST_F(Satellite, HostileInputGivesAPointOrACode) {
-    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
-    const double lps[][2] = {{0, M_HALFPI}, {0, -M_HALFPI}, {M_PI, 0}, {-M_PI, 0.5}, {M_PI, -M_HALFPI},
-                             {nan, 0},      {0, nan},       {inf, 0},  {3, -1.5},    {9.9, 1.0}};
-    const double xys[][2] = {{0, 0},   {1e300, 0}, {0, -1e300}, {-1e300, 1e300}, {-inf, 0},
-                             {0, -inf}, {nan, 0},   {4e8, 4e7},  {-1e8, 1e7},     {1e-300, -1e-300}};
     for (const char *def : {"+vorn=lsat +ellps=GRS80 +lsat=5 +path=27", "+vorn=lsat +R=1 +lsat=1 +path=100",
                             "+vorn=misrsom +ellps=WGS84 +path=1"}) {
         SCOPED_TRACE(def);
         Obj P = make(def);
         ASSERT_TRUE(P) << err();
-        for (const auto &p : lps) {
-            const XY xy = vorn_fwd(LP{p[0], p[1]}, P.get());
-            if (std::isfinite(xy.x) && std::isfinite(xy.y))
-                EXPECT_EQ(err(), 0) << p[0] << " " << p[1];
-            else
-                EXPECT_TRUE(xy.x == HUGE_VAL && xy.y == HUGE_VAL && err() != 0) << p[0] << " " << p[1];
-        }
-        for (const auto &q : xys) {
-            const LP lp = vorn_inv(XY{q[0], q[1]}, P.get());
-            if (std::isfinite(lp.lam) && std::isfinite(lp.phi)) {
-                EXPECT_EQ(err(), 0) << q[0] << " " << q[1];
-                EXPECT_LE(fabs(lp.phi), M_HALFPI) << q[0] << " " << q[1];
-            } else {
-                EXPECT_TRUE(lp.lam == HUGE_VAL && lp.phi == HUGE_VAL && err() != 0) << q[0] << " " << q[1];
-            }
-        }
+        vorn_test::expect_value_or_code(ctx.get(), P.get(), vorn_test::edge_lps(), vorn_test::edge_xys());
     }
 }
 
