@@ -262,6 +262,13 @@ bool read_options(Args &args, void (*help)(), const std::function<bool(const std
     return !args.failed();
 }
 
+const char *const rest_help =
+    "      --no-rest        drop the rest of each line (by default it is copied unchanged)\n";
+
+const char *const strict_help =
+    "      --strict         a definition with any warning (such as a key no part of it\n"
+    "                       declares) does not initialise (exit status 3)\n";
+
 const char *const format_help =
     "  -d, --decimals N     decimals of lengths (default 3) and of decimal degrees (default 9)\n"
     "      --dms[=N]        angles as degree-minute-second text (12d30'45.5\"E) with N decimals\n"

@@ -209,6 +209,9 @@ void add_text(std::string &out, const char *text);
 // Takes the options shared by commands that print numbers; false when opt is none of them.
 bool format_option(Args &a, const std::string &opt, Format &f);
 extern const char *const format_help;
+// The help lines of --no-rest and --strict, for the commands that read points with a definition.
+extern const char *const rest_help;
+extern const char *const strict_help;
 
 // Options of the commands that convert points.
 struct PointOptions {

@@ -35,10 +35,7 @@ void help() {
         "Options:\n"
         "  -s, --swap           points in the order lat lon\n"
         "  -d, --decimals N     decimals of every column (default 9)\n"
-        "      --no-rest        drop the rest of each line (by default it is copied unchanged)\n"
-        "%s"
-        "      --strict         a definition with any warning (such as a key no part of it\n"
-        "                       declares) does not initialise (exit status 3)\n"
+        "%s%s%s"
         "  -h, --help           show this help\n"
         "\n"
         "Blank lines and lines starting with '#' are copied unchanged; a point that fails is written\n"
@@ -50,7 +47,7 @@ void help() {
         "\n"
         "Example:\n"
         "  echo '3 60' | vorn factors +vorn=utm +zone=31 +ellps=WGS84\n",
-        delimited_help, angle_limits_help);
+        rest_help, delimited_help, strict_help, angle_limits_help);
 }
 }  // namespace
 

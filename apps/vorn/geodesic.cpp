@@ -30,8 +30,7 @@ void geodesic_help() {
         "\n"
         "Options:\n"
         "  -i, --inverse        the inverse problem\n"
-        "      --no-rest        drop the rest of each line (by default it is copied unchanged)\n"
-        "%s"
+        "%s%s"
         "  -h, --help           show this help\n"
         "\n"
         "Blank lines and lines starting with '#' are copied unchanged. A line that cannot be read\n"
@@ -47,7 +46,7 @@ void geodesic_help() {
         "Examples:\n"
         "  echo '40.64 -73.78 51.4 5551760' | vorn geodesic\n"
         "  echo '40.64 -73.78 1.36 103.99' | vorn geodesic --inverse +ellps=GRS80\n",
-        figure_help, format_help, degree_limits_help);
+        figure_help, rest_help, format_help, degree_limits_help);
 }
 
 }  // namespace

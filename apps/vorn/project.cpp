@@ -33,11 +33,7 @@ void help() {
         "  -i, --inverse        inverse conversion: x y to lon lat\n"
         "  -s, --swap           angles in the order lat lon (the input of the forward conversion,\n"
         "                       the output of the inverse)\n"
-        "      --no-rest        drop the rest of each line (by default it is copied unchanged)\n"
-        "%s"
-        "%s"
-        "      --strict         a definition with any warning (such as a key no part of it\n"
-        "                       declares) does not initialise (exit status 3)\n"
+        "%s%s%s%s"
         "  -h, --help           show this help\n"
         "\n"
         "Blank lines and lines starting with '#' are copied unchanged. A point that cannot be read\n"
@@ -54,7 +50,7 @@ void help() {
         "Examples:\n"
         "  echo '9 48' | vorn project +vorn=utm +zone=32 +ellps=WGS84\n"
         "  echo '500000 5316000' | vorn project --inverse --dms \"+vorn=utm +zone=32 +ellps=WGS84\"\n",
-        format_help, delimited_help, angle_limits_help);
+        rest_help, format_help, delimited_help, strict_help, angle_limits_help);
 }
 
 }  // namespace

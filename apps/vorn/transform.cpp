@@ -33,11 +33,7 @@ void help() {
         "      --to DEF         the destination coordinate system\n"
         "  -z, --height         read and write a third value, the height (or Z)\n"
         "  -s, --swap           geographic coordinates in the order lat lon, in and out\n"
-        "      --no-rest        drop the rest of each line (by default it is copied unchanged)\n"
-        "%s"
-        "%s"
-        "      --strict         a definition with any warning (such as a key no part of it\n"
-        "                       declares) does not initialise (exit status 3)\n"
+        "%s%s%s%s"
         "  -h, --help           show this help\n"
         "\n"
         "Blank lines and lines starting with '#' are copied unchanged. A point that cannot be read\n"
@@ -57,7 +53,7 @@ void help() {
         "        --to +vorn=utm +zone=33 +datum=WGS84 +units=km\n"
         "  lat/long with height to geocentric X Y Z:\n"
         "    echo '9 48 500' | vorn transform --height --from +vorn=latlong +datum=WGS84 --to +vorn=geocent +datum=WGS84\n",
-        format_help, delimited_help, angle_limits_help);
+        rest_help, format_help, delimited_help, strict_help, angle_limits_help);
 }
 
 // One side of the transformation: its object on its own context, and how its values read and print.
