@@ -230,9 +230,12 @@ extern const char *const degree_limits_help;
 
 // Calls fn for every line (without its newline) of each file in order, or of standard input when
 // there is none or the name is "-"; fn gives false to stop. Gives false when some file could not be
-// opened or read (reported).
+// opened or read (reported). When given, idle is called before each wait for more input and at the
+// end of each file (before its read error is reported), the lines handed out so far all being
+// complete; it gives false to stop as well.
 bool for_each_line(const char *command, const std::vector<std::string> &files,
-                   const std::function<bool(const char *name, long lineno, std::string &line)> &fn);
+                   const std::function<bool(const char *name, long lineno, std::string &line)> &fn,
+                   const std::function<bool()> &idle = nullptr);
 
 // Delimited input and output, or JSON output, of a point command.
 struct Delimited {
@@ -260,6 +263,12 @@ struct PointJob {
     // The output texts of the values read, joined by tabs into out (add_linear and the others),
     // or false with the reason in why.
     std::function<bool(const double *in, std::string &out, std::string &why)> convert;
+    // When set, lines of words are converted a block at a time: convert_block converts n points in
+    // place (each point's fields one after the other) and sets done[i] for each point that
+    // converted, whose values write turns into the output texts; every other point goes through
+    // convert again, for its reason. Both must give what convert gives for the points they take.
+    std::function<void(long n, double *values, unsigned char *done)> convert_block;
+    std::function<void(const double *values, std::string &out)> write;
 };
 // Runs job over every line of the files: blank and comment lines copied, each failing line written
 // as markers with its message on standard error, the run ended by a failed write. Gives the exit

@@ -100,8 +100,22 @@ int cmd_project(int argc, char **argv) {
         vorn_ctx_free(ctx);
         return EXIT_USAGE;
     }
+    // Forward input is read in[first] = lon, in[1 - first] = lat; results are u = lon or x, v = lat or y.
+    const int first = !o.inverse && swap ? 1 : 0;
+    auto write = [&](double u, double v, std::string &out) {
+        if (!o.inverse && !geographic) {
+            add_linear(out, o.format, u);
+            add_linear(out, o.format, v);
+        } else if (o.inverse && swap) {
+            add_angle(out, o.format, v, 'N', 'S');
+            add_angle(out, o.format, u, 'E', 'W');
+        } else {
+            // A forward geographic conversion writes lon lat whatever the input order.
+            add_angle(out, o.format, u, 'E', 'W');
+            add_angle(out, o.format, v, 'N', 'S');
+        }
+    };
     job.convert = [&](const double *in, std::string &out, std::string &why) {
-        const int first = swap ? 1 : 0;
         double u, v;
         bool converted;
         if (!o.inverse) {
@@ -125,19 +139,19 @@ int cmd_project(int argc, char **argv) {
                       : o.inverse ? "the point has no geographic position" : "the point has no projected position";
             return false;
         }
-        if (!o.inverse && !geographic) {
-            add_linear(out, o.format, u);
-            add_linear(out, o.format, v);
-        } else if (o.inverse && swap) {
-            add_angle(out, o.format, v, 'N', 'S');
-            add_angle(out, o.format, u, 'E', 'W');
-        } else {
-            // A forward geographic conversion writes lon lat whatever the input order.
-            add_angle(out, o.format, u, 'E', 'W');
-            add_angle(out, o.format, v, 'N', 'S');
-        }
+        write(u, v, out);
         return true;
     };
+    // A block through the array calls, in place: the results land where lon and lat were read.
+    job.convert_block = [&](long n, double *values, unsigned char *done) {
+        double *u = values + first, *v = values + (1 - first);
+        if (!o.inverse)
+            vorn_fwd_array(P, n, 2, u, v, nullptr);
+        else
+            vorn_inv_array(P, n, 2, u, v, nullptr);
+        for (long i = 0; i < n; ++i) done[i] = u[2 * i] != HUGE_VAL && isfinite(u[2 * i]) && isfinite(v[2 * i]);
+    };
+    job.write = [&](const double *values, std::string &out) { write(values[first], values[1 - first], out); };
     status = run_points(cmd, ctx, args.operands(), job);
     vorn_free(P);
     vorn_ctx_free(ctx);

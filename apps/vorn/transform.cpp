@@ -128,15 +128,8 @@ int cmd_transform(int argc, char **argv) {
     if (height) job.names.push_back("z");
     if (!check_columns(cmd, job.io, job.fields.size())) return EXIT_USAGE;
 
-    job.convert = [&](const double *in, std::string &out, std::string &why) {
-        double x = lat_first ? in[1] : in[0], y = lat_first ? in[0] : in[1], z = height ? in[2] : 0.0;
-        const int code = vorn_transform(src.P, dst.P, 1, 1, &x, &y, height ? &z : nullptr);
-        if (code || x == HUGE_VAL || !isfinite(x) || !isfinite(y) || (height && !isfinite(z))) {
-            const int err = code ? code : vorn_ctx_get_errno(dst.ctx) ? vorn_ctx_get_errno(dst.ctx)
-                                                                      : vorn_ctx_get_errno(src.ctx);
-            why = err ? error_with_code(err) : "the point has no position in the destination system";
-            return false;
-        }
+    const int ix = lat_first ? 1 : 0, iy = 1 - ix;
+    auto write = [&](double x, double y, double z, std::string &out) {
         if (dst.geographic && swap) {
             add_angle(out, o.format, y, 'N', 'S');
             add_angle(out, o.format, x, 'E', 'W');
@@ -148,7 +141,35 @@ int cmd_transform(int argc, char **argv) {
             add_linear(out, o.format, y);
         }
         if (height) add_linear(out, o.format, z);
+    };
+    auto converted = [&](double x, double y, double z) {
+        return x != HUGE_VAL && isfinite(x) && isfinite(y) && (!height || isfinite(z));
+    };
+    job.convert = [&](const double *in, std::string &out, std::string &why) {
+        double x = in[ix], y = in[iy], z = height ? in[2] : 0.0;
+        const int code = vorn_transform(src.P, dst.P, 1, 1, &x, &y, height ? &z : nullptr);
+        if (code || !converted(x, y, z)) {
+            const int err = code ? code : vorn_ctx_get_errno(dst.ctx) ? vorn_ctx_get_errno(dst.ctx)
+                                                                      : vorn_ctx_get_errno(src.ctx);
+            why = err ? error_with_code(err) : "the point has no position in the destination system";
+            return false;
+        }
+        write(x, y, z, out);
         return true;
+    };
+    // A block in one call, in place. A code that ends the call leaves every point to convert alone,
+    // so each line reports what it reports by itself.
+    const int offset = static_cast<int>(job.fields.size());
+    job.convert_block = [&](long n, double *values, unsigned char *done) {
+        double *x = values + ix, *y = values + iy, *z = height ? values + 2 : nullptr;
+        if (vorn_transform(src.P, dst.P, n, offset, x, y, z)) return;
+        for (long i = 0; i < n; ++i) {
+            const long k = i * offset;
+            done[i] = converted(x[k], y[k], z ? z[k] : 0.0);
+        }
+    };
+    job.write = [&](const double *values, std::string &out) {
+        write(values[ix], values[iy], height ? values[2] : 0.0, out);
     };
     return run_points(cmd, src.ctx, args.operands(), job);
 }
