@@ -48,9 +48,7 @@ Setup make(const ProjectionRow *row) {
         s.error = std::string("set-up failed: ") + vorn_strerrno(*vorn_get_errno_ref());
         return s;
     }
-    const VORN_LIST *entry = nullptr;
-    for (const VORN_LIST *l = vorn_get_list_ref(); l->id; ++l)
-        if (std::string(l->id) == row->id) entry = l;
+    const VORN_LIST *entry = vorn_find_id(vorn_get_list_ref(), row->id);
     if (!entry || entry->descr == nullptr || *entry->descr != s.P->descr) {
         s.error = std::string("the definition does not set up ") + row->id;
         return s;

@@ -7,6 +7,7 @@
 #include "vorn4/tables.h"
 
 #include <math.h>
+#include <string.h>
 
 #ifndef M_PI
 #define M_PI 3.141592653589793
@@ -134,6 +135,17 @@ T *vorn_opaque_new(VORN P) {
 template <typename T>
 const T *vorn_opaque_of(VORN P) {
     return static_cast<const T *>(P->opaque);
+}
+
+// The row of `id` in a registry or reference table (rows whose first member is `const char *id`,
+// ending with a row whose id is null), or null; the one lookup by id of projections, ellipsoids,
+// datums, units and prime meridians.
+template <typename Row>
+const Row *vorn_find_id(const Row *table, const char *id) {
+    if (!table || !id) return nullptr;
+    for (; table->id; ++table)
+        if (strcmp(table->id, id) == 0) return table;
+    return nullptr;
 }
 
 // Release of a projection whose private record holds only values: the record and the object.

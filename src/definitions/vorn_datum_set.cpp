@@ -15,12 +15,6 @@ constexpr double SEC_TO_RAD = 4.84813681109536e-06;
 // Longest ellipsoid id a datum row may name.
 constexpr size_t max_ellipse_id = 80;
 
-const VORN_DATUMS *find_datum(const char *id) {
-    for (const VORN_DATUMS *row = vorn_get_datums_ref(); row->id; ++row)
-        if (strcmp(row->id, id) == 0) return row;
-    return nullptr;
-}
-
 // Appends a node made of `prefix` and at most `max_len` characters of `text` to the end of pl.
 bool append_node(paralist *pl, const char *prefix, const char *text, size_t max_len) {
     const size_t plen = strlen(prefix);
@@ -63,7 +57,7 @@ extern "C" VORN_API int vorn_datum_set(vornCtx ctx, paralist *pl, VORN vorndef) 
 
     // A named datum expands into an ellipsoid and a shift, both behind the definition's own keys.
     if (const char *name = vorn_param(ctx, pl, "sdatum").s) {
-        const VORN_DATUMS *row = find_datum(name);
+        const VORN_DATUMS *row = vorn_find_id(vorn_get_datums_ref(), name);
         if (!row) {
             vorn_log_unknown(ctx, "datum", name, vorn_get_datums_ref());
             vorn_ctx_set_errno(ctx, VORN_ERR_UNKNOWN_ELLIPSE_PARAM);

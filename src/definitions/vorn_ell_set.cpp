@@ -16,12 +16,6 @@ constexpr double RA6 = 0.022156084656084655;    // 67/3024
 constexpr double RV4 = 0.06944444444444445;     // 5/72
 constexpr double RV6 = 0.04243827160493827;     // 55/1296
 
-const VORN_ELLPS *find_ellipsoid(const char *id) {
-    for (const VORN_ELLPS *row = vorn_get_ellps_ref(); row->id; ++row)
-        if (strcmp(row->id, id) == 0) return row;
-    return nullptr;
-}
-
 // New node holding a constant table text.
 paralist *node_of(const char *text) {
     const size_t len = strlen(text);
@@ -112,7 +106,7 @@ extern "C" VORN_API int vorn_ell_set(vornCtx ctx, paralist *pl, double *a, doubl
         // A named ellipsoid joins at the end of the list, so keys given earlier win over it.
         paralist *old_last = nullptr;
         if (const char *name = vorn_param(ctx, pl, "sellps").s) {
-            const VORN_ELLPS *row = find_ellipsoid(name);
+            const VORN_ELLPS *row = vorn_find_id(vorn_get_ellps_ref(), name);
             if (!row) {
                 vorn_log_unknown(ctx, "ellipsoid", name, vorn_get_ellps_ref());
                 vorn_ctx_set_errno(ctx, VORN_ERR_UNKNOWN_ELLIPSE_PARAM);

@@ -41,24 +41,6 @@ VORN failed_object(VORN P, int code) {
     return nullptr;
 }
 
-const VORN_LIST *find_projection(const char *id) {
-    for (const VORN_LIST *row = vorn_get_list_ref(); row->id; ++row)
-        if (strcmp(row->id, id) == 0) return row;
-    return nullptr;
-}
-
-const VORN_UNITS *find_unit(const char *id) {
-    for (const VORN_UNITS *row = vorn_get_units_ref(); row->id; ++row)
-        if (strcmp(row->id, id) == 0) return row;
-    return nullptr;
-}
-
-const VORN_PRIME_MERIDIANS *find_meridian(const char *id) {
-    for (const VORN_PRIME_MERIDIANS *row = vorn_get_prime_meridians_ref(); row->id; ++row)
-        if (strcmp(row->id, id) == 0) return row;
-    return nullptr;
-}
-
 // Conversion factor of a unit text: a number, or numerator '/' denominator. A factor that is not
 // positive and finite would flip every sign, make every output infinite or collapse every input, so
 // it reads as unusable.
@@ -77,7 +59,7 @@ int read_units(vornCtx ctx, paralist *pl, const char *id_key, const char *factor
                double *fr_meter) {
     const char *text = nullptr;
     if (const char *id = vorn_param(ctx, pl, id_key).s) {
-        const VORN_UNITS *unit = find_unit(id);
+        const VORN_UNITS *unit = vorn_find_id(vorn_get_units_ref(), id);
         if (!unit) {
             vorn_log_unknown(ctx, "unit", id, vorn_get_units_ref());
             return -1;
@@ -135,7 +117,7 @@ extern "C" VORN_API VORN vorn_init_ctx(vornCtx ctx, int argc, char **argv) {
 
     const char *name = vorn_param(ctx, start, "svorn").s;
     if (!name) return failed_before_object(ctx, start, VORN_ERR_NOT_NAMED);
-    const VORN_LIST *entry = find_projection(name);
+    const VORN_LIST *entry = vorn_find_id(vorn_get_list_ref(), name);
     if (!entry) {
         vorn_log_unknown(ctx, "projection id", name, vorn_get_list_ref());
         return failed_before_object(ctx, start, VORN_ERR_UNKNOWN_ID);
@@ -239,7 +221,7 @@ extern "C" VORN_API VORN vorn_init_ctx(vornCtx ctx, int argc, char **argv) {
 
     P->from_greenwich = 0.0;
     if (const char *pm = vorn_param(ctx, start, "spm").s) {
-        if (const VORN_PRIME_MERIDIANS *row = find_meridian(pm)) {
+        if (const VORN_PRIME_MERIDIANS *row = vorn_find_id(vorn_get_prime_meridians_ref(), pm)) {
             P->from_greenwich = dmstor_ctx(ctx, row->defn, nullptr);
         } else {
             char *end = nullptr;

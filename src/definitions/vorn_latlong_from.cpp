@@ -88,12 +88,6 @@ double es_of(const paralist *pl, const char *key) {
     return (2.0 - 1.0 / v) / v;
 }
 
-const VORN_DATUMS *datum_row(const char *datum) {
-    for (const VORN_DATUMS *row = vorn_get_datums_ref(); row->id; ++row)
-        if (strcmp(row->id, datum) == 0) return row;
-    return nullptr;
-}
-
 // Appends the key when the source's first node of it is not the datum's own appended one: a shift
 // the definition gave beside a datum replaces the datum's, and must keep doing so in the twin.
 void carry_over_datum(text_buffer *t, const paralist *pl, const char *key, const VORN_DATUMS *row) {
@@ -124,7 +118,7 @@ extern "C" VORN_API VORN vorn_latlong_from_vorn(VORN vorn_in) {
         append(&t, " +datum=");
         append(&t, datum);
         // Figure keys the definition gave over the datum's own ellipsoid keep overriding it.
-        const VORN_DATUMS *row = datum_row(datum);
+        const VORN_DATUMS *row = vorn_find_id(vorn_get_datums_ref(), datum);
         const char *ellps = value_of(pl, "ellps");
         const char *implied = row ? row->ellipse_id : nullptr;
         if (ellps && !(implied && strcmp(ellps, implied) == 0)) carry(&t, pl, "ellps");

@@ -41,11 +41,7 @@ paralist *ParamList::node(int i) const {
     return p;
 }
 
-const VORN_LIST *registry_row(const char *id) {
-    for (const VORN_LIST *row = vorn_get_list_ref(); row->id; ++row)
-        if (strcmp(row->id, id) == 0) return row;
-    return nullptr;
-}
+const VORN_LIST *registry_row(const char *id) { return vorn_find_id(vorn_get_list_ref(), id); }
 
 void expect_description_texts(const std::vector<DescriptionText> &rows) {
     for (const DescriptionText &r : rows) {

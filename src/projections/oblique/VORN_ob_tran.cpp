@@ -59,12 +59,6 @@ LP t_inverse(XY xy, VORN P) {
     return lp;
 }
 
-const VORN_LIST *find_projection(const char *id) {
-    for (const VORN_LIST *row = vorn_get_list_ref(); row->id; ++row)
-        if (strcmp(row->id, id) == 0) return row;
-    return nullptr;
-}
-
 // The inner object through its own release (the parameter list belongs to the outer one).
 void freeup(VORN P) {
     if (!P) return;
@@ -98,7 +92,7 @@ VORN_PROJECTION_FREE(ob_tran,
     const char *name = vorn_arg_s(P, "o_vorn");
     if (!name) return vorn_setup_failed(P, VORN_ERR_NOT_ROTATED);
     // The inner object reads the same list, so rotating ob_tran would nest without end.
-    const VORN_LIST *row = strcmp(name, "ob_tran") ? find_projection(name) : nullptr;
+    const VORN_LIST *row = strcmp(name, "ob_tran") ? vorn_find_id(vorn_get_list_ref(), name) : nullptr;
     if (!row) return vorn_setup_failed(P, VORN_ERR_ROTATED_NOT_FOUND);
     VORN L = row->vorn(nullptr);
     if (!L) return vorn_setup_failed(P, 0);  // only the bare record's allocation fails here
