@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -271,6 +272,17 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
+    // A registered id that no family header gives a row is measured on its registry row's example,
+    // over the world (ids of three coordinates and the geographic ones have no planar map to time).
+    static std::vector<ProjectionRow> generated;
+    for (const VORN_LIST *l = vorn_get_list_ref(); l->id; ++l) {
+        bool has_row = false;
+        for (const ProjectionRow *row : vorn_bench::projection_rows()) has_row = has_row || strcmp(row->id, l->id) == 0;
+        const VORN_PROJECTION_FACTS *f = vorn_get_projection_facts(l->id);
+        if (!has_row && f && !(f->forms & VORN_FORM_3D) && f->family != VORN_FAMILY_GEOGRAPHIC)
+            generated.push_back(ProjectionRow{l->id, nullptr, f->example, 180, -81, 81, nullptr, nullptr});
+    }
+    for (const ProjectionRow &row : generated) vorn_bench::projection_rows().push_back(&row);
     static std::vector<Setup> setups;
     setups.reserve(vorn_bench::projection_rows().size());
     for (const ProjectionRow *row : vorn_bench::projection_rows()) {

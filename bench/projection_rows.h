@@ -1,5 +1,6 @@
 // Rows of the projection benchmark: a family adds a header under bench/projections/ holding its
-// rows and the straight-line floor kernels it has; the build includes every such header.
+// rows and the straight-line floor kernels it has; the build includes every such header. A
+// registered id without a row is measured on the example definition of its registry row.
 #ifndef VORN_BENCH_PROJECTION_ROWS_H
 #define VORN_BENCH_PROJECTION_ROWS_H
 
