@@ -139,6 +139,60 @@ TEST_F(Queries, KindAndFigure) {
     EXPECT_NEAR(es, 0.0066943799901413169961, 1e-18);
 }
 
+// The centre as the set-up placed it, whatever the definition text says or leaves out.
+TEST_F(Queries, CentreOfTheMap) {
+    const double d = M_PI / 180;
+    const struct {
+        const char *def;
+        double lam0, lam, phi;  // degrees
+        int rotated;
+        double pole_lam, pole_phi;
+    } cases[] = {
+        {"+vorn=merc +ellps=WGS84 +lon_0=10", 10, 10, 0, 0, 0, 0},
+        {"+vorn=tmerc +ellps=WGS84 +lon_0=-3 +lat_0=49", -3, -3, 49, 0, 0, 0},
+        // utm's central meridian is its zone's.
+        {"+vorn=utm +zone=32 +ellps=WGS84", 9, 9, 0, 0, 0, 0},
+        {"+vorn=utm +zone=1 +south +ellps=WGS84 +lon_0=50", -177, -177, 0, 0, 0, 0},
+        // krovak's origin when the keys are absent: 24 50' E, 49 30' N.
+        {"+vorn=krovak +ellps=bessel", 24 + 50. / 60, 24 + 50. / 60, 49.5, 0, 0, 0},
+        // ob_tran's pole as given; and the pole of a central line due north along 10 E: on the
+        // equator, 90 degrees west.
+        {"+vorn=ob_tran +o_vorn=merc +o_lat_p=40 +o_lon_p=20 +R=1", 0, 0, 0, 1, 20, 40},
+        {"+vorn=ob_tran +o_vorn=merc +o_lat_c=30 +o_lon_c=10 +o_alpha=0 +R=1", 0, 0, 0, 1, -80, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.def);
+        Obj P(make(c.def));
+        ASSERT_TRUE(P);
+        VORN_CENTRE m;
+        ASSERT_EQ(vorn_get_centre(P.get(), &m), 0);
+        EXPECT_NEAR(m.lam0, c.lam0 * d, 1e-15);
+        EXPECT_NEAR(m.lam, c.lam * d, 1e-15);
+        EXPECT_NEAR(m.phi, c.phi * d, 1e-15);
+        EXPECT_EQ(m.rotated, c.rotated);
+        EXPECT_NEAR(m.pole_lam, c.pole_lam * d, 1e-15);
+        EXPECT_NEAR(m.pole_phi, c.pole_phi * d, 1e-15);
+    }
+    // omerc and ocea centre on lonc; the frame works about the meridian of their natural origin.
+    for (const char *def :
+         {"+vorn=omerc +ellps=WGS84 +lat_0=47 +lonc=19 +alpha=90", "+vorn=ocea +R=1 +lat_0=47 +lonc=19 +alpha=90"}) {
+        SCOPED_TRACE(def);
+        Obj P(make(def));
+        ASSERT_TRUE(P);
+        VORN_CENTRE m;
+        ASSERT_EQ(vorn_get_centre(P.get(), &m), 0);
+        EXPECT_NEAR(m.lam, 19 * d, 1e-15);
+        EXPECT_NEAR(m.phi, 47 * d, 1e-15);
+        EXPECT_GT(fabs(m.lam0 - m.lam), 0.5);
+        EXPECT_EQ(m.lam0, P->lam0);
+    }
+    VORN_CENTRE untouched{1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(vorn_get_centre(nullptr, &untouched), -1);
+    EXPECT_EQ(untouched.lam0, 1);
+    Obj M(make("+vorn=merc +R=1"));
+    EXPECT_EQ(vorn_get_centre(M.get(), nullptr), -1);
+}
+
 TEST_F(Queries, LatlongTwinText) {
     Obj P(make("+vorn=merc +a=6378137 +rf=298.257223563"));
     ASSERT_TRUE(P);

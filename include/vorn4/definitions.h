@@ -52,6 +52,19 @@ VORN_API int vorn_is_latlong(VORN vorn);
 VORN_API int vorn_is_geocent(VORN vorn);
 /* Stores the object's semi-major axis (metres) and squared eccentricity through each non-null pointer. */
 VORN_API void vorn_get_spheroid_defn(VORN defn, double *major_axis, double *eccentricity_squared);
+/* Where an object's map is centred (radians). */
+typedef struct VORN_CENTRE {
+    double lam0;               /* central meridian the conversion frame works about (utm: its zone's;
+                                  omerc, ocea: the one their set-up derives) */
+    double lam, phi;           /* the centre: omerc's and ocea's lonc, else lam0; lat_0, or the origin
+                                  the set-up fixes (krovak, nzmg) */
+    int rotated;               /* 1 for a projection on a rotated globe (ob_tran), else 0 */
+    double pole_lam, pole_phi; /* with rotated, the new pole on the original globe; else 0 */
+} VORN_CENTRE;
+/* Fills *out with where P's map is centred, as its set-up placed it (no definition text is read).
+ * Gives 0, or -1 with *out untouched when P or out is null. Reads P only: safe from several
+ * threads on a finished object. */
+VORN_API int vorn_get_centre(VORN P, VORN_CENTRE *out);
 /* New lat/long object on vorn_in's context with its earth figure, datum and prime meridian; null on failure. */
 VORN_API VORN vorn_latlong_from_vorn(VORN vorn_in);
 

@@ -101,6 +101,13 @@ struct VORNconsts {
     int bulk_fwd_kind;
     int bulk_inv_kind;
     const void *bulk_constants;
+    // Where the map is centred, for vorn_get_centre: the centre's longitude (radians), set by a
+    // set-up whose centre is not its central meridian (omerc and ocea: lonc), else lam0 once
+    // initialisation has run the set-up; and, for a projection on a rotated globe (ob_tran), the
+    // new pole's longitude and latitude on the original globe (radians).
+    double centre_lam;
+    int rotated;
+    double pole_lam, pole_phi;
 };
 
 // The most recent non-zero error code of any context (process-wide).

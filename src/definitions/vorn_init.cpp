@@ -239,6 +239,7 @@ extern "C" VORN_API VORN vorn_init_ctx(vornCtx ctx, int argc, char **argv) {
     char *catalog_name = P->catalog_name;
     char **warnings = P->warnings;
     const int warning_count = P->warning_count;
+    P->centre_lam = HUGE_VAL;
     VORN result = entry->vorn(P);
     if (!result) {
         ensure_code(ctx, ENOMEM);
@@ -248,6 +249,7 @@ extern "C" VORN_API VORN vorn_init_ctx(vornCtx ctx, int argc, char **argv) {
         return nullptr;
     }
     if (ctx->last_errno) return failed_object(result, 0);
+    if (result->centre_lam == HUGE_VAL) result->centre_lam = result->lam0;
     vorn_check_unknown_keys(result, origin);
     vorn_warn_unusable_gridlists(result);
     return result;

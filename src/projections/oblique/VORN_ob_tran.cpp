@@ -141,6 +141,9 @@ VORN_PROJECTION_FREE(ob_tran,
                         sin(phi1) * cos(phi2) * sin(lam2) - cos(phi1) * sin(phi2) * sin(lam1));
         phip = atan(-cos(Q->lamp - lam1) / tan(phi1));
     }
+    P->rotated = 1;
+    P->pole_lam = Q->lamp;
+    P->pole_phi = phip;
     if (fabs(phip) > TOL) {
         Q->cphip = cos(phip);
         Q->sphip = sin(phip);

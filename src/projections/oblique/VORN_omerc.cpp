@@ -171,6 +171,7 @@ VORN_PROJECTION(omerc,
         // asin(G tan gamma0), G = (F - 1/F) / 2, is asin of 1 on a central line at azimuth 90 degrees,
         // where asin loses half the digits (13 cm on the Hungarian grid). G^2 = D^2 - 1 and
         // sin gamma0 = sin alpha / D make the cosine of that angle |cos alpha|, free of cancellation.
+        P->centre_lam = lamc;
         P->lam0 = lamc - atan2(.5 * (F - 1. / F) * sin(gamma0), fabs(cos(alpha_c))) / Q->B;
         rot = gamma;
     } else {

@@ -65,6 +65,7 @@ VORN_PROJECTION(ocea, "Oblique Cylindrical Equal Area\n\tCyl, Sphlonc= alpha= or
         const double alpha = vorn_arg_f(P, "alpha");
         const double lonc = vorn_arg_f(P, "lonc");
         const double phic = P->phi0;
+        P->centre_lam = lonc;
         gamma = atan2(-cos(alpha), -sin(phic) * sin(alpha)) + lonc;
         phi_0 = asin(cos(phic) * sin(alpha));
     } else {
