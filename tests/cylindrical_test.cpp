@@ -295,6 +295,9 @@ TEST_F(Cylindrical, InversesOutsideTheImageFail) {
         {"+vorn=cass +R=6371000", 0, 2.1e7, VORN_ERR_INVALID_XY},
         {"+vorn=eqc +R=6371000", 0, 2e7, VORN_ERR_LATLON_LIMITS},
         {"+vorn=merc +ellps=WGS84", -HUGE_VAL, 0, VORN_ERR_INVALID_XY},
+        // Northings past the forward's pole cap (1e-10 rad): they once inverted to the pole.
+        {"+vorn=merc +ellps=WGS84", 1e10, 24 * kA, VORN_ERR_INVALID_XY},
+        {"+vorn=merc +R=6371000", 0, -1.6e8, VORN_ERR_INVALID_XY},
         {"+vorn=latlong +ellps=WGS84", 0, rad(100), VORN_ERR_LATLON_LIMITS},
     };
     for (const Case &c : cases) {

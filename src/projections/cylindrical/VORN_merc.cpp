@@ -32,12 +32,15 @@ LP e_inverse(XY xy, VORN P) {
     lp.lam = xy.x / P->k0;
     lp.phi = vorn_phi_of_psi(xy.y / P->k0, &vorn_opaque_of<vorn_opaque>(P)->cf);
     if (isnan(lp.phi)) return vorn_point_failed(P, isnan(xy.y) ? VORN_ERR_INVALID_XY : VORN_ERR_INV_PHI2_DIVERGED);
+    // A northing beyond the forward's reach rounds to the pole, which the forward refuses.
+    if (fabs(fabs(lp.phi) - M_HALFPI) <= EPS10) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     return lp;
 }
 
 LP s_inverse(XY xy, VORN P) {
     LP lp;
     lp.phi = M_HALFPI - 2. * atan(exp(-xy.y / P->k0));
+    if (fabs(fabs(lp.phi) - M_HALFPI) <= EPS10) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     lp.lam = xy.x / P->k0;
     return lp;
 }
