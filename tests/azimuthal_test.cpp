@@ -492,6 +492,11 @@ TEST_F(Azimuthal, PointFailures) {
         {"+vorn=ortho +R=1 +lat_0=90", false, 0, -1, VORN_ERR_TOLERANCE},
         {"+vorn=ortho +R=1", true, 1 + 2e-10, 0, VORN_ERR_TOLERANCE},
         {"+vorn=ortho +R=1", true, 1 + 5e-11, 0, 0},
+        // Far out the stereographic's inverse rounds to the antipode, which its forward refuses.
+        {"+vorn=stere +R=1 +lat_0=40", true, 3e5, 0, VORN_ERR_INVALID_XY},
+        {"+vorn=stere +ellps=intl +lat_0=52", true, 0, -3e5, VORN_ERR_INVALID_XY},
+        {"+vorn=stere +ellps=WGS84", true, -3e5, 1, VORN_ERR_INVALID_XY},
+        {"+vorn=stere +R=1", true, 1e4, 0, 0},
         {"+vorn=gnom +R=1 +lat_0=40", false, 0, -50, VORN_ERR_TOLERANCE},
         {"+vorn=gnom +R=1 +lat_0=90", false, 0, 0, VORN_ERR_TOLERANCE},
         {"+vorn=nsper +R=1 +h=1", false, 61, 0, VORN_ERR_TOLERANCE},

@@ -7,6 +7,9 @@
 namespace {
 constexpr double EPS10 = 1.e-10;
 constexpr double TOL = 1.e-8;
+// tan(c/2) at which 1 + cos c = 2 / (1 + tan^2(c/2)) falls to 2 EPS10: beyond it a point lies in
+// (or, with the inverse's rounding, next to) the forward's cap about the antipode of the origin.
+constexpr double ANTIPODE_TAN = 1.e5;
 
 enum Mode { S_POLE = 0, N_POLE = 1, OBLIQ = 2, EQUIT = 3 };
 
@@ -120,6 +123,7 @@ LP e_inverse(XY xy, VORN P) {
     switch (Q->mode) {
     case OBLIQ:
     case EQUIT: {
+        if (rho * Q->cosX1 >= ANTIPODE_TAN * Q->akm1) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
         const double c = 2. * atan2(rho * Q->cosX1, Q->akm1);
         const double cosphi = cos(c);
         const double sinphi = sin(c);
@@ -148,6 +152,8 @@ LP s_inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     LP lp = {0.0, 0.0};
     const double rh = hypot(xy.x, xy.y);
+    if ((Q->mode == EQUIT || Q->mode == OBLIQ) && rh >= ANTIPODE_TAN * Q->akm1)
+        return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     const double c = 2. * atan(rh / Q->akm1);
     const double sinc = sin(c);
     const double cosc = cos(c);
