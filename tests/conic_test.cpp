@@ -497,6 +497,9 @@ TEST_F(Conic, PointFailures) {
         {"+vorn=bipc +ellps=WGS84 +lon_0=-90", true, -0.07801318348897841, 1.23737990770121, VORN_ERR_INVALID_XY},
         {"+vorn=bipc +R=1 +ns +lon_0=-90", true, 1.0341135053212815, 1.0082845200767365, VORN_ERR_INVALID_XY},
         {"+vorn=bipc +ellps=WGS84 +lon_0=-90", true, -0.07995969096860348, 1.2903944442313962, VORN_ERR_INVALID_XY},
+        // So far from the apex that the latitude rounds to the far pole, which the forward refuses.
+        {"+vorn=lcc +ellps=WGS84 +lat_1=33 +lat_2=45", true, 0, -4e7, VORN_ERR_INVALID_XY},
+        {"+vorn=lcc +R=1 +lat_1=-30 +lat_2=-60", true, 3e7, 3e7, VORN_ERR_INVALID_XY},
         // Coordinates that are not numbers the frame lets through.
         {"+vorn=lcc +ellps=WGS84 +lat_1=33 +lat_2=45", true, -HUGE_VAL, 0, VORN_ERR_INVALID_XY},
         {"+vorn=imw_p +ellps=WGS84 +lat_1=40 +lat_2=44", true, 0, -HUGE_VAL, VORN_ERR_INVALID_XY},

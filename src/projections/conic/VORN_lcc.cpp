@@ -49,6 +49,8 @@ LP inverse(XY xy, VORN P) {
     } else {
         lp.phi = 2. * atan(pow(Q->c / pc.rho, 1. / Q->n)) - M_HALFPI;
     }
+    // Far from the apex the latitude rounds to the pole the cone cannot reach.
+    if (fabs(fabs(lp.phi) - M_HALFPI) < EPS10 && lp.phi * Q->n <= 0.) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     return lp;
 }
 
