@@ -333,6 +333,41 @@ TEST_F(Tmerc, ExtendedSeriesDomainLimit) {
     EXPECT_EQ(err(), VORN_ERR_INVALID_XY);
 }
 
+// Far from the central meridian the inverse series and the forward's part by centimetres (a
+// metre at 2.2); the inverse's point there is the one whose forward gives the coordinates back.
+// On the far pole's line (the image of the equator's point opposite the central meridian) a
+// northing within the series' rounding beyond it stays on its own side, not the fold's other.
+TEST_F(Tmerc, ExtendedSeriesInverseMatchesItsForwardFarOut) {
+    const struct {
+        const char *def;
+        double ce, cn;  // units of the radius
+    } cases[] = {
+        {"+vorn=etmerc +ellps=WGS84", 2.0, 0},
+        {"+vorn=etmerc +ellps=WGS84", 2.2, 0.5},
+        {"+vorn=etmerc +ellps=WGS84", -2.6, -1.3},
+        {"+vorn=etmerc +ellps=GRS80 +lon_0=10 +lat_0=20", 1.2, 1.9},
+        {"+vorn=utm +zone=32 +ellps=WGS84", 1.5, -0.2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.def) + " " + std::to_string(c.ce) + " " + std::to_string(c.cn));
+        Obj P = make(c.def);
+        ASSERT_TRUE(P);
+        const XY xy{c.ce * kA + P->x0, c.cn * kA + P->y0};
+        const XY back = vorn_fwd(vorn_inv(xy, P.get()), P.get());
+        EXPECT_NEAR(back.x, xy.x, 1e-6);
+        EXPECT_NEAR(back.y, xy.y, 1e-6);
+    }
+    Obj P = make("+vorn=utm +zone=32 +ellps=WGS84");
+    ASSERT_TRUE(P);
+    const double pole = vorn_fwd(LP{rad(9 - 180), 0.0}, P.get()).y;
+    for (double side : {-1.0, 1.0}) {
+        const XY xy{500000.0 + 1e5, side * (pole + 0.004)};
+        const XY back = vorn_fwd(vorn_inv(xy, P.get()), P.get());
+        EXPECT_NEAR(back.x, xy.x, 0.01);
+        EXPECT_NEAR(back.y, xy.y, 0.01);
+    }
+}
+
 TEST_F(Tmerc, ExtendedSeriesOriginLatitude) {
     Obj P = make("+vorn=etmerc +ellps=WGS84 +lat_0=30 +k_0=0.5");
     ASSERT_TRUE(P);

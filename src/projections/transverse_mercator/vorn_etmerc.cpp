@@ -1,6 +1,8 @@
 // Extended transverse Mercator, and utm: the same series about a zone's central meridian.
 // Conformal latitude and trigonometric series of order 6 in the third flattening, accurate far
 // from the central meridian.
+#include <complex>
+
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
 #include "geomath/vorn_geomath_private.h"
@@ -13,6 +15,9 @@ constexpr double ETMERC_MAX_CE = 2.623395162778;
 // zone boundary is taken to lie on it.
 constexpr double ZONE_BOUNDARY_TOL = 1e-9;
 constexpr double ETMERC_NORTH_TOL = 1e-9;  // rounding of the series at the far pole
+// Beyond this normalised easting the inverse series and the forward's disagree by more than the
+// doubles' rounding (centimetres at 2): the inverse's point is refined against the forward's series.
+constexpr double ETMERC_REFINE_CE = 1.0;
 
 // A zone given as text: a whole number of at most two digits, nothing else; 0 when it is not one.
 int zone_number(const char *text) {
@@ -156,6 +161,23 @@ XY e_forward(LP lp, VORN P) {
     return xy;
 }
 
+// Newton steps on the forward's series s + sum gtu[k] sin(2 (k + 1) s) (s = north + i east on the
+// conformal sphere) towards the target t = Cn + i Ce, from the inverse series' s.
+std::complex<double> refine(const double *gtu, std::complex<double> t, std::complex<double> s) {
+    for (int it = 0; it < 4; ++it) {
+        std::complex<double> f = s, df = 1;
+        for (int k = 0; k < ETMERC_ORDER; ++k) {
+            const std::complex<double> a = 2.0 * (k + 1) * s;
+            f += gtu[k] * std::sin(a);
+            df += 2.0 * (k + 1) * gtu[k] * std::cos(a);
+        }
+        const std::complex<double> step = (t - f) / df;
+        s += step;
+        if (!(std::abs(step) > 1e-15)) break;
+    }
+    return s;
+}
+
 // The reverse path: series to the conformal sphere, inverse spherical transverse Mercator,
 // Gaussian latitude back to geodetic.
 LP e_inverse(XY xy, VORN P) {
@@ -168,15 +190,21 @@ LP e_inverse(XY xy, VORN P) {
     sinh_cosh(2 * Ce, &sinh_2e, &cosh_2e);
     double dn, de;
     clenS(Q->utg, ETMERC_ORDER, sin(2 * Cn), cos(2 * Cn), sinh_2e, cosh_2e, &dn, &de);
-    const double north = Cn + dn;
+    double north = Cn + dn, east = Ce + de;
+    if (fabs(Ce) > ETMERC_REFINE_CE) {
+        const std::complex<double> s = refine(Q->gtu, {Cn, Ce}, {north, east});
+        north = s.real(), east = s.imag();
+    }
     // The forward's northing on the conformal sphere is a two-argument arctangent: a point beyond
     // the far pole would fold back onto the map.
     if (!(fabs(north) <= M_PI + ETMERC_NORTH_TOL)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    // Within the rounding beyond it, the far pole's own line, on this side of the fold.
+    if (fabs(north) > M_PI) north = copysign(M_PI, north);
     // The sphere's longitude east = gd(z) has sine tanh(z) and cosine 1 / cosh(z): scaled by cosh(z),
     // the arctangents take sinh(z) and 1, and cosh(z)^2 = sin_n^2 + sinh(z)^2 + cos_n^2 gives the
     // conformal latitude's double-angle terms without another sine.
     double sh, ch;
-    sinh_cosh(Ce + de, &sh, &ch);
+    sinh_cosh(east, &sh, &ch);
     const double sin_n = sin(north), cos_n = cos(north);
     const double rho = hypot(sh, cos_n);
     const double chch = ch * ch;
