@@ -387,7 +387,7 @@ void walks_off_the_image(const Case *c) {
 const char *const kNotYetOffImageSound[] = {
     "aea", "cass", "gnom", "gstmerc", "hammer", "healpix", "krovak", "labrd", 
     "leac", "nzmg", "ob_tran", "oea", "poly", "qsc", "rhealpix", "rouss", "somerc", 
-    "sterea", "tmerc", "vandg"
+    "sterea", "vandg"
 };
 
 TEST_P(EveryProjection, OffTheImageFailsOrRoundTrips) {

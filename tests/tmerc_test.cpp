@@ -167,6 +167,28 @@ TEST_F(Tmerc, SeriesAccuracyFallsOffWithLongitude) {
     }
 }
 
+// The longitude series' inverse and forward part by centimetres some ten degrees out on the
+// equator and a few towards the poles, where the inverse series in the easting diverges (it
+// once gave a point whose forward lies 488 km from the input): there the inverse gives the point
+// whose forward is the input, or fails.
+TEST_F(Tmerc, EllipsoidalInverseIsTheForwardsInverseFarOut) {
+    Obj P = make("+vorn=tmerc +ellps=WGS84 +lon_0=9 +k_0=0.9996 +lat_0=45");
+    ASSERT_TRUE(P);
+    const XY inside[] = {{1180135.7, -4982950.4}, {2655305.4, -4982950.4}, {9736119.6, -4982950.4},
+                         {565705.8, 1483096.8},   {417549.0, 3267440.3},   {488383.2, 4667060.2}};
+    for (const XY &xy : inside) {
+        SCOPED_TRACE(std::to_string(xy.x) + " " + std::to_string(xy.y));
+        const LP lp = vorn_inv(xy, P.get());
+        ASSERT_EQ(err(), 0);
+        const XY back = vorn_fwd(lp, P.get());
+        EXPECT_NEAR(back.x, xy.x, 1e-4);
+        EXPECT_NEAR(back.y, xy.y, 1e-4);
+    }
+    const LP lp = vorn_inv(XY{8.3e6, 0}, P.get());
+    EXPECT_EQ(lp.lam, HUGE_VAL);
+    EXPECT_NE(err(), 0);
+}
+
 TEST_F(Tmerc, EllipsoidalCentralMeridianAndPoles) {
     Obj P = make("+vorn=tmerc +ellps=WGS84 +lat_0=30 +k_0=0.9996 +lon_0=10");
     ASSERT_TRUE(P);
