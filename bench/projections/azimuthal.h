@@ -157,6 +157,7 @@ const ProjectionRow rows[] = {
     {"gs48", nullptr, "+vorn=gs48 +R=6370997", 25, -52.5, -25.5, nullptr, nullptr},
     {"alsk", nullptr, "+vorn=alsk +ellps=clrk66", 25, 55, 73, nullptr, nullptr},
     {"gs50", nullptr, "+vorn=gs50 +ellps=clrk66", 40, 27, 63, nullptr, nullptr},
+    {"airy", nullptr, "+vorn=airy +R=1 +lat_0=45 +lat_b=30", 60, 9, 81, nullptr, nullptr},
 };
 const bool added = add_rows(rows);
 

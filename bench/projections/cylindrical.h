@@ -45,6 +45,14 @@ const ProjectionRow rows[] = {
     {"eqc", nullptr, "+vorn=eqc +ellps=WGS84 +lat_ts=30", 180, -60, 70, nullptr, nullptr},
     {"merc", nullptr, "+vorn=merc +ellps=WGS84", 180, -60, 70, merc_fwd, merc_inv},
     {"merc", "merc_s", "+vorn=merc +R=6371000", 180, -60, 70, merc_s_fwd, merc_s_inv},
+    {"calcofi", nullptr, "+vorn=calcofi +ellps=clrk66", 20, 7.15, 61.15, nullptr, nullptr},
+    {"cc", nullptr, "+vorn=cc +R=1", 180, -76.5, 76.5, nullptr, nullptr},
+    {"comill", nullptr, "+vorn=comill +R=1", 180, -81, 81, nullptr, nullptr},
+    {"gall", nullptr, "+vorn=gall +R=1", 180, -81, 81, nullptr, nullptr},
+    {"mill", nullptr, "+vorn=mill +R=1", 180, -81, 81, nullptr, nullptr},
+    {"ocea", nullptr, "+vorn=ocea +R=1 +lat_1=10 +lon_1=-20 +lat_2=40 +lon_2=30", 180, -81, 81, nullptr, nullptr},
+    {"tcc", nullptr, "+vorn=tcc +R=1", 80, -81, 81, nullptr, nullptr},
+    {"tcea", nullptr, "+vorn=tcea +R=1 +lat_0=20 +k_0=0.9", 85, -81, 81, nullptr, nullptr},
 };
 const bool added = add_rows(rows);
 

@@ -92,6 +92,9 @@ const ProjectionRow rows[] = {
     {"wag5", nullptr, "+vorn=wag5 +R=6371000", 180, -81, 81, nullptr, nullptr},
     {"wag6", nullptr, "+vorn=wag6 +R=6371000", 180, -81, 81, nullptr, nullptr},
     {"weren", nullptr, "+vorn=weren +R=6371000", 180, -81, 81, nullptr, nullptr},
+    {"times", nullptr, "+vorn=times +R=1", 180, -81, 81, nullptr, nullptr},
+    {"wink1", nullptr, "+vorn=wink1 +R=1 +lat_ts=50.459", 180, -81, 81, nullptr, nullptr},
+    {"wink2", nullptr, "+vorn=wink2 +R=1 +lat_1=40", 180, -81, 81, nullptr, nullptr},
 };
 const bool added = add_rows(rows);
 

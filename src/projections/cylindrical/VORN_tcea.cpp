@@ -24,7 +24,7 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(tcea) = {{}};
-VORN_FACTS(tcea, VORN_FAMILY_WORLD, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+VORN_FACTS(tcea, VORN_FAMILY_CYLINDRICAL, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
            "+vorn=tcea +R=1 +lat_0=20 +k_0=0.9");
 VORN_PROJECTION(tcea, "Transverse Cylindrical Equal Area\n\tCyl, Sph") {
     P->es = 0.;

@@ -23,7 +23,7 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(mill) = {{}};
-VORN_FACTS(mill, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+VORN_FACTS(mill, VORN_FAMILY_CYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
            "+vorn=mill +R=1");
 VORN_PROJECTION(mill, "Miller Cylindrical\n\tCyl, Sph") {
     P->es = 0.;

@@ -52,7 +52,7 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(comill) = {{}};
-VORN_FACTS(comill, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+VORN_FACTS(comill, VORN_FAMILY_CYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
            "+vorn=comill +R=1");
 VORN_PROJECTION(comill, "Compact Miller\n\tCyl., Sph.") {
     P->es = 0.;

@@ -21,7 +21,7 @@ LP s_inverse(XY xy, VORN) {
 }  // namespace
 
 VORN_PARAMS(cc) = {{}};
-VORN_FACTS(cc, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+VORN_FACTS(cc, VORN_FAMILY_CYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
            "+vorn=cc +R=1");
 VORN_PROJECTION(cc, "Central Cylindrical\n\tCyl, Sph") {
     P->es = 0.;

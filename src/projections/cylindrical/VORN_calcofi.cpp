@@ -77,7 +77,7 @@ LP s_inverse(XY xy, VORN P) { return inverse_of<false>(xy, P); }
 }  // namespace
 
 VORN_PARAMS(calcofi) = {{}};
-VORN_FACTS(calcofi, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
+VORN_FACTS(calcofi, VORN_FAMILY_CYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_ELLIPSOID | VORN_FORM_INVERSE,
            "+vorn=calcofi +ellps=clrk66");
 VORN_PROJECTION(calcofi, "Cal Coop Ocean Fish Invest Lines/Stations\n\tCyl, Sph&Ell") {
     // Line and station numbers leave the frame unscaled and without false origin, and their

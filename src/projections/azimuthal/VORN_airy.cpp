@@ -60,7 +60,7 @@ VORN_PARAMS(airy) = {
     vorn_flag("no_cut", "no cut at the far limit"),
     vorn_angle("lat_b", "0", "latitude of the balance circle"),
     {}};
-VORN_FACTS(airy, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE,
+VORN_FACTS(airy, VORN_FAMILY_AZIMUTHAL, 0, VORN_FORM_SPHERE,
            "+vorn=airy +R=1 +lat_0=45 +lat_b=30");
 VORN_PROJECTION(airy, "Airy\n\tMisc Sph, no inv.\n\tno_cut lat_b=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);

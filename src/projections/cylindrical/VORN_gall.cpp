@@ -29,7 +29,7 @@ LP s_inverse(XY xy, VORN P) {
 }  // namespace
 
 VORN_PARAMS(gall) = {{}};
-VORN_FACTS(gall, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+VORN_FACTS(gall, VORN_FAMILY_CYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
            "+vorn=gall +R=1");
 VORN_PROJECTION(gall, "Gall (Gall Stereographic)\n\tCyl, Sph") {
     P->es = 0.;

@@ -1,4 +1,4 @@
-// Times: a compromise cylindrical with Gall's ordinates and parallels shortened towards the poles.
+// Times: a compromise pseudocylindrical: Gall's ordinates, parallels shortened towards the poles.
 #include "projections/pseudocylindrical/vorn_pseudocylindrical.h"
 
 namespace {
@@ -32,7 +32,7 @@ LP s_inverse(XY xy, VORN P) { return vorn_pcyl_checked<formula_inverse>(xy, P); 
 }  // namespace
 
 VORN_PARAMS(times) = {{}};
-VORN_FACTS(times, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+VORN_FACTS(times, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
            "+vorn=times +R=1");
 VORN_PROJECTION(times, "Times\n\tCyl, Sph") {
     P->es = 0.;

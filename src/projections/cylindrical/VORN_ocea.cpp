@@ -51,7 +51,7 @@ VORN_PARAMS(ocea) = {
     vorn_angle("lat_2", "0", "latitude of the second point"),
     vorn_angle("lon_2", "0", "longitude of the second point"),
     {}};
-VORN_FACTS(ocea, VORN_FAMILY_WORLD, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+VORN_FACTS(ocea, VORN_FAMILY_CYLINDRICAL, VORN_PROP_EQUAL_AREA, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
            "+vorn=ocea +R=1 +lat_1=10 +lon_1=-20 +lat_2=40 +lon_2=30");
 VORN_PROJECTION(ocea, "Oblique Cylindrical Equal Area\n\tCyl, Sphlonc= alpha= or\n\tlat_1= lat_2= lon_1= lon_2=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);

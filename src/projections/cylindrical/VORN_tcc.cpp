@@ -16,7 +16,7 @@ XY s_forward(LP lp, VORN P) {
 }  // namespace
 
 VORN_PARAMS(tcc) = {{}};
-VORN_FACTS(tcc, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE,
+VORN_FACTS(tcc, VORN_FAMILY_CYLINDRICAL, 0, VORN_FORM_SPHERE,
            "+vorn=tcc +R=1");
 VORN_PROJECTION(tcc, "Transverse Central Cylindrical\n\tCyl, Sph, no inv.") {
     P->es = 0.;

@@ -35,7 +35,7 @@ XY s_forward(LP lp, VORN P) {
 VORN_PARAMS(wink2) = {
     vorn_angle("lat_1", "0", "latitude of the standard parallel"),
     {}};
-VORN_FACTS(wink2, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE,
+VORN_FACTS(wink2, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE,
            "+vorn=wink2 +R=1 +lat_1=40");
 VORN_PROJECTION(wink2, "Winkel II\n\tPCyl., Sph., no inv.\n\tlat_1=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);

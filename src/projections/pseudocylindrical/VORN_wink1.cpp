@@ -29,7 +29,7 @@ LP s_inverse(XY xy, VORN P) { return vorn_pcyl_checked<formula_inverse>(xy, P); 
 VORN_PARAMS(wink1) = {
     vorn_angle("lat_ts", "0", "latitude of true scale"),
     {}};
-VORN_FACTS(wink1, VORN_FAMILY_WORLD, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
+VORN_FACTS(wink1, VORN_FAMILY_PSEUDOCYLINDRICAL, 0, VORN_FORM_SPHERE | VORN_FORM_INVERSE,
            "+vorn=wink1 +R=1 +lat_ts=50.459");
 VORN_PROJECTION(wink1, "Winkel I\n\tPCyl., Sph.\n\tlat_ts=") {
     auto *Q = vorn_opaque_new<vorn_opaque>(P);
