@@ -4,6 +4,7 @@
 // difference in ulps is printed.
 #include "vorn4/vorn4.h"
 #include "core/vorn_internal.h"
+#include "geomath/vorn_geomath_private.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,8 @@ const System systems[] = {
     {"eqc", "+vorn=latlong +R=6371000", "+vorn=eqc +R=6371000 +lat_ts=30"},
     {"cea_sphere", "+vorn=latlong +R=6371000", "+vorn=cea +R=6371000 +lat_ts=30"},
     {"cea_ellipsoid", "+vorn=latlong +ellps=WGS84", "+vorn=cea +ellps=WGS84 +lat_ts=30"},
+    {"merc_sphere", "+vorn=latlong +R=6371000", "+vorn=merc +R=6371000"},
+    {"merc_ellipsoid", "+vorn=latlong +ellps=WGS84", "+vorn=merc +ellps=WGS84"},
 };
 
 struct Pair {
@@ -164,6 +167,45 @@ void BM_Floor_cea_sphere_fwd(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * N);
 }
 
+// Ellipsoidal Mercator on WGS84 by the closed forms: the isometric latitude from one sine and
+// cosine and a log1p, and back through one expm1, one atan and the conformal series.
+void BM_Floor_merc_ellipsoid_fwd(benchmark::State &state) {
+    const Points pts(N, 11);
+    const double a = 6378137.0, e = sqrt(0.0066943799901413165);
+    std::vector<double> x(N), y(N);
+    for (auto _ : state) {
+        for (long i = 0; i < N; ++i) {
+            const double phi = pts.phi[i];
+            x[i] = a * pts.lam[i];
+            y[i] = a * vorn_isometric_lat(sin(phi), cos(phi), e);
+        }
+        benchmark::DoNotOptimize(x.data());
+        benchmark::DoNotOptimize(y.data());
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+}
+
+void BM_Floor_merc_ellipsoid_inv(benchmark::State &state) {
+    const Points pts(N, 11);
+    const double a = 6378137.0, ra = 1 / a;
+    vorn_conformal cf;
+    vorn_conformal_fill(0.0066943799901413165, &cf);
+    std::vector<double> x(N), y(N), lam(N), phi(N);
+    for (long i = 0; i < N; ++i) {
+        x[i] = a * pts.lam[i];
+        y[i] = a * vorn_isometric_lat(sin(pts.phi[i]), cos(pts.phi[i]), cf.e);
+    }
+    for (auto _ : state) {
+        for (long i = 0; i < N; ++i) {
+            lam[i] = x[i] * ra;
+            phi[i] = vorn_phi_of_psi(y[i] * ra, &cf);
+        }
+        benchmark::DoNotOptimize(lam.data());
+        benchmark::DoNotOptimize(phi.data());
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+}
+
 void widths(benchmark::internal::Benchmark *b) {
     for (int w : {1, 2, 4, 8}) b->Arg(w);
     b->Unit(benchmark::kMillisecond);
@@ -175,6 +217,12 @@ BENCHMARK_CAPTURE(BM_Bulk, cea_sphere_fwd, systems[1], true)->Apply(widths);
 BENCHMARK_CAPTURE(BM_Bulk, cea_sphere_inv, systems[1], false)->Apply(widths);
 BENCHMARK_CAPTURE(BM_Bulk, cea_ellipsoid_fwd, systems[2], true)->Apply(widths);
 BENCHMARK_CAPTURE(BM_Bulk, cea_ellipsoid_inv, systems[2], false)->Apply(widths);
+BENCHMARK_CAPTURE(BM_Bulk, merc_sphere_fwd, systems[3], true)->Apply(widths);
+BENCHMARK_CAPTURE(BM_Bulk, merc_sphere_inv, systems[3], false)->Apply(widths);
+BENCHMARK_CAPTURE(BM_Bulk, merc_ellipsoid_fwd, systems[4], true)->Apply(widths);
+BENCHMARK_CAPTURE(BM_Bulk, merc_ellipsoid_inv, systems[4], false)->Apply(widths);
 BENCHMARK(BM_Floor_cea_sphere_fwd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_merc_ellipsoid_fwd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_merc_ellipsoid_inv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_cea_ellipsoid_fwd)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -75,6 +75,13 @@ const System systems[] = {
     // The authalic q adds its logarithm's rounding to the sine's: 7 ulps at most in 10^7 points.
     {"+vorn=latlong +ellps=WGS84", "+vorn=cea +ellps=WGS84 +lon_0=9 +x_0=500000", 8},
     {"+vorn=latlong +ellps=GRS80", "+vorn=cea +ellps=GRS80 +lat_ts=45 +over", 8},
+    // Mercator: the isometric latitude's log1p and the inverse's expm1 and atan add their roundings
+    // (7 ulps at most in 10^7 points).
+    {"+vorn=latlong +R=6371000", "+vorn=merc +R=6371000 +lat_ts=20 +lon_0=10 +y_0=1000", 8},
+    {"+vorn=latlong +ellps=WGS84", "+vorn=merc +ellps=WGS84 +lon_0=-60 +x_0=500000 +units=us-ft", 8},
+    {"+vorn=latlong +ellps=GRS80", "+vorn=merc +ellps=GRS80 +lat_ts=45 +over", 8},
+    // A figure beyond the series: atanh in the forward, the inverse by Newton's method on the scalar path.
+    {"+vorn=latlong +a=1 +es=0.5", "+vorn=merc +a=1 +es=0.5", 6},
 };
 
 // Random points, then the edges: poles and just short of them, the antimeridian and beyond it,

@@ -14,6 +14,8 @@ enum vorn_bulk_kind {
     VORN_BULK_EQC,    // vorn_eqc_kernel
     VORN_BULK_CEA_S,  // vorn_cea_kernel, sphere
     VORN_BULK_CEA_E,  // vorn_cea_kernel, ellipsoid
+    VORN_BULK_MERC_S,  // vorn_merc_kernel, sphere
+    VORN_BULK_MERC_E,  // vorn_merc_kernel, ellipsoid
     VORN_BULK_KINDS
 };
 

@@ -29,6 +29,11 @@ inline bool not_finite(double v) { return !isfinite(v); }
 inline double sin(double v) { return ::sin(v); }
 inline double cos(double v) { return ::cos(v); }
 inline double log(double v) { return ::log(v); }
+inline double log1p(double v) { return ::log1p(v); }
+inline double exp(double v) { return ::exp(v); }
+inline double expm1(double v) { return ::expm1(v); }
+inline double tan(double v) { return ::tan(v); }
+inline double atan(double v) { return ::atan(v); }
 inline double asin(double v) { return ::asin(v); }
 inline double atanh(double v) { return ::atanh(v); }
 inline double sqrt(double v) { return ::sqrt(v); }
@@ -67,6 +72,11 @@ inline lanes_mask not_finite(lanes_t v) {
     inline lanes_t sin(lanes_t v) { return Sleef_sind##W##_u10##ISA(v); }              \
     inline lanes_t cos(lanes_t v) { return Sleef_cosd##W##_u10##ISA(v); }              \
     inline lanes_t log(lanes_t v) { return Sleef_logd##W##_u10##ISA(v); }              \
+    inline lanes_t log1p(lanes_t v) { return Sleef_log1pd##W##_u10##ISA(v); }          \
+    inline lanes_t exp(lanes_t v) { return Sleef_expd##W##_u10##ISA(v); }              \
+    inline lanes_t expm1(lanes_t v) { return Sleef_expm1d##W##_u10##ISA(v); }          \
+    inline lanes_t tan(lanes_t v) { return Sleef_tand##W##_u10##ISA(v); }              \
+    inline lanes_t atan(lanes_t v) { return Sleef_atand##W##_u10##ISA(v); }            \
     inline lanes_t asin(lanes_t v) { return Sleef_asind##W##_u10##ISA(v); }            \
     inline lanes_t atanh(lanes_t v) { return Sleef_atanhd##W##_u10##ISA(v); }          \
     inline lanes_t sqrt(lanes_t v) { return Sleef_sqrtd##W##_u05##ISA(v); }

@@ -33,6 +33,80 @@ inline V vorn_qsfn_k(V sinphi, double e, double one_es) {
     return sinphi + sinphi;
 }
 
+// e atanh(e s) for |e s| < 1, by the series of vorn_atanh_ratio_k on Earth-like figures.
+template <class V>
+inline V vorn_e_atanh_k(double e, V s) {
+    using namespace vorn_simd;
+    const V x = k<V>(e) * s;
+    return e <= VORN_ATANH_SERIES_E ? k<V>(e) * x * vorn_atanh_ratio_k(x * x) : k<V>(e) * vorn_simd::atanh(x);
+}
+
+// Isometric latitude atanh(sin phi) - e atanh(e sin phi) from the sine and cosine of phi: the first
+// term as log1p(s (1 + c + s) / ((1 + c) c)) = log((1 + s) / c) on |phi|, which keeps its digits at
+// the equator and at the poles with no tangent, power or cancellation. Infinite at a pole.
+template <class V>
+inline V vorn_isometric_lat_k(V s, V c, double e) {
+    using namespace vorn_simd;
+    const V as = vorn_simd::abs(s);
+    const V one = k<V>(1.);
+    const V psi = vorn_simd::log1p(as * (one + c + as) / ((one + c) * c)) - vorn_e_atanh_k(e, as);
+    return select(s < k<V>(0.), -psi, psi);
+}
+
+// sum c[k] sin(2 (k + 1) chi), k = 0 .. 5, by Clenshaw's recurrence, from sin 2chi and cos 2chi.
+template <class V>
+inline V vorn_conformal_sum_k(const double *c, V sin_2chi, V cos_2chi) {
+    using namespace vorn_simd;
+    const V X = k<V>(2.) * cos_2chi;
+    V h1 = k<V>(c[5]), h2 = k<V>(0.);
+    for (int i = 4; i >= 0; --i) {
+        const V h = X * h1 - h2 + k<V>(c[i]);
+        h2 = h1;
+        h1 = h;
+    }
+    return h1 * sin_2chi;
+}
+
+// Geodetic latitude of the conformal latitude chi whose sine and cosine are given, by the series c.
+template <class V>
+inline V vorn_phi_of_chi_k(V chi, V sin_chi, V cos_chi, const double *c) {
+    using namespace vorn_simd;
+    return chi + vorn_conformal_sum_k(c, k<V>(2.) * sin_chi * cos_chi, (cos_chi - sin_chi) * (cos_chi + sin_chi));
+}
+
+// Geodetic latitude of u = exp(-|psi|) in [0, 1], given 1 - u too, for the sign of psi (series
+// figures). tan(chi/2) = (1 - u) / (1 + u), sin chi = tanh psi and cos chi = 1 / cosh psi as
+// rational functions of u: one arctangent and no other call.
+template <class V>
+inline V vorn_phi_of_u_k(V u, V one_minus_u, V sign, const double *c) {
+    using namespace vorn_simd;
+    const V one = k<V>(1.);
+    const V r = one / (one + u * u);
+    const V sin_chi = one_minus_u * (one + u) * r, cos_chi = k<V>(2.) * u * r;
+    const V chi = k<V>(2.) * vorn_simd::atan(one_minus_u / (one + u));
+    return sign * vorn_phi_of_chi_k(chi, sin_chi, cos_chi, c);
+}
+
+// The conformal latitude of isometric latitude psi, gd(psi) = 2 atan(tanh(psi / 2)), with
+// tanh(|psi| / 2) = -em / (2 + em) for em = expm1(-|psi|): no difference of nearly equal angles at
+// the equator, as pi/2 - 2 atan(exp(-psi)) has.
+template <class V>
+inline V vorn_gudermann_k(V psi) {
+    using namespace vorn_simd;
+    const V em = vorn_simd::expm1(-vorn_simd::abs(psi));
+    const V chi = k<V>(2.) * vorn_simd::atan(-em / (k<V>(2.) + em));
+    return select(psi < k<V>(0.), -chi, chi);
+}
+
+// Geodetic latitude of the isometric latitude psi by the series c; expm1 keeps 1 - u exact in its
+// relative digits at the equator.
+template <class V>
+inline V vorn_phi_of_psi_k(V psi, const double *c) {
+    using namespace vorn_simd;
+    const V em = vorn_simd::expm1(-vorn_simd::abs(psi));
+    return vorn_phi_of_u_k(k<V>(1.) + em, -em, select(psi < k<V>(0.), k<V>(-1.), k<V>(1.)), c);
+}
+
 // Geodetic latitude of authalic latitude beta through the series coefficients APA, radians.
 template <class V>
 inline V vorn_authlat_k(V beta, const double *APA) {

@@ -82,29 +82,20 @@ double vorn_phi_of_psi_newton(double psi, double e, double one_es);
 
 // sum c[k] sin(2 (k + 1) chi) by Clenshaw's recurrence, from sin 2chi and cos 2chi.
 inline double vorn_conformal_sum(const double *c, double sin_2chi, double cos_2chi) {
-    const double X = 2 * cos_2chi;
-    double h1 = c[5], h2 = 0;
-    for (int k = 4; k >= 0; --k) {
-        const double h = X * h1 - h2 + c[k];
-        h2 = h1;
-        h1 = h;
-    }
-    return h1 * sin_2chi;
+    static_assert(VORN_CONFORMAL_ORDER == 6, "vorn_conformal_sum_k sums six terms");
+    return vorn_conformal_sum_k(c, sin_2chi, cos_2chi);
 }
 
 // Geodetic latitude of the conformal latitude chi whose sine and cosine are given (series figures).
 inline double vorn_phi_of_chi(double chi, double sin_chi, double cos_chi, const vorn_conformal *cf) {
-    return chi + vorn_conformal_sum(cf->c, 2 * sin_chi * cos_chi, (cos_chi - sin_chi) * (cos_chi + sin_chi));
+    return vorn_phi_of_chi_k(chi, sin_chi, cos_chi, cf->c);
 }
 
 // Geodetic latitude of u = exp(-|psi|) in [0, 1], given 1 - u too, for the sign of psi (series
 // figures). tan(chi/2) = (1 - u) / (1 + u), sin chi = tanh psi and cos chi = 1 / cosh psi as
 // rational functions of u: one arctangent and no other call.
 inline double vorn_phi_of_u(double u, double one_minus_u, double sign, const vorn_conformal *cf) {
-    const double r = 1 / (1 + u * u);
-    const double sin_chi = one_minus_u * (1 + u) * r, cos_chi = 2 * u * r;
-    const double chi = 2 * atan(one_minus_u / (1 + u));
-    return sign * vorn_phi_of_chi(chi, sin_chi, cos_chi, cf);
+    return vorn_phi_of_u_k(u, one_minus_u, sign, cf->c);
 }
 
 // Geodetic latitude of ts = exp(-psi) >= 0, the inverse of vorn_tsfn, to 1e-15 rad; NaN for a NaN
@@ -118,9 +109,7 @@ inline double vorn_phi_of_ts(double ts, const vorn_conformal *cf) {
 // Geodetic latitude of the isometric latitude psi, to 1e-15 rad; NaN as vorn_phi_of_ts.
 inline double vorn_phi_of_psi(double psi, const vorn_conformal *cf) {
     if (!cf->series) return vorn_phi_of_psi_newton(psi, cf->e, cf->one_es);
-    // expm1 keeps 1 - u exact in its relative digits at the equator.
-    const double em = expm1(-fabs(psi));
-    return vorn_phi_of_u(1 + em, -em, psi < 0 ? -1. : 1., cf);
+    return vorn_phi_of_psi_k(psi, cf->c);
 }
 
 // Geodetic latitude of the conformal latitude chi (sine and cosine given), any figure; NaN as
@@ -144,20 +133,10 @@ inline double vorn_phi_of_authalic(double xi, double sin_xi, const double *c) {
     return xi + vorn_conformal_sum(c, 2 * sin_xi * cos_xi, (cos_xi - sin_xi) * (cos_xi + sin_xi));
 }
 
-// e atanh(e s) for |e s| < 1, by the series of vorn_atanh_ratio_k on Earth-like figures.
-inline double vorn_e_atanh(double e, double s) {
-    const double x = e * s;
-    return e <= VORN_ATANH_SERIES_E ? e * x * vorn_atanh_ratio_k(x * x) : e * atanh(x);
-}
-
-// Isometric latitude atanh(sin phi) - e atanh(e sin phi) from the sine and cosine of phi: the first
-// term as log1p(s (1 + c + s) / ((1 + c) c)) = log((1 + s) / c) on |phi|, which keeps its digits at
-// the equator and at the poles with no tangent, power or cancellation. Infinite at a pole.
-inline double vorn_isometric_lat(double s, double c, double e) {
-    const double as = fabs(s);
-    const double psi = log1p(as * (1 + c + as) / ((1 + c) * c)) - vorn_e_atanh(e, as);
-    return s < 0 ? -psi : psi;
-}
+// e atanh(e s) and the isometric latitude from sin and cos of phi: vorn_e_atanh_k and
+// vorn_isometric_lat_k at a double.
+inline double vorn_e_atanh(double e, double s) { return vorn_e_atanh_k(e, s); }
+inline double vorn_isometric_lat(double s, double c, double e) { return vorn_isometric_lat_k(s, c, e); }
 
 // ts = exp(-psi) = tan(pi/4 - phi/2) exp(e atanh(e sin phi)) from the sine and cosine of phi, the
 // tangent of the half angle as c / (1 + s) or (1 - s) / c, whichever does not cancel.
