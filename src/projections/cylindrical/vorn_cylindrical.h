@@ -80,11 +80,12 @@ struct vorn_merc_kernel {
 };
 
 // Within 1e-10 of a pole the scalar code fails the point (a northing beyond the forward's reach
-// inverts there too).
+// inverts there too). The inverse's lanes hand it a little more, so that a latitude a few ulps from
+// the scalar one is decided by the scalar code.
 template <class V>
-inline vorn_simd::mask_of<V> vorn_merc_pole(V phi) {
+inline vorn_simd::mask_of<V> vorn_merc_pole(V phi, double band = 1.e-10) {
     using namespace vorn_simd;
-    return flip(vorn_simd::abs(vorn_simd::abs(phi) - k<V>(M_HALFPI)) > k<V>(1.e-10));
+    return flip(vorn_simd::abs(vorn_simd::abs(phi) - k<V>(M_HALFPI)) > k<V>(band));
 }
 
 template <class V>
@@ -110,7 +111,7 @@ inline vorn_simd::mask_of<V> vorn_merc_s_inv(const vorn_merc_kernel &c, V x, V y
     using namespace vorn_simd;
     *phi = vorn_gudermann_k(y / k<V>(c.k0));
     *lam = x / k<V>(c.k0);
-    return vorn_merc_pole(*phi);
+    return vorn_merc_pole(*phi, 1.e-9);
 }
 
 // The latitude by the conformal series, for the figures that have it.
@@ -119,7 +120,7 @@ inline vorn_simd::mask_of<V> vorn_merc_e_inv(const vorn_merc_kernel &c, V x, V y
     using namespace vorn_simd;
     *lam = x / k<V>(c.k0);
     *phi = vorn_phi_of_psi_k(y / k<V>(c.k0), c.conformal);
-    return vorn_merc_pole(*phi);
+    return vorn_merc_pole(*phi, 1.e-9);
 }
 
 #endif
