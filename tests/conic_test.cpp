@@ -185,6 +185,22 @@ TEST_F(Conic, BeyondThePolesArcFails) {
     }
 }
 
+// Within some 2 km of a pole's arc the authalic value lies within 1e-7 of the pole's, where
+// Newton's step divides by the vanishing cosine: such points once inverted to the pole itself.
+TEST_F(Conic, NextToThePolesArcPointsKeepTheirLatitude) {
+    Obj P = make("+vorn=aea +ellps=GRS80 +lat_1=29.5 +lat_2=45.5 +lat_0=23 +lon_0=-96");
+    ASSERT_TRUE(P);
+    for (const double colat : {1e-3, 1e-4, 1e-5}) {
+        for (const double lon : {-150.0, -96.0, 20.0}) {
+            SCOPED_TRACE(std::to_string(colat) + " " + std::to_string(lon));
+            const LP lp{rad(lon), -M_HALFPI + colat};
+            const LP back = vorn_inv(vorn_fwd(lp, P.get()), P.get());
+            EXPECT_NEAR(back.phi, lp.phi, 1e-9);
+            EXPECT_NEAR(back.lam, lp.lam, 1e-9);
+        }
+    }
+}
+
 TEST_F(Conic, PublishedExamples) {
     const struct {
         const char *def;

@@ -5,6 +5,7 @@
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
 #include "projections/conic/vorn_conic.h"
+#include "geomath/vorn_geomath_private.h"
 
 namespace {
 constexpr double EPS10 = VORN_CONIC_EPS10;
@@ -17,6 +18,8 @@ struct vorn_opaque : vorn_cone {
     double ec;
     double dd;
     double n2;
+    double apa[VORN_CONFORMAL_ORDER];  // ellipsoid: authalic latitude back to geodetic
+    bool closed;                       // apa holds (an Earth-like figure)
 };
 
 // Latitude of the authalic value qs by Newton's method; HUGE_VAL when it does not converge.
@@ -71,6 +74,12 @@ LP inverse(XY xy, VORN P) {
             if (fabs(v) > Q->ec) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
             lp.phi = phi1_(v, P->e, P->one_es);
             if (lp.phi == HUGE_VAL) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+        } else if (Q->closed && Q->ec - fabs(v) > slack / fabs(Q->n)) {
+            // Next to a pole's value Newton's step divides by the vanishing cosine; the authalic
+            // latitude's closed form keeps the point off the pole (2 km of it lie in this band);
+            // within the rounding of the pole's value, the pole.
+            const double s = fmax(-1., fmin(1., v / Q->ec));
+            lp.phi = vorn_phi_of_authalic(asin(s), s, Q->apa);
         } else {
             lp.phi = v < 0. ? -M_HALFPI : M_HALFPI;
         }
@@ -108,6 +117,7 @@ VORN setup(VORN P) {
             Q->n = (m1 * m1 - m2 * m2) / (ml2 - ml1);
         }
         Q->ec = 1. - .5 * P->one_es * log((1. - P->e) / (1. + P->e)) / P->e;
+        Q->closed = vorn_authalic_fill(P->es, Q->apa);
         Q->c = m1 * m1 + Q->n * ml1;
         Q->dd = 1. / Q->n;
         Q->rho0 = Q->dd * sqrt(Q->c - Q->n * vorn_qsfn(sin(P->phi0), P->e, P->one_es));
