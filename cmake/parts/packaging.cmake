@@ -237,3 +237,88 @@ foreach(_vorn_component IN LISTS CPACK_COMPONENTS_ALL)
           COMPONENT ${_vorn_component} EXCLUDE_FROM_ALL)
 endforeach()
 include(CPack)
+
+# The API reference of the public headers (Doxygen): `cmake --build build --target docs` writes
+# docs/api/html/index.html in the build tree. Every public function, type, macro and field must be
+# documented: an undocumented one is a warning, and warnings fail the build under VORN_WERROR and
+# the ctest api_reference.
+find_package(Doxygen QUIET)
+if(DOXYGEN_FOUND)
+  set(DOXYGEN_PROJECT_NAME libvorn4)
+  set(DOXYGEN_PROJECT_NUMBER ${PROJECT_VERSION})
+  set(DOXYGEN_PROJECT_BRIEF "Cartographic projections, datum transformations and geodesics: the C API")
+  set(DOXYGEN_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/docs/api)
+  set(DOXYGEN_OPTIMIZE_OUTPUT_FOR_C YES)
+  set(DOXYGEN_EXTRACT_ALL NO)
+  set(DOXYGEN_EXTRACT_STATIC NO)
+  set(DOXYGEN_WARN_IF_UNDOCUMENTED YES)
+  set(DOXYGEN_WARN_IF_DOC_ERROR YES)
+  set(DOXYGEN_WARN_NO_PARAMDOC NO)
+  set(DOXYGEN_QUIET YES)
+  set(DOXYGEN_GENERATE_LATEX NO)
+  set(DOXYGEN_GENERATE_TREEVIEW YES)
+  set(DOXYGEN_FULL_PATH_NAMES NO)
+  set(DOXYGEN_USE_MDFILE_AS_MAINPAGE ${PROJECT_SOURCE_DIR}/docs/api.md)
+  set(DOXYGEN_ENABLE_PREPROCESSING YES)
+  set(DOXYGEN_MACRO_EXPANSION YES)
+  set(DOXYGEN_EXPAND_ONLY_PREDEF YES)
+  # The export mark is no part of a signature; the error enum is written out from its rows.
+  set(DOXYGEN_PREDEFINED "VORN_API=")
+  set(DOXYGEN_EXPAND_AS_DEFINED VORN_ERROR_LIST VORN_ERR_ENUM_ROW_)
+  set(DOXYGEN_SORT_MEMBER_DOCS NO)
+  set(DOXYGEN_TYPEDEF_HIDES_STRUCT YES)
+  # The rows of VORN_ERROR_LIST are the table of error codes: show all of them.
+  set(DOXYGEN_MAX_INITIALIZER_LINES 80)
+  if(VORN_WERROR)
+    set(DOXYGEN_WARN_AS_ERROR FAIL_ON_WARNINGS)
+  endif()
+  set(VORN_API_HEADERS ${PROJECT_SOURCE_DIR}/include/vorn4 ${VORN_GENERATED_INCLUDE_DIR}/vorn4/version.h)
+  if(VORN_HOSTBRIDGE)
+    list(APPEND VORN_API_HEADERS ${PROJECT_SOURCE_DIR}/libshape/source/ShpImporter.h)
+  endif()
+  doxygen_add_docs(docs ${VORN_API_HEADERS} ${PROJECT_SOURCE_DIR}/docs/api.md
+                   COMMENT "API reference in ${PROJECT_BINARY_DIR}/docs/api/html")
+  if(VORN_TESTS AND NOT CMAKE_CROSSCOMPILING)
+    # The reference builds without a warning: run on the same configuration with warnings fatal.
+    file(READ ${PROJECT_BINARY_DIR}/Doxyfile.docs _vorn_doxyfile)
+    string(REGEX REPLACE "\nWARN_AS_ERROR[^\n]*" "" _vorn_doxyfile "${_vorn_doxyfile}")
+    string(REGEX REPLACE "\nOUTPUT_DIRECTORY[^\n]*" "" _vorn_doxyfile "${_vorn_doxyfile}")
+    file(WRITE ${PROJECT_BINARY_DIR}/Doxyfile.check
+         "${_vorn_doxyfile}\nWARN_AS_ERROR = FAIL_ON_WARNINGS\nOUTPUT_DIRECTORY = ${PROJECT_BINARY_DIR}/docs/api-check\nGENERATE_HTML = NO\nGENERATE_XML = YES\n")
+    file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/docs/api-check)
+    add_test(NAME api_reference COMMAND ${DOXYGEN_EXECUTABLE} ${PROJECT_BINARY_DIR}/Doxyfile.check
+             WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+  endif()
+else()
+  message(STATUS "API reference: not built (doxygen not found; scripts/deps.sh --ci installs it)")
+endif()
+
+# The ABI of libvorn4.so against the committed baseline of this architecture (abi/, written by
+# abidw): added functions pass, a removed function or a changed signature or public type fails.
+# The baseline changes only deliberately: `cmake --build build --target abi-baseline` rewrites it,
+# and its commit says why. Compared in the optimised builds with debug information, where the
+# library has all its exports (host bridge and JNI methods included).
+find_program(VORN_ABIDW abidw)
+find_program(VORN_ABIDIFF abidiff)
+set(VORN_ABI_BASELINE ${PROJECT_SOURCE_DIR}/abi/libvorn4-${CMAKE_LIBRARY_ARCHITECTURE}.abi)
+if(VORN_ABIDW AND VORN_ABIDIFF AND CMAKE_LIBRARY_ARCHITECTURE)
+  add_custom_target(abi-baseline
+    COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/abi_check.sh $<TARGET_FILE:vorn4> ${VORN_ABI_BASELINE} --update
+    DEPENDS vorn4 VERBATIM)
+  set(_vorn_abi_skip "")
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    set(_vorn_abi_skip "the build type is not RelWithDebInfo")
+  elseif(VORN_SANITIZE OR VORN_TSAN OR VORN_FUZZ)
+    set(_vorn_abi_skip "an instrumented build")
+  elseif(NOT VORN_HOSTBRIDGE OR NOT (JAVA_INCLUDE_PATH AND JAVA_INCLUDE_PATH2))
+    set(_vorn_abi_skip "the library lacks the host bridge or its JNI methods")
+  elseif(NOT EXISTS ${VORN_ABI_BASELINE})
+    set(_vorn_abi_skip "no baseline ${VORN_ABI_BASELINE}")
+  endif()
+  if(VORN_TESTS AND _vorn_abi_skip STREQUAL "")
+    add_test(NAME abi_compatible
+      COMMAND ${VORN_BASH} ${PROJECT_SOURCE_DIR}/scripts/abi_check.sh $<TARGET_FILE:vorn4> ${VORN_ABI_BASELINE})
+  elseif(NOT _vorn_abi_skip STREQUAL "")
+    message(STATUS "ABI check: not run (${_vorn_abi_skip})")
+  endif()
+endif()

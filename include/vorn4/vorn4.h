@@ -1,4 +1,5 @@
-/* libvorn4: cartographic projections, datum transformations and geodesics. Include this header.
+/** @file
+ * libvorn4: cartographic projections, datum transformations and geodesics. Include this header.
  * The host bridge (handles and zone selection for the host application) is vorn4/hostbridge.h. */
 #ifndef VORN4_H
 #define VORN4_H
