@@ -12,10 +12,12 @@ lib=$1
 baseline=$2
 headers=(--headers-dir "$root/include/vorn4" --header-file "$root/libshape/source/ShpImporter.h")
 
-# Both sides are written the same way: the public part only, without paths or source lines.
+# Both sides are written the same way: the public part only, without source lines, and units named
+# from the tree's root so that the baseline does not depend on where the tree was built.
 describe() {
   abidw "${headers[@]}" --drop-private-types --no-corpus-path --no-comp-dir-path --no-show-locs \
     --out-file "$2" "$1"
+  sed -i "s|path='$root/|path='|" "$2"
 }
 
 if [[ ${3:-} == --update ]]; then
