@@ -386,7 +386,7 @@ void walks_off_the_image(const Case *c) {
 // list with the mend that brings it through the walk.
 const char *const kNotYetOffImageSound[] = {
     "cass", "gnom", "gstmerc", "hammer", "healpix", "krovak", "labrd", 
-    "leac", "nzmg", "ob_tran", "oea", "poly", "qsc", "rhealpix", "rouss", "somerc", 
+    "leac", "nzmg", "ob_tran", "oea", "poly", "qsc", "rhealpix", "rouss", 
     "sterea", "vandg"
 };
 

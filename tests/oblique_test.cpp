@@ -608,6 +608,10 @@ TEST_F(Oblique, PointFailures) {
         {"+vorn=krovak +ellps=bessel", false, -1, 1e6, VORN_ERR_INVALID_XY},
         {"+vorn=krovak +ellps=bessel +czech", false, 1, -1e6, VORN_ERR_INVALID_XY},
         {"+vorn=krovak +ellps=bessel", false, -inf, -inf, VORN_ERR_INVALID_XY},
+        // So near the oblique pole that the forward cannot give the northing back (such points
+        // once inverted to the pole, whose image lies 37 radii out).
+        {"+vorn=somerc +ellps=bessel +lat_0=46.95 +lon_0=7.44", false, 2.8e10, 1.0e9, VORN_ERR_INVALID_XY},
+        {"+vorn=somerc +R=1 +lat_0=-30", false, 0, -15, VORN_ERR_INVALID_XY},
         // Newton on the grid's polynomial does not come back from so far in 20 steps.
         {"+vorn=nzmg +ellps=intl", false, 1e12, 1e12, VORN_ERR_TOLERANCE},
         // Farther than half the globe from a control point, or than the sphere allows from both.

@@ -7,6 +7,9 @@
 namespace {
 constexpr double EPS = 1e-10;
 constexpr int NITER = 6;
+// Northing (in kR) at which the oblique colatitude 2 exp(-y / kR) falls to 1e-6: nearer the
+// oblique pole the forward's arcsine keeps too few digits to give the northing back.
+constexpr double Y_MAX = 14.5;
 
 struct vorn_opaque {
     double K, c;  // constants of the conformal sphere
@@ -34,6 +37,7 @@ XY e_forward(LP lp, VORN P) {
 
 LP e_inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
+    if (!(fabs(xy.y) <= Y_MAX * Q->kR)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     const double phipp = 2. * (atan(exp(xy.y / Q->kR)) - M_FORTPI);
     const double lampp = xy.x / Q->kR;
     const double cp = cos(phipp);
