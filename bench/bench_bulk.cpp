@@ -28,6 +28,7 @@ const System systems[] = {
     {"cea_ellipsoid", "+vorn=latlong +ellps=WGS84", "+vorn=cea +ellps=WGS84 +lat_ts=30"},
     {"merc_sphere", "+vorn=latlong +R=6371000", "+vorn=merc +R=6371000"},
     {"merc_ellipsoid", "+vorn=latlong +ellps=WGS84", "+vorn=merc +ellps=WGS84"},
+    {"utm", "+vorn=latlong +ellps=WGS84", "+vorn=utm +zone=32 +ellps=WGS84"},
 };
 
 struct Pair {
@@ -221,6 +222,8 @@ BENCHMARK_CAPTURE(BM_Bulk, merc_sphere_fwd, systems[3], true)->Apply(widths);
 BENCHMARK_CAPTURE(BM_Bulk, merc_sphere_inv, systems[3], false)->Apply(widths);
 BENCHMARK_CAPTURE(BM_Bulk, merc_ellipsoid_fwd, systems[4], true)->Apply(widths);
 BENCHMARK_CAPTURE(BM_Bulk, merc_ellipsoid_inv, systems[4], false)->Apply(widths);
+BENCHMARK_CAPTURE(BM_Bulk, utm_fwd, systems[5], true)->Apply(widths);
+BENCHMARK_CAPTURE(BM_Bulk, utm_inv, systems[5], false)->Apply(widths);
 BENCHMARK(BM_Floor_cea_sphere_fwd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_merc_ellipsoid_fwd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_merc_ellipsoid_inv)->Unit(benchmark::kMillisecond);

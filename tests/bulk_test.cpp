@@ -82,6 +82,10 @@ const System systems[] = {
     {"+vorn=latlong +ellps=GRS80", "+vorn=merc +ellps=GRS80 +lat_ts=45 +over", 8},
     // A figure beyond the series: atanh in the forward, the inverse by Newton's method on the scalar path.
     {"+vorn=latlong +a=1 +es=0.5", "+vorn=merc +a=1 +es=0.5", 6},
+    // The Krueger series: utm's arithmetic without its false easting, whose cancellation would
+    // count a few ulps of 500 km as thousands of ulps of an easting near 0.
+    {"+vorn=latlong +ellps=WGS84", "+vorn=etmerc +ellps=WGS84 +lon_0=9 +k_0=0.9996", 8},
+    {"+vorn=latlong +ellps=GRS80", "+vorn=etmerc +ellps=GRS80 +lon_0=171 +k_0=0.9996 +units=km +over", 8},
 };
 
 // Random points, then the edges: poles and just short of them, the antimeridian and beyond it,

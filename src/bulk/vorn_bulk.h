@@ -16,6 +16,7 @@ enum vorn_bulk_kind {
     VORN_BULK_CEA_E,  // vorn_cea_kernel, ellipsoid
     VORN_BULK_MERC_S,  // vorn_merc_kernel, sphere
     VORN_BULK_MERC_E,  // vorn_merc_kernel, ellipsoid
+    VORN_BULK_ETMERC,  // vorn_etmerc_kernel (etmerc, utm)
     VORN_BULK_KINDS
 };
 
@@ -57,8 +58,8 @@ constexpr long VORN_BULK_BLOCK = 256;
 // kernel, block by block. Each point not yet failed (x != HUGE_VAL) gets the kernel's result, or is
 // handed to redo_point(io), the scalar conversion with the transformation's outcome rule, which
 // gives false to end the call (the points after it keep their input, as in the scalar loop). The
-// last live point always goes through redo_point, so the context ends in the state the scalar loop
-// leaves. Gives true when the call goes on, false when redo_point ended it, and is not to be called
+// last live point always goes through redo_point too, so the context ends in the state the scalar
+// loop leaves; where that converts it, the kernel's result stands. Gives true when the call goes on, false when redo_point ended it, and is not to be called
 // where vorn_bulk_can is false. With skip_failed false, points already HUGE_VAL are converted too
 // (the kernel hands them to redo_point).
 template <typename Redo>
@@ -86,9 +87,15 @@ bool vorn_bulk_run(VORN P, const vorn_bulk_isa *isa, bool forward, long n, int o
         for (long j = 0; j < m; ++j) {
             const long io = (b + j) * off;
             if (skip_failed && in1[j] == HUGE_VAL) continue;
-            if (redo[j] || b + j == last_live) {
+            if (redo[j]) {
                 if (!redo_point(io)) return false;
                 continue;
+            }
+            // The last point still goes through the scalar code for the context's state, but keeps
+            // the kernel's result, so that a point's result does not depend on where a call ends.
+            if (b + j == last_live) {
+                if (!redo_point(io)) return false;
+                if (x[io] == HUGE_VAL) continue;
             }
             x[io] = out1[j];
             y[io] = out2[j];

@@ -34,6 +34,9 @@ inline double exp(double v) { return ::exp(v); }
 inline double expm1(double v) { return ::expm1(v); }
 inline double tan(double v) { return ::tan(v); }
 inline double atan(double v) { return ::atan(v); }
+inline double atan2(double y, double x) { return ::atan2(y, x); }
+inline double asinh(double v) { return ::asinh(v); }
+inline double hypot(double a, double b) { return ::hypot(a, b); }
 inline double asin(double v) { return ::asin(v); }
 inline double atanh(double v) { return ::atanh(v); }
 inline double sqrt(double v) { return ::sqrt(v); }
@@ -77,6 +80,9 @@ inline lanes_mask not_finite(lanes_t v) {
     inline lanes_t expm1(lanes_t v) { return Sleef_expm1d##W##_u10##ISA(v); }          \
     inline lanes_t tan(lanes_t v) { return Sleef_tand##W##_u10##ISA(v); }              \
     inline lanes_t atan(lanes_t v) { return Sleef_atand##W##_u10##ISA(v); }            \
+    inline lanes_t atan2(lanes_t y, lanes_t x) { return Sleef_atan2d##W##_u10##ISA(y, x); } \
+    inline lanes_t asinh(lanes_t v) { return Sleef_asinhd##W##_u10##ISA(v); }          \
+    inline lanes_t hypot(lanes_t a, lanes_t b) { return Sleef_hypotd##W##_u05##ISA(a, b); } \
     inline lanes_t asin(lanes_t v) { return Sleef_asind##W##_u10##ISA(v); }            \
     inline lanes_t atanh(lanes_t v) { return Sleef_atanhd##W##_u10##ISA(v); }          \
     inline lanes_t sqrt(lanes_t v) { return Sleef_sqrtd##W##_u05##ISA(v); }

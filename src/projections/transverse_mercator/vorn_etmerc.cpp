@@ -5,19 +5,18 @@
 
 #include "vorn4/geomath.h"
 #include "core/vorn_internal.h"
+#include "bulk/vorn_bulk.h"
 #include "geomath/vorn_geomath_private.h"
+#include "projections/transverse_mercator/vorn_etmerc_kernel.h"
 
 namespace {
 constexpr int ETMERC_ORDER = 6;
-// Largest normalised easting the series is trusted for.
-constexpr double ETMERC_MAX_CE = 2.623395162778;
+constexpr double ETMERC_MAX_CE = VORN_ETMERC_MAX_CE;
 // In zone widths (1e-9 of a zone is 0.7 mm on the equator): a central meridian this close to a
 // zone boundary is taken to lie on it.
 constexpr double ZONE_BOUNDARY_TOL = 1e-9;
 constexpr double ETMERC_NORTH_TOL = 1e-9;  // rounding of the series at the far pole
-// Beyond this normalised easting the inverse series and the forward's disagree by more than the
-// doubles' rounding (centimetres at 2): the inverse's point is refined against the forward's series.
-constexpr double ETMERC_REFINE_CE = 1.0;
+constexpr double ETMERC_REFINE_CE = VORN_ETMERC_REFINE_CE;
 
 // A zone given as text: a whole number of at most two digits, nothing else; 0 when it is not one.
 int zone_number(const char *text) {
@@ -27,14 +26,7 @@ int zone_number(const char *text) {
     return *text == '\0' && digits >= 1 && digits <= 2 ? zone : 0;
 }
 
-struct vorn_opaque {
-    double Qn;      // meridian quadrant radius times scale
-    double Zb;      // northing offset of the origin latitude
-    double cgb[6];  // Gaussian -> geodetic latitude
-    double cbg[6];  // geodetic -> Gaussian latitude
-    double utg[6];  // ellipsoidal -> spherical normalised northing, easting
-    double gtu[6];  // spherical -> ellipsoidal normalised northing, easting
-};
+struct vorn_opaque : vorn_etmerc_kernel {};
 
 // Powers n^1 .. n^6 of the third flattening in each coefficient; rows as in the struct (the
 // Gaussian-to-geodetic ones are the conformal latitude's inverse series, vorn_conformal_coefficients).
@@ -67,40 +59,6 @@ double poly_n(const double *c, double n) {
     return h * n;
 }
 
-// sinh(x) and cosh(x) from one expm1; on |x| so that neither cancels, sinh exact in its
-// relative digits near 0.
-inline void sinh_cosh(double x, double *sh, double *ch) {
-    const double em = expm1(fabs(x));
-    const double E = 1 + em, r = 1 / E;
-    const double h = 0.5 * (em + em * r);
-    *sh = x < 0 ? -h : h;
-    *ch = 0.5 * (E + r);
-}
-
-// B + sum p[k] sin(2 (k + 1) B): latitude conversion by Clenshaw summation, radians.
-inline double gatg(const double *p, int len, double B) {
-    const double X = 2 * cos(2 * B);
-    double h = 0, h1 = p[len - 1], h2 = 0;
-    for (int k = len - 2; k >= 0; --k) {
-        h = -h2 + X * h1 + p[k];
-        h2 = h1;
-        h1 = h;
-    }
-    return B + h * sin(2 * B);
-}
-
-// The same with the sine and cosine of 2B given.
-inline double gatg_sc(const double *p, int len, double B, double sin_2B, double cos_2B) {
-    const double X = 2 * cos_2B;
-    double h = 0, h1 = p[len - 1], h2 = 0;
-    for (int k = len - 2; k >= 0; --k) {
-        h = -h2 + X * h1 + p[k];
-        h2 = h1;
-        h1 = h;
-    }
-    return B + h * sin_2B;
-}
-
 // sum p[k] sin((k + 1) r) by Clenshaw summation.
 inline double clens(const double *p, int len, double r) {
     const double X = 2 * cos(r);
@@ -113,51 +71,12 @@ inline double clens(const double *p, int len, double r) {
     return sin(r) * h;
 }
 
-// sum p[k] sin((k + 1)(r + i j)) for the imaginary unit j, by complex Clenshaw summation, from
-// the sine and cosine of r and the hyperbolic sine and cosine of i; real part to *R, imaginary to *I.
-inline void clenS(const double *p, int len, double sin_r, double cos_r, double sinh_i, double cosh_i, double *R,
-                  double *I) {
-    const double u = 2 * cos_r * cosh_i;
-    const double v = -2 * sin_r * sinh_i;
-    double hr = p[len - 1], hi = 0, hr1 = 0, hi1 = 0;
-    for (int k = len - 2; k >= 0; --k) {
-        const double hr2 = hr1;
-        const double hi2 = hi1;
-        hr1 = hr;
-        hi1 = hi;
-        hr = -hr2 + u * hr1 - v * hi1 + p[k];
-        hi = -hi2 + v * hr1 + u * hi1;
-    }
-    const double us = sin_r * cosh_i;
-    const double vs = cos_r * sinh_i;
-    *R = us * hr - vs * hi;
-    *I = us * hi + vs * hr;
-}
-
-// Geodetic (lam, phi) to the unit ellipsoid's x, y: Gaussian latitude, spherical transverse
-// Mercator on the conformal sphere, then the complex series to the ellipsoid.
+// Geodetic (lam, phi) to the unit ellipsoid's x, y (vorn_etmerc_fwd).
 XY e_forward(LP lp, VORN P) {
-    const auto *Q = vorn_opaque_of<vorn_opaque>(P);
-    const double chi = gatg(Q->cbg, ETMERC_ORDER, lp.phi);
-    const double sin_chi = sin(chi), cos_chi = cos(chi);
-    const double sin_lam = sin(lp.lam), cos_lam = cos(lp.lam);
-    // Latitude and longitude in the transverse aspect of the conformal sphere: north is the angle
-    // of (q, p) and b = |(q, p)|. Since p^2 + q^2 + a^2 = 1, east = asinh(a / b) has cosh 1 / b,
-    // which leaves no tangent of an arctangent and gives the double angles' sines and cosines,
-    // circular and hyperbolic, without another call.
-    const double p = sin_chi, q = cos_chi * cos_lam, a = sin_lam * cos_chi;
-    const double b = hypot(p, q);
-    const double north = atan2(p, q);
-    const double east = asinh(a / b);
-    const double bb = b * b;
-    double dn, de;
-    clenS(Q->gtu, ETMERC_ORDER, 2 * p * q / bb, (q - p) * (q + p) / bb, 2 * a / bb, (1 + a * a) / bb, &dn, &de);
-    const double Cn = north + dn, Ce = east + de;
-    // Beyond the reach of the series: too far from the central meridian.
-    if (!(fabs(Ce) <= ETMERC_MAX_CE)) return vorn_point_failed(P, VORN_ERR_LATLON_LIMITS);
     XY xy;
-    xy.y = Q->Qn * Cn + Q->Zb;
-    xy.x = Q->Qn * Ce;
+    // Beyond the reach of the series: too far from the central meridian.
+    if (vorn_etmerc_fwd<double>(*vorn_opaque_of<vorn_opaque>(P), lp.lam, lp.phi, &xy.x, &xy.y))
+        return vorn_point_failed(P, VORN_ERR_LATLON_LIMITS);
     return xy;
 }
 
@@ -186,11 +105,8 @@ LP e_inverse(XY xy, VORN P) {
     const double Ce = xy.x / Q->Qn;
     if (!(fabs(Ce) <= ETMERC_MAX_CE)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     const double Cn = (xy.y - Q->Zb) / Q->Qn;
-    double sinh_2e, cosh_2e;
-    sinh_cosh(2 * Ce, &sinh_2e, &cosh_2e);
-    double dn, de;
-    clenS(Q->utg, ETMERC_ORDER, sin(2 * Cn), cos(2 * Cn), sinh_2e, cosh_2e, &dn, &de);
-    double north = Cn + dn, east = Ce + de;
+    double north, east;
+    vorn_etmerc_to_sphere<double>(*Q, Cn, Ce, &north, &east);
     if (fabs(Ce) > ETMERC_REFINE_CE) {
         const std::complex<double> s = refine(Q->gtu, {Cn, Ce}, {north, east});
         north = s.real(), east = s.imag();
@@ -200,16 +116,7 @@ LP e_inverse(XY xy, VORN P) {
     if (!(fabs(north) <= M_PI + ETMERC_NORTH_TOL)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     // Within the rounding beyond it, the far pole's own line, on this side of the fold.
     if (fabs(north) > M_PI) north = copysign(M_PI, north);
-    // The sphere's longitude east = gd(z) has sine tanh(z) and cosine 1 / cosh(z): scaled by cosh(z),
-    // the arctangents take sinh(z) and 1, and cosh(z)^2 = sin_n^2 + sinh(z)^2 + cos_n^2 gives the
-    // conformal latitude's double-angle terms without another sine.
-    double sh, ch;
-    sinh_cosh(east, &sh, &ch);
-    const double sin_n = sin(north), cos_n = cos(north);
-    const double rho = hypot(sh, cos_n);
-    const double chch = ch * ch;
-    lp.lam = atan2(sh, cos_n);
-    lp.phi = gatg_sc(Q->cgb, ETMERC_ORDER, atan2(sin_n, rho), 2 * sin_n * rho / chch, (rho - sin_n) * (rho + sin_n) / chch);
+    vorn_etmerc_from_sphere<double>(*Q, north, east, &lp.lam, &lp.phi);
     return lp;
 }
 
@@ -227,10 +134,11 @@ VORN setup(VORN P) {
     }
     const double np = n * n;
     Q->Qn = P->k0 / (1 + n) * (1 + np * (1 / 4.0 + np * (1 / 64.0 + np / 256.0)));
-    const double Z = gatg(Q->cbg, ETMERC_ORDER, P->phi0);
+    const double Z = vorn_etmerc_gatg<double>(Q->cbg, P->phi0, sin(2 * P->phi0), cos(2 * P->phi0));
     Q->Zb = -Q->Qn * (Z + clens(Q->gtu, ETMERC_ORDER, 2 * Z));
     P->inv = e_inverse;
     P->fwd = e_forward;
+    vorn_bulk_offer(P, VORN_BULK_ETMERC, VORN_BULK_ETMERC, static_cast<const vorn_etmerc_kernel *>(Q));
     return P;
 }
 }  // namespace
