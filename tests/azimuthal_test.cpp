@@ -200,6 +200,25 @@ TEST_F(Azimuthal, SphereFollowsTheRadialLaw) {
         }
 }
 
+// Next to the gnomonic's horizon the inverse keeps the angular distance: its cosine taken as the
+// root of 1 - sin^2 once lost all digits there (points 136758 radii from where they belong).
+TEST_F(Azimuthal, GnomonicInverseNextToTheHorizon) {
+    Obj P = make("+vorn=gnom +R=1 +lat_0=35 +lon_0=20");
+    ASSERT_TRUE(P);
+    const double p0 = rad(35);
+    for (double c : {rad(89.9), rad(89.999), M_HALFPI - 1e-7})
+        for (double az : {0.3, 2.0, -2.7}) {
+            SCOPED_TRACE(std::to_string(c) + " " + std::to_string(az));
+            const LP lp = vorn_inv(XY{tan(c) * sin(az), tan(c) * cos(az)}, P.get());
+            ASSERT_EQ(err(), 0);
+            const double lam = lp.lam - rad(20), phi = lp.phi;
+            const double cz = sin(p0) * sin(phi) + cos(p0) * cos(phi) * cos(lam);
+            const double sx = cos(phi) * sin(lam), sy = cos(p0) * sin(phi) - sin(p0) * cos(phi) * cos(lam);
+            EXPECT_NEAR(atan2(hypot(sx, sy), cz), c, 1e-12);
+            EXPECT_NEAR(remainder(atan2(sx, sy) - az, M_TWOPI), 0.0, 1e-12);
+        }
+}
+
 // The tilted picture plane turns about the point where the view axis meets it: a point of the
 // near-sided picture (x, y), on the ray (x, y, -d) from the viewer, lands where that ray meets the
 // turned plane.
@@ -497,6 +516,7 @@ TEST_F(Azimuthal, PointFailures) {
         {"+vorn=stere +ellps=intl +lat_0=52", true, 0, -3e5, VORN_ERR_INVALID_XY},
         {"+vorn=stere +ellps=WGS84", true, -3e5, 1, VORN_ERR_INVALID_XY},
         {"+vorn=stere +R=1", true, 1e4, 0, 0},
+        {"+vorn=sterea +ellps=bessel +lat_0=52 +lon_0=5", true, 3e5, 1, VORN_ERR_INVALID_XY},
         {"+vorn=gnom +R=1 +lat_0=40", false, 0, -50, VORN_ERR_TOLERANCE},
         {"+vorn=gnom +R=1 +lat_0=90", false, 0, 0, VORN_ERR_TOLERANCE},
         {"+vorn=nsper +R=1 +h=1", false, 61, 0, VORN_ERR_TOLERANCE},

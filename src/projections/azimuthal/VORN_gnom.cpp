@@ -24,8 +24,9 @@ LP s_inverse(XY xy, VORN P) {
         lp.phi = P->phi0;
         return lp;
     }
+    // From rh itself: the cosine as the root of 1 - sin^2 keeps no digits next to the horizon.
     const double sinz = sin(z);
-    const double cosz = sqrt(1. - sinz * sinz);
+    const double cosz = cos(z);
     double v;
     switch (Q->mode) {
     case OBLIQ:

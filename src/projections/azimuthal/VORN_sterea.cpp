@@ -34,6 +34,8 @@ LP e_inverse(XY xy, VORN P) {
     xy.x /= P->k0;
     xy.y /= P->k0;
     const double rho = hypot(xy.x, xy.y);
+    // Past tan(c/2) = 1e5, 1 + cos c falls under 2e-10: the antipode's cap, which the forward refuses.
+    if (rho >= 1e5 * Q->R2) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     if (rho != 0.0) {
         const double c = 2. * atan2(rho, Q->R2);
         const double sinc = sin(c);
