@@ -21,6 +21,8 @@ constexpr long N = 1000000;
 
 struct System {
     const char *name, *latlong, *projected;
+    // The points' region in degrees: the world unless given (a zone for the transverse Mercator).
+    double lon_min = -180, lon_max = 180, lat_min = -86, lat_max = 86;
 };
 const System systems[] = {
     {"eqc", "+vorn=latlong +R=6371000", "+vorn=eqc +R=6371000 +lat_ts=30"},
@@ -28,7 +30,9 @@ const System systems[] = {
     {"cea_ellipsoid", "+vorn=latlong +ellps=WGS84", "+vorn=cea +ellps=WGS84 +lat_ts=30"},
     {"merc_sphere", "+vorn=latlong +R=6371000", "+vorn=merc +R=6371000"},
     {"merc_ellipsoid", "+vorn=latlong +ellps=WGS84", "+vorn=merc +ellps=WGS84"},
-    {"utm", "+vorn=latlong +ellps=WGS84", "+vorn=utm +zone=32 +ellps=WGS84"},
+    // utm zone 32's arithmetic without its false easting (whose cancellation would count ulps of
+    // 500 km), over the zone as bench_projections' utm rows take it.
+    {"utm32", "+vorn=latlong +ellps=WGS84", "+vorn=etmerc +ellps=WGS84 +lon_0=9 +k_0=0.9996", 6, 12, -60, 70},
 };
 
 struct Pair {
@@ -55,9 +59,14 @@ void release(Pair &p) {
 // Longitudes and latitudes over the world, and their projected images.
 struct Points {
     std::vector<double> lam, phi;
-    explicit Points(long n, unsigned seed) : lam(n), phi(n) {
+    explicit Points(long n, unsigned seed, const System *s = nullptr) : lam(n), phi(n) {
         std::mt19937_64 gen(seed);
+        const double d = M_PI / 180;
         std::uniform_real_distribution<double> ulon(-M_PI, M_PI), ulat(-1.5, 1.5);
+        if (s && s->lon_min > -180) {
+            ulon = std::uniform_real_distribution<double>(s->lon_min * d, s->lon_max * d);
+            ulat = std::uniform_real_distribution<double>(s->lat_min * d, s->lat_max * d);
+        }
         for (long i = 0; i < n; ++i) {
             lam[i] = ulon(gen);
             phi[i] = ulat(gen);
@@ -85,8 +94,8 @@ void measure_agreement() {
         return;
     }
     const long n = 10000000;
-    const Points pts(n, 7);
     for (const System &s : systems) {
+        const Points pts(n, 7, &s);
         uint64_t worst[2] = {0, 0};
         std::vector<double> x[2], y[2];
         for (int k = 0; k < 2; ++k) {
@@ -115,7 +124,7 @@ const int measured = (measure_agreement(), 0);
 
 void BM_Bulk(benchmark::State &state, const System &s, bool forward) {
     Pair p = make(s, int(state.range(0)));
-    const Points pts(N, 11);
+    const Points pts(N, 11, &s);
     std::vector<double> x0 = pts.lam, y0 = pts.phi;
     if (!forward) vorn_transform(p.geo, p.proj, N, 1, x0.data(), y0.data(), nullptr);
     std::vector<double> x(N), y(N);
