@@ -608,6 +608,10 @@ TEST_F(Oblique, PointFailures) {
         {"+vorn=krovak +ellps=bessel", false, -1, 1e6, VORN_ERR_INVALID_XY},
         {"+vorn=krovak +ellps=bessel +czech", false, 1, -1e6, VORN_ERR_INVALID_XY},
         {"+vorn=krovak +ellps=bessel", false, -inf, -inf, VORN_ERR_INVALID_XY},
+        // Next to the cone's far pole, where the forward cannot give the radius back (such points
+        // once inverted to a point whose image lay 1.6e14 m away).
+        {"+vorn=krovak +ellps=bessel +czech", false, 9.7e14, -7e7, VORN_ERR_INVALID_XY},
+        {"+vorn=krovak +ellps=bessel", false, 4.9e14, 8.4e14, VORN_ERR_INVALID_XY},
         // So near the oblique pole that the forward cannot give the northing back (such points
         // once inverted to the pole, whose image lies 37 radii out).
         {"+vorn=somerc +ellps=bessel +lat_0=46.95 +lon_0=7.44", false, 2.8e10, 1.0e9, VORN_ERR_INVALID_XY},

@@ -52,7 +52,11 @@ LP e_inverse(XY xy, VORN P) {
     // The developed cone covers n times a full turn; the gap beyond is no point of the ellipsoid.
     if (fabs(eps) > N_CONE * M_PI) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     const double d = eps / N_CONE;
-    const double s = 2. * (atan(pow(Q->rho0 / rho, 1. / Q->n) * TAN_HS0) - Q_4);
+    // w = tan((s + pi/2) / 2): within 1e-5 of the cone's far pole the forward's arcsine keeps too
+    // few digits of s + pi/2 to give the radius back.
+    const double w = pow(Q->rho0 / rho, 1. / Q->n) * TAN_HS0;
+    if (!(w >= 5e-6)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    const double s = 2. * (atan(w) - Q_4);
     const double u = asin(cos(Q->ad) * sin(s) - sin(Q->ad) * cos(s) * cos(d));
     const double deltav = atan2(cos(s) * sin(d), cos(Q->ad) * cos(s) * cos(d) + sin(Q->ad) * sin(s));
     if (!std::isfinite(u) || !std::isfinite(deltav)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
