@@ -1,7 +1,8 @@
 # The vorn command-line tool: built on the public headers and the shared library only.
 
-# Everything but main() is one object library, so that tests can link the tool's pieces too.
-file(GLOB VORN_CLI_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/apps/vorn/*.cpp)
+# Everything but main() is one object library, so that tests can link the tool's pieces too; a
+# larger command is a folder of its own (draw/).
+file(GLOB VORN_CLI_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/apps/vorn/*.cpp ${PROJECT_SOURCE_DIR}/apps/vorn/draw/*.cpp)
 list(FILTER VORN_CLI_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(vorn_cli OBJECT ${VORN_CLI_SOURCES})
 target_link_libraries(vorn_cli PUBLIC vorn4)
