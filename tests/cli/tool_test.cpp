@@ -1,6 +1,7 @@
 // The tool's own pieces: its command lines, how it splits definitions, how messages quote input,
 // how it reads numbers and angles and writes numbers.
 #include "cli.h"
+#include "draw/draw.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +334,38 @@ TEST(ToolLines, LinesCrossBlocksWhole) {
     want.insert(want.end(), lines.begin(), lines.end());
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "line " << i;
+}
+
+// The drawing places its map where the object's set-up put it, whatever the definition text leaves
+// out: krovak's own origin, utm's zone meridian, ob_tran's pole from its central-line form (a line due
+// north along 10 E has its pole on the equator at 80 W).
+TEST(ToolDraw, PlacementIsTheObjects) {
+    const struct {
+        const char *def;
+        double lon0, centre_lon, lat0;
+        bool rotated;
+        double lamp_deg, phip_deg;
+    } cases[] = {
+        {"+vorn=krovak +ellps=bessel", 24 + 50. / 60, 24 + 50. / 60, 49.5, false, 0, 0},
+        {"+vorn=utm +zone=32 +ellps=WGS84", 9, 9, 0, false, 0, 0},
+        {"+vorn=omerc +ellps=WGS84 +lat_0=47 +lonc=19 +alpha=30", -1, 19, 47, false, 0, 0},  // lon0: its natural origin
+        {"+vorn=ob_tran +o_vorn=merc +o_lat_c=30 +o_lon_c=10 +o_alpha=0 +R=1", 0, 0, 0, true, -80, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.def);
+        VORN P = vorn_init_plus(c.def);
+        ASSERT_NE(P, nullptr);
+        const cli::drawing::Placement pl = cli::drawing::placement_of(P);
+        if (c.lon0 >= 0) {
+            EXPECT_NEAR(pl.lon0, c.lon0, 1e-12);
+        }
+        EXPECT_NEAR(pl.centre_lon, c.centre_lon, 1e-12);
+        EXPECT_NEAR(pl.lat0, c.lat0, 1e-12);
+        EXPECT_EQ(pl.rotated, c.rotated);
+        EXPECT_NEAR(pl.lamp, c.lamp_deg * M_PI / 180, 1e-14);
+        EXPECT_NEAR(pl.phip, c.phip_deg * M_PI / 180, 1e-14);
+        vorn_free(P);
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -79,9 +80,9 @@ struct Options {
     int size = 1000;
 };
 
-// Where the definition places the map, in degrees: the keys that set its centre and rotation.
+// Where the object's set-up places the map (vorn_get_centre), in degrees.
 struct Placement {
-    double lon0 = 0;           // central meridian (utm: its zone's)
+    double lon0 = 0;           // central meridian the frame works about (utm: its zone's)
     double centre_lon = 0;     // the centre's longitude: lon_0, or omerc's lonc
     double lat0 = 0;           // latitude of origin
     bool rotated = false;      // ob_tran: the inner projection works on a globe with a new pole

@@ -179,56 +179,17 @@ bool read_command(Args &args, Options &o, int &status) {
     }();
 }
 
-// The keys of P's definition text that place the map; an angle that does not read counts as 0.
+// Where P's set-up places the map: its central meridian, centre and, for ob_tran, rotated pole.
 Placement placement_of(VORN P) {
     Placement pl;
-    char *def = vorn_get_def(P, 0);
-    if (!def) return pl;
-    std::vector<std::pair<std::string, std::string>> keys;
-    for (char *tok = strtok(def, " "); tok; tok = strtok(nullptr, " ")) {
-        if (*tok == '+') ++tok;
-        char *eq = strchr(tok, '=');
-        keys.emplace_back(eq ? std::string(tok, eq) : std::string(tok), eq ? std::string(eq + 1) : std::string());
-    }
-    vorn_dalloc(def);
-    auto text = [&](const char *key) -> const std::string * {
-        for (const auto &k : keys)
-            if (k.first == key) return &k.second;
-        return nullptr;
-    };
-    auto angle = [&](const char *key) {  // radians
-        const std::string *t = text(key);
-        if (!t) return 0.0;
-        char *end = nullptr;
-        const double v = dmstor(t->c_str(), &end);
-        return isfinite(v) ? v : 0.0;
-    };
-    const std::string *id = text("vorn"), *zone = text("zone");
-    pl.lon0 = angle("lon_0") / rad_per_deg;
-    if (id && *id == "utm" && zone) {
-        const long z = strtol(zone->c_str(), nullptr, 10);
-        if (z >= 1 && z <= 60) pl.lon0 = 6.0 * z - 183;
-    }
-    pl.centre_lon = text("lonc") ? angle("lonc") / rad_per_deg : pl.lon0;
-    pl.lat0 = angle("lat_0") / rad_per_deg;
-    if (id && *id == "ob_tran") {
-        // The new pole by the first form present, as the transformation reads it.
-        pl.rotated = true;
-        if (text("o_alpha")) {
-            const double lamc = angle("o_lon_c"), phic = angle("o_lat_c"), alpha = angle("o_alpha");
-            pl.lamp = lamc + atan2(-cos(alpha), -sin(alpha) * sin(phic));
-            pl.phip = asin(std::max(-1.0, std::min(1.0, cos(phic) * sin(alpha))));
-        } else if (text("o_lat_p")) {
-            pl.lamp = angle("o_lon_p");
-            pl.phip = angle("o_lat_p");
-        } else {
-            const double lam1 = angle("o_lon_1"), phi1 = angle("o_lat_1");
-            const double lam2 = angle("o_lon_2"), phi2 = angle("o_lat_2");
-            pl.lamp = atan2(cos(phi1) * sin(phi2) * cos(lam1) - sin(phi1) * cos(phi2) * cos(lam2),
-                            sin(phi1) * cos(phi2) * sin(lam2) - cos(phi1) * sin(phi2) * sin(lam1));
-            pl.phip = atan(-cos(pl.lamp - lam1) / tan(phi1));
-        }
-    }
+    VORN_CENTRE c;
+    if (vorn_get_centre(P, &c) != 0) return pl;
+    pl.lon0 = c.lam0 / rad_per_deg;
+    pl.centre_lon = c.lam / rad_per_deg;
+    pl.lat0 = c.phi / rad_per_deg;
+    pl.rotated = c.rotated != 0;
+    pl.lamp = c.pole_lam;
+    pl.phip = c.pole_phi;
     return pl;
 }
 
