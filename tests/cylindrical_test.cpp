@@ -278,6 +278,21 @@ TEST_F(Cylindrical, EquidistantIgnoresTheEllipsoid) {
     EXPECT_NEAR(xy.y, kA * (0.5 - rad(20)), 1e-8);
 }
 
+// The ellipsoidal series' inverse and forward part by centimetres some 15 degrees out (0.11 km at
+// 27): there the inverse gives the point whose forward is the input.
+TEST_F(Cylindrical, EllipsoidalCassiniInverseIsTheForwardsInverseFarOut) {
+    Obj P = make("+vorn=cass +ellps=WGS84 +lat_0=10");
+    ASSERT_TRUE(P);
+    for (const XY &xy : {XY{1664966.8, -1044723.1}, XY{3052439.2, -993780.0}, XY{-800000, 7000000}}) {
+        SCOPED_TRACE(std::to_string(xy.x) + " " + std::to_string(xy.y));
+        const LP lp = vorn_inv(xy, P.get());
+        ASSERT_EQ(err(), 0);
+        const XY back = vorn_fwd(lp, P.get());
+        EXPECT_NEAR(back.x, xy.x, 1e-4);
+        EXPECT_NEAR(back.y, xy.y, 1e-4);
+    }
+}
+
 // Inverses of points outside the image: a latitude beyond a pole, an easting beyond a quarter of
 // the equator, a northing beyond the far meridian. These once gave latitudes of 8998231191, 179.96
 // and 179.66 degrees and, for latlong, the latitude 100 that its forward rejects.

@@ -130,6 +130,31 @@ inline vorn_failed_point vorn_point_failed(VORN P, int code) {
     return vorn_failed_point{};
 }
 
+// Newton steps on a series forward fwd from its inverse series' point lp towards xy (unit earth),
+// the Jacobian from the forward's differences, the point kept within a quarter turn of the central
+// meridian and the poles: where a truncated series pair parts, the inverse gives the point whose
+// forward is xy. Where the steps do not bring the forward back onto xy (a series folding far from
+// its centre) the point fails with -20.
+inline LP vorn_refine_inverse(XY (*fwd)(LP, VORN), XY xy, LP lp, VORN P) {
+    const double step = 1e-7;       // radians, the forward's differences
+    const double residual = 1e-11;  // unit earth, some 0.06 mm
+    for (int it = 0; it < 8; ++it) {
+        const double h = lp.lam > 0 ? -step : step, k = lp.phi > 0 ? -step : step;
+        const XY f = fwd(lp, P), fl = fwd(LP{lp.lam + h, lp.phi}, P), fp = fwd(LP{lp.lam, lp.phi + k}, P);
+        const double a = (fl.x - f.x) / h, b = (fp.x - f.x) / k, c = (fl.y - f.y) / h, e = (fp.y - f.y) / k;
+        const double det = a * e - b * c;
+        if (!(fabs(det) > 0.)) break;
+        const double ex = xy.x - f.x, ey = xy.y - f.y;
+        const double dl = (e * ex - b * ey) / det, dp = (a * ey - c * ex) / det;
+        if (!(fabs(lp.lam + dl) <= M_HALFPI && fabs(lp.phi + dp) <= M_HALFPI)) break;
+        lp.lam += dl, lp.phi += dp;
+        if (!(fabs(dl) + fabs(dp) > 1e-15)) break;
+    }
+    const XY f = fwd(lp, P);
+    if (!(hypot(f.x - xy.x, f.y - xy.y) <= residual)) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
+    return lp;
+}
+
 // Allocates the zero-filled private record T of a projection into opaque (null when out of memory;
 // the set-up then fails through vorn_setup_failed).
 template <typename T>

@@ -9,6 +9,10 @@ constexpr double C2 = 0.008333333333333333;
 constexpr double C3 = 0.041666666666666664;
 constexpr double C4 = 0.3333333333333333;
 constexpr double C5 = 0.06666666666666667;
+// The inverse series runs in d^2 (1 + tan^2 phi1): past 0.002 (some 3 degrees out on the equator,
+// less towards the poles) it parts from the forward's by more than their rounding, and the
+// point is refined against the forward.
+constexpr double REFINE_DS = 0.002;
 
 struct vorn_opaque {
     double en[VORN_EN_SIZE];
@@ -55,6 +59,7 @@ LP e_inverse(XY xy, VORN P) {
     const double d2 = dd * dd;
     lp.phi = ph1 - (n * tn / r) * d2 * (.5 - (1. + 3. * T) * d2 * C3);
     lp.lam = dd * (1. + T * d2 * (-C4 + (1. + 3. * T) * d2 * C5)) / cos(ph1);
+    if (d2 * (1. + T) > REFINE_DS) lp = vorn_refine_inverse(e_forward, xy, lp, P);
     return lp;
 }
 

@@ -20,8 +20,6 @@ constexpr double FC8 = .017857142857142856;
 // parts from the forward's by more than their rounding, and the point is refined against the forward.
 constexpr double REFINE_DS = 0.01;
 constexpr double REFINE_LAM = 0.0785;
-constexpr double REFINE_STEP = 1e-7;  // radians, the forward's differences for its Jacobian
-constexpr double REFINE_RESIDUAL = 1e-11;  // unit earth, some 0.06 mm
 
 struct vorn_opaque {
     double esp;  // ellipsoid: es / (1 - es); sphere: k0
@@ -75,27 +73,6 @@ XY s_forward(LP lp, VORN P) {
     return xy;
 }
 
-// Newton steps on the forward from the inverse series' point, the Jacobian from the forward's
-// differences; the point stays in the forward's hemisphere. Where they do not bring the forward
-// back onto xy (next to a quarter of the equator the forward's series folds), the point fails.
-LP refine(XY xy, LP lp, VORN P) {
-    for (int it = 0; it < 8; ++it) {
-        const double h = lp.lam > 0 ? -REFINE_STEP : REFINE_STEP, k = lp.phi > 0 ? -REFINE_STEP : REFINE_STEP;
-        const XY f = e_forward(lp, P), fl = e_forward(LP{lp.lam + h, lp.phi}, P), fp = e_forward(LP{lp.lam, lp.phi + k}, P);
-        const double a = (fl.x - f.x) / h, b = (fp.x - f.x) / k, c = (fl.y - f.y) / h, e = (fp.y - f.y) / k;
-        const double det = a * e - b * c;
-        if (!(fabs(det) > 0.)) break;
-        const double ex = xy.x - f.x, ey = xy.y - f.y;
-        const double dl = (e * ex - b * ey) / det, dp = (a * ey - c * ex) / det;
-        if (!(fabs(lp.lam + dl) <= M_HALFPI && fabs(lp.phi + dp) <= M_HALFPI)) break;
-        lp.lam += dl, lp.phi += dp;
-        if (!(fabs(dl) + fabs(dp) > 1e-15)) break;
-    }
-    const XY f = e_forward(lp, P);
-    if (!(hypot(f.x - xy.x, f.y - xy.y) <= REFINE_RESIDUAL)) return vorn_point_failed(P, VORN_ERR_TOLERANCE);
-    return lp;
-}
-
 LP e_inverse(XY xy, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);
     LP lp;
@@ -132,7 +109,7 @@ LP e_inverse(XY xy, VORN P) {
              (FC1 - ds * FC3 *
                         (1. + 2. * t + n - ds * FC5 * (5. + t * (28. + 24. * t + 8. * n) + 6. * n - ds * FC7 * (61. + t * (662. + t * (1320. + 720. * t)))))) /
              cosphi;
-    if (ds * (1. + t) > REFINE_DS || fabs(lp.lam) > REFINE_LAM) lp = refine(xy, lp, P);
+    if (ds * (1. + t) > REFINE_DS || fabs(lp.lam) > REFINE_LAM) lp = vorn_refine_inverse(e_forward, xy, lp, P);
     return lp;
 }
 
