@@ -474,6 +474,7 @@ TEST_F(Tmerc, InversesOutsideTheImageFail) {
         {"+vorn=utm +zone=32 +ellps=WGS84", 500000, 1e10},
         {"+vorn=utm +zone=32 +ellps=WGS84 +south", 500000, -3e7},
         {"+vorn=gstmerc +ellps=intl", 0, 1e15},
+        {"+vorn=gstmerc +ellps=intl", 2.78e8, 2e5},  // where the forward cannot give the easting back
     };
     for (const Case &c : outside) {
         SCOPED_TRACE(std::string(c.def) + " " + std::to_string(c.x) + " " + std::to_string(c.y));

@@ -39,6 +39,9 @@ LP s_inverse(XY xy, VORN P) {
     // The forward's sphere angle is an arctangent of two arguments: beyond it the sines would fold
     // the point back onto the map.
     if (!(fabs(Y) <= M_PI)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
+    // Past X = 10 (1 - tanh X some 4e-9) the forward's arcsine keeps too few digits to give the
+    // easting back.
+    if (!(fabs(X) <= 10.)) return vorn_point_failed(P, VORN_ERR_INVALID_XY);
     const double L = atan2(sinh(X), cos(Y));
     const double sinC = sin(Y) / cosh(X);
     const double LC = log(vorn_tsfn(-asin(sinC), 0.0, 0.0));
