@@ -385,9 +385,7 @@ void walks_off_the_image(const Case *c) {
 // Ids whose inverses still give points for some coordinates off their image: each leaves this
 // list with the mend that brings it through the walk.
 const char *const kNotYetOffImageSound[] = {
-    "hammer", "healpix", "labrd", 
-    "leac", "nzmg", "ob_tran", "oea", "poly", "qsc", "rhealpix", "rouss", 
-    "vandg"
+    "hammer", "healpix", "labrd", "leac", "nzmg", "ob_tran", "oea", "poly", "qsc", "rhealpix", "rouss", "vandg"
 };
 
 TEST_P(EveryProjection, OffTheImageFailsOrRoundTrips) {
