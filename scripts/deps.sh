@@ -15,7 +15,7 @@ set -euo pipefail
 main_packages=(cmake make g++ pkg-config libshp-dev scdoc libsleef-dev)
 test_packages=(libgtest-dev libgmock-dev googletest libbenchmark-dev openjdk-17-jdk-headless locales python3
                python3-dev pybind11-dev python3-numpy python3-pytest python3-dask python3-distributed python3-pandas)
-ci_packages=(gcc-multilib g++-multilib clang libclang-rt-14-dev libshp-dev:i386
+ci_packages=(gcc-multilib g++-multilib clang clang-format libclang-rt-14-dev libshp-dev:i386
              openjdk-17-jre-headless:i386 libxml2-utils chromium-headless-shell
              dpkg-dev fakeroot lintian man-db bash-completion doxygen abigail-tools)
 

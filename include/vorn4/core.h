@@ -69,6 +69,7 @@ typedef vornCtx_t *vornCtx;
  * transformation it fails only the point at hand (POINT) or ends the call (CALL), and its message as
  * vorn_strerrno gives it. The enum below, the messages and the transformation's rule all come from
  * these rows; X is a macro of four arguments applied to each row, in order from -1. */
+// clang-format off
 #define VORN_ERROR_LIST(X) \
     X( -1, NO_ARGUMENTS,           CALL,  "no arguments in initialization list") \
     X( -2, NO_INIT_OPTIONS,        CALL,  "no options found in 'init' file") \
@@ -119,6 +120,7 @@ typedef vornCtx_t *vornCtx;
     X(-47, AXIS,                   CALL,  "illegal axis orientation combination") \
     X(-48, OUTSIDE_GRIDS,          POINT, "point not within available datum shift grids") \
     X(-49, SWEEP_AXIS,             CALL,  "invalid sweep axis, choose x or y")
+// clang-format on
 
 /** One row of VORN_ERROR_LIST as an enumerator (used only right below). */
 #define VORN_ERR_ENUM_ROW_(code, name, scope, text) VORN_ERR_##name = code,
