@@ -49,7 +49,8 @@ BENCHMARK(BM_FrameForward);
 void BM_OwnForward(benchmark::State &state) {
     VORN P = make_latlong();
     auto pts = points();
-    XY (*volatile fwd)(LP, VORN) = P->fwd;  // an indirect call, as in the frame
+    XY(*volatile fwd)
+    (LP, VORN) = P->fwd;  // an indirect call, as in the frame
     size_t i = 0;
     for (auto _ : state) {
         XY xy = fwd(pts[i++ & 1023], P);

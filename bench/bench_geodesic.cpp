@@ -81,8 +81,7 @@ inline bool VincentyInverse(double lat1, double lat2, double lon2, VincentyOut *
     const double B = u2 / 1024 * (256 + u2 * (-128 + u2 * (74 - 47 * u2)));
     const double c2 = cos2sm * cos2sm;
     const double dsig = B * sinsig *
-                        (cos2sm + B / 4 * (cossig * (-1 + 2 * c2) - B / 6 * cos2sm * (-3 + 4 * sinsig * sinsig) *
-                                                                        (-3 + 4 * c2)));
+                        (cos2sm + B / 4 * (cossig * (-1 + 2 * c2) - B / 6 * cos2sm * (-3 + 4 * sinsig * sinsig) * (-3 + 4 * c2)));
     o->s12 = b * A * (sig - dsig);
     o->azi1 = std::atan2(cosU2 * sinlam, cs - sc * coslam) / kDeg;
     o->azi2 = std::atan2(cosU1 * sinlam, -sc + cs * coslam) / kDeg;
@@ -376,7 +375,7 @@ void BM_geod_position(benchmark::State &state) {
         double acc = 0;
         for (size_t i = 0; i < kPoints; ++i) {
             double lat2, lon2, azi2;
-            geod_position(&l, 2 * v[3 * i + 2], &lat2, &lon2, &azi2);   // up to 40 000 km
+            geod_position(&l, 2 * v[3 * i + 2], &lat2, &lon2, &azi2);  // up to 40 000 km
             acc += lat2 + lon2 + azi2;
         }
         benchmark::DoNotOptimize(acc);
@@ -417,7 +416,7 @@ void BM_geod_polygonarea_1000(benchmark::State &state) {
         benchmark::DoNotOptimize(A);
         benchmark::DoNotOptimize(P);
     }
-    PerPoint(state, n);   // per vertex
+    PerPoint(state, n);  // per vertex
 }
 BENCHMARK(BM_geod_polygonarea_1000);
 

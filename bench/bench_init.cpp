@@ -31,8 +31,9 @@ void BM_InitUtm(benchmark::State &state) { build(state, "+vorn=utm +zone=32 +ell
 BENCHMARK(BM_InitUtm);
 
 void BM_InitTmercDatum(benchmark::State &state) {
-    build(state, "+vorn=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 "
-                 "+datum=OSGB36 +units=m +no_defs");
+    build(state,
+          "+vorn=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 "
+          "+datum=OSGB36 +units=m +no_defs");
 }
 BENCHMARK(BM_InitTmercDatum);
 

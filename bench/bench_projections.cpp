@@ -27,11 +27,11 @@ struct Setup {
     const ProjectionRow *row = nullptr;
     std::string name;
     VORN P = nullptr;
-    std::string error;         // why the row cannot run
-    std::vector<LP> geo;       // frame input: radians, absolute longitude
-    std::vector<XY> grid;      // frame input: metres
-    std::vector<LP> geo_unit;  // the projection's own input: longitude from lam0
-    std::vector<XY> grid_unit; // the projection's own input: unit earth, false origin removed
+    std::string error;          // why the row cannot run
+    std::vector<LP> geo;        // frame input: radians, absolute longitude
+    std::vector<XY> grid;       // frame input: metres
+    std::vector<LP> geo_unit;   // the projection's own input: longitude from lam0
+    std::vector<XY> grid_unit;  // the projection's own input: unit earth, false origin removed
 };
 
 // Largest difference between a floor kernel's results and the object's own, in radians or unit
@@ -235,8 +235,9 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::FILE *out = stdout;
-        std::fprintf(out, "\nCPU ns per point and ratios (floor: straight-line kernel, own: the object's function, "
-                          "frame: vorn_fwd/vorn_inv)\n");
+        std::fprintf(out,
+                     "\nCPU ns per point and ratios (floor: straight-line kernel, own: the object's function, "
+                     "frame: vorn_fwd/vorn_inv)\n");
         std::fprintf(out, "%-10s %-4s %8s %8s %8s %10s %12s %10s\n", "row", "dir", "floor", "own", "frame", "own/floor",
                      "frame/floor", "frame/own");
         for (const std::string &row : rows_) {

@@ -98,7 +98,10 @@ inline char *write_fixed(char *p, char *end, int decimals, double v) {
     return std::to_chars(p, end, v, std::chars_format::fixed, decimals).ptr;
 }
 
-enum class Kind { forward, forward_dms, inverse, transform };
+enum class Kind { forward,
+                  forward_dms,
+                  inverse,
+                  transform };
 
 struct Floor {
     Kind kind;

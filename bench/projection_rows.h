@@ -19,12 +19,12 @@ using FloorForward = void (*)(VORN P, const LP *in, XY *out, size_t n);
 using FloorInverse = void (*)(VORN P, const XY *in, LP *out, size_t n);
 
 struct ProjectionRow {
-    const char *id;          // registry id the definition sets up
-    const char *name;        // the row's name in the results (null: the id); one per row
+    const char *id;    // registry id the definition sets up
+    const char *name;  // the row's name in the results (null: the id); one per row
     const char *definition;
-    double lon_half;         // points within this many degrees of the central meridian
-    double lat_min, lat_max; // and between these latitudes, degrees
-    FloorForward floor_fwd;  // null where the family has no floor kernel yet
+    double lon_half;          // points within this many degrees of the central meridian
+    double lat_min, lat_max;  // and between these latitudes, degrees
+    FloorForward floor_fwd;   // null where the family has no floor kernel yet
     FloorInverse floor_inv;
 };
 

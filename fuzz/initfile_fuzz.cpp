@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     size_t id_len = data[0] % 32;
     if (id_len > size - 1) id_len = size - 1;
     std::string id(reinterpret_cast<const char *>(data + 1), id_len);
-    id = id.c_str();  // a NUL ends the id
+    id = id.c_str();       // a NUL ends the id
     files.reset_counts();  // the names opened would pile up over a run
     files.serve_every_name(std::string(reinterpret_cast<const char *>(data + 1 + id_len), size - 1 - id_len));
 

@@ -24,21 +24,25 @@ namespace {
 // finds wrong coefficients that a round trip cannot see. Equidistant here means true scale along
 // the meridians (h = 1), the sense the gallery page states. The properties of an id come from its
 // registry row; a row names only one its aspect adds.
-enum Property { ANY, CONFORMAL, EQUAL_AREA, EQUIDISTANT };
+enum Property { ANY,
+                CONFORMAL,
+                EQUAL_AREA,
+                EQUIDISTANT };
 
 // How a map treats the plane beyond the image of the globe: a bounded map has an edge there; a
 // periodic one repeats along its own equator (normal, transverse or oblique), a point one period
 // on being the same point of the globe again.
-enum Extent { BOUNDED, PERIODIC };
+enum Extent { BOUNDED,
+              PERIODIC };
 
 struct Case {
     const char *id;
-    const char *def;   // full definition, with the "+vorn=<id>"
-    double lon_c;      // grid centre, degrees
+    const char *def;  // full definition, with the "+vorn=<id>"
+    double lon_c;     // grid centre, degrees
     double lat_c;
-    double lon_half;   // grid half-widths, degrees
+    double lon_half;  // grid half-widths, degrees
     double lat_half;
-    double tol;        // round trip, radians (longitude scaled by cos(latitude)); 0: no inverse
+    double tol;  // round trip, radians (longitude scaled by cos(latitude)); 0: no inverse
     Property property = ANY;
     Extent extent = BOUNDED;
 };
@@ -182,12 +186,14 @@ INSTANTIATE_TEST_SUITE_P(Registry, EveryProjection, ::testing::ValuesIn(register
 // to the inverse's accuracy. Points are sampled on rays from the image's centre out to far beyond
 // it; each change between a refused and an accepted stretch of a ray is bisected to the edge and
 // probed on both sides of it, so thin slivers the inverse wrongly accepts are met as well.
-enum Verdict { REFUSED, ROUND_TRIP, WRONG };
+enum Verdict { REFUSED,
+               ROUND_TRIP,
+               WRONG };
 
 struct OffImage {
     const Case *c;
     VORN P;
-    XY mid;         // centre of the walk, the object's units
+    XY mid;  // centre of the walk, the object's units
     int wrong = 0;
     std::string report;
 };
@@ -379,14 +385,14 @@ void walks_off_the_image(const Case *c) {
         }
         for (double far = 2; far < 1e7; far *= 10) judge(w, at(reach * far));
     }
-    EXPECT_EQ(w.wrong, 0) << w.wrong << " points off the image came back as points, for example\n" << w.report;
+    EXPECT_EQ(w.wrong, 0) << w.wrong << " points off the image came back as points, for example\n"
+                          << w.report;
 }
 
 // Ids whose inverses still give points for some coordinates off their image: each leaves this
 // list with the mend that brings it through the walk.
 const char *const kNotYetOffImageSound[] = {
-    "hammer", "healpix", "labrd", "leac", "nzmg", "ob_tran", "oea", "poly", "qsc", "rhealpix", "rouss", "vandg"
-};
+    "hammer", "healpix", "labrd", "leac", "nzmg", "ob_tran", "oea", "poly", "qsc", "rhealpix", "rouss", "vandg"};
 
 TEST_P(EveryProjection, OffTheImageFailsOrRoundTrips) {
     for (const char *id : kNotYetOffImageSound)

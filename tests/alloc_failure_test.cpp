@@ -33,8 +33,12 @@ namespace {
 using vorn_test::Object;
 
 // The rows of the every-projection walk, read here for their definitions and grid centres.
-enum Property { ANY, CONFORMAL, EQUAL_AREA, EQUIDISTANT };
-enum Extent { BOUNDED, PERIODIC };
+enum Property { ANY,
+                CONFORMAL,
+                EQUAL_AREA,
+                EQUIDISTANT };
+enum Extent { BOUNDED,
+              PERIODIC };
 struct Row {
     const char *id;
     const char *def;
@@ -89,7 +93,8 @@ protected:
     // Sweeps initialisation of `text`: each run gives no object with ENOMEM, or one that behaves as
     // the reference does; the reference, made before, is untouched. Between runs, between() puts
     // back what a run may change (the init cache). Gives the allocations of a whole run.
-    long sweep_init(const std::string &text, LP at, const std::function<void()> &between = [] {}) {
+    long sweep_init(
+        const std::string &text, LP at, const std::function<void()> &between = [] {}) {
         SCOPED_TRACE(text);
         Object R(make(text));
         EXPECT_TRUE(R) << "error " << vorn_ctx_get_errno(ctx);
@@ -132,9 +137,9 @@ TEST_F(AllocFailure, DefinitionsThroughFilesAndTables) {
         bool warm;  // the init cache holds the sections before the sweep and keeps them throughout
     } cases[] = {
         {"+vorn=utm +zone=32 +ellps=WGS84 +no_defs", false},
-        {"+vorn=merc +lon_0=3", false},                          // both sections of the defaults
-        {"+init=oom.init:s +ellps=intl +units=ft", false},       // the file is read and cached at each run
-        {"+init=oom.init:s +ellps=intl +units=ft", true},        // served from the cache
+        {"+vorn=merc +lon_0=3", false},                     // both sections of the defaults
+        {"+init=oom.init:s +ellps=intl +units=ft", false},  // the file is read and cached at each run
+        {"+init=oom.init:s +ellps=intl +units=ft", true},   // served from the cache
         {"+init=oom.init:t +init=oom.init:s +datum=NAD27", true},
         {"+vorn=tmerc +datum=potsdam +lon_0=12", false},
         {"+vorn=latlong +ellps=krass +towgs84=24,-123,-94,0.02,-0.25,-0.13,1.1", false},

@@ -121,8 +121,7 @@ TEST(Approx, EvaluationRangeAndFailedSamples) {
     struct Case {
         double u, v;
         bool inside;
-    } cases[] = {{1, 1, true}, {0, 0, true}, {1.000004, 0.5, true}, {0.5, -0.000004, true},
-                 {1.00001, 0.5, false}, {0.5, -0.00001, false}, {NAN, 0.5, false}};
+    } cases[] = {{1, 1, true}, {0, 0, true}, {1.000004, 0.5, true}, {0.5, -0.000004, true}, {1.00001, 0.5, false}, {0.5, -0.00001, false}, {NAN, 0.5, false}};
     for (const Case &c : cases) {
         *vorn_get_errno_ref() = 0;
         const vornUV r = bcheval(vornUV{c.u, c.v}, T);

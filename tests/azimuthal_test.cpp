@@ -419,8 +419,10 @@ TEST_F(Azimuthal, InverseAtRightAnglesToTheMeridian) {
         const char *def;
         double lat;
     } cases[] = {
-        {"+vorn=aeqd +R=1 +lat_0=30", -88.98}, {"+vorn=aeqd +R=1 +lat_0=45", -88.94},
-        {"+vorn=laea +R=1 +lat_0=30", -88.98}, {"+vorn=laea +R=1 +lat_0=52", -88.9},
+        {"+vorn=aeqd +R=1 +lat_0=30", -88.98},
+        {"+vorn=aeqd +R=1 +lat_0=45", -88.94},
+        {"+vorn=laea +R=1 +lat_0=30", -88.98},
+        {"+vorn=laea +R=1 +lat_0=52", -88.9},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.def);

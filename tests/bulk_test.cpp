@@ -41,7 +41,7 @@ struct Outcome {
 
 // The points through src -> dst on a context of the given width, stored at stride off.
 Outcome transform(const char *src_def, const char *dst_def, int width, const std::vector<double> &xs,
-              const std::vector<double> &ys, int off) {
+                  const std::vector<double> &ys, int off) {
     Context ctx(vorn_ctx_alloc());
     vorn_ctx_set_simd_width(ctx.get(), width);
     Object src(vorn_init_plus_ctx(ctx.get(), src_def)), dst(vorn_init_plus_ctx(ctx.get(), dst_def));
@@ -97,10 +97,7 @@ void points(std::vector<double> &lon, std::vector<double> &lat, unsigned seed, s
         lon.push_back(ulon(gen) * D2R);
         lat.push_back(ulat(gen) * D2R);
     }
-    const double edges[][2] = {{0, 90},       {0, -90},      {10, 89.9999999}, {180, 0},  {-180, 45},
-                               {179.999, 10}, {200, 10},     {-540, 5},        {10, 91},  {10, -90.5},
-                               {NAN, 0},      {0, NAN},      {INFINITY, 0},    {0, -INFINITY},
-                               {HUGE_VAL, HUGE_VAL}, {1e-300, -1e-300}, {0, 0}};
+    const double edges[][2] = {{0, 90}, {0, -90}, {10, 89.9999999}, {180, 0}, {-180, 45}, {179.999, 10}, {200, 10}, {-540, 5}, {10, 91}, {10, -90.5}, {NAN, 0}, {0, NAN}, {INFINITY, 0}, {0, -INFINITY}, {HUGE_VAL, HUGE_VAL}, {1e-300, -1e-300}, {0, 0}};
     for (const auto &e : edges) {
         lon.push_back(e[0] == HUGE_VAL || !isfinite(e[0]) ? e[0] : e[0] * D2R);
         lat.push_back(e[1] == HUGE_VAL || !isfinite(e[1]) ? e[1] : e[1] * D2R);

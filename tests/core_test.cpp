@@ -92,8 +92,10 @@ TEST(ContextsDeathTest, DebugLevelFromEnvironment) {
     for (const Case &c : cases) {
         EXPECT_EXIT(
             {
-                if (c.value) setenv("VORN_DEBUG", c.value, 1);
-                else unsetenv("VORN_DEBUG");
+                if (c.value)
+                    setenv("VORN_DEBUG", c.value, 1);
+                else
+                    unsetenv("VORN_DEBUG");
                 exit(vorn_get_default_ctx()->debug_level);
             },
             ::testing::ExitedWithCode(c.level), "")
@@ -361,8 +363,7 @@ TEST(Parameters, BooleanTable) {
         const char *token;
         int value;
         int err;
-    } cases[] = {{"south", 1, 0},    {"south=T", 1, 0},  {"south=true", 1, 0}, {"south=t", 1, 0},
-                 {"south=F", 0, 0},  {"south=false", 0, 0}, {"south=yes", 0, -8}, {"south=1", 0, -8}};
+    } cases[] = {{"south", 1, 0}, {"south=T", 1, 0}, {"south=true", 1, 0}, {"south=t", 1, 0}, {"south=F", 0, 0}, {"south=false", 0, 0}, {"south=yes", 0, -8}, {"south=1", 0, -8}};
     for (const Case &c : cases) {
         ParamList pl({c.token});
         Context ctx;
@@ -389,12 +390,12 @@ TEST(Angles, DmsTable) {
         {"-10W", -10, 0, 4},
         {"-10E", 10, 0, 4},
         {"10S", -10, 0, 3},
-        {"10e", 10, 0, 3},             // a bare 'e' is a hemisphere, not an exponent
-        {"1e1d", 10, 0, 4},            // exponents work before the degree mark
-        {"0x1d", 1, 0, 4},             // the cut at 'd' keeps hex forms from eating the mark
-        {"30'", 0.5, 0, 3},            // minutes alone
+        {"10e", 10, 0, 3},   // a bare 'e' is a hemisphere, not an exponent
+        {"1e1d", 10, 0, 4},  // exponents work before the degree mark
+        {"0x1d", 1, 0, 4},   // the cut at 'd' keeps hex forms from eating the mark
+        {"30'", 0.5, 0, 3},  // minutes alone
         {"30'15", 30.0 / 60 + 15.0 / 3600, 0, 5},
-        {"10d5\"", 10 + 5.0 / 3600, 0, 5},  // seconds may follow degrees directly
+        {"10d5\"", 10 + 5.0 / 3600, 0, 5},              // seconds may follow degrees directly
         {"1d2'3\"4", 1 + 2.0 / 60 + 3.0 / 3600, 0, 6},  // seconds end the reading
         {"30'15d", HUGE_VAL, -16, -1},
         {"1d2d", HUGE_VAL, -16, -1},
@@ -487,8 +488,7 @@ TEST(NearestName, SuggestsWithinTheWordsLimit) {
     const char *names[] = {"zone", "south", "lat_0", "lat_1", "k_0", "WGS84", "utm", "ellps", "towgs84"};
     const struct {
         const char *word, *want;
-    } cases[] = {{"zon", "zone"},   {"lat0", "lat_0"}, {"WSG84", "WGS84"}, {"wgs84", "WGS84"}, {"utmm", "utm"},
-                 {"x", nullptr},     {"k0", "k_0"},     {"towgs48", "towgs84"}, {"zone", nullptr}, {"abcdef", nullptr}};
+    } cases[] = {{"zon", "zone"}, {"lat0", "lat_0"}, {"WSG84", "WGS84"}, {"wgs84", "WGS84"}, {"utmm", "utm"}, {"x", nullptr}, {"k0", "k_0"}, {"towgs48", "towgs84"}, {"zone", nullptr}, {"abcdef", nullptr}};
     for (const auto &c : cases) {
         vorn_nearest n(c.word);
         for (const char *s : names) n.offer(s);

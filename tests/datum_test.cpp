@@ -467,7 +467,7 @@ TEST(Datum, Comparison) {
     } cases[] = {
         {"+ellps=WGS84 +towgs84=1,2,3", "+ellps=WGS84 +towgs84=1,2,3", 1},
         {"+ellps=WGS84 +towgs84=1,2,3", "+ellps=WGS84 +towgs84=1,2,4", 0},
-        {"+ellps=WGS84 +towgs84=1,2,3", "+ellps=GRS80 +towgs84=1,2,3", 1},  // same a, es within 3.3e-11
+        {"+ellps=WGS84 +towgs84=1,2,3", "+ellps=GRS80 +towgs84=1,2,3", 1},              // same a, es within 3.3e-11
         {"+ellps=WGS84 +towgs84=1,2,3", "+a=6378137 +es=0.0066944 +towgs84=1,2,3", 0},  // es 2e-9 apart
         {"+ellps=WGS84 +towgs84=1,2,3,4,5,6,7", "+ellps=WGS84 +towgs84=1,2,3,4,5,6,7", 1},
         {"+ellps=WGS84 +towgs84=1,2,3,4,5,6,7", "+ellps=WGS84 +towgs84=1,2,3,4,5,6,8", 0},
@@ -706,8 +706,10 @@ TEST(Transform, WhichCodesEndTheCall) {
         long points;
         int result;
     } cases[] = {
-        {EDOM, 1, 0}, {ERANGE, 2, 0},  // the C library's domain and range errors always fail just the point
-        {VORN_ERR_TOLERANCE, 2, 0}, {VORN_ERR_W_M_NONPOSITIVE, 2, 0},
+        {EDOM, 1, 0},
+        {ERANGE, 2, 0},  // the C library's domain and range errors always fail just the point
+        {VORN_ERR_TOLERANCE, 2, 0},
+        {VORN_ERR_W_M_NONPOSITIVE, 2, 0},
         {VORN_ERR_TOLERANCE, 1, VORN_ERR_TOLERANCE},
         {VORN_ERR_H_NONPOSITIVE, 2, VORN_ERR_H_NONPOSITIVE},  // not transient
         {VORN_ERR_OUTSIDE_GRIDS, 2, VORN_ERR_OUTSIDE_GRIDS},  // below -44: never transient here
@@ -820,7 +822,7 @@ TEST(Transform, FailureTable) {
         EXPECT_EQ(p.transform(S.get(), O.get()), 0);  // optional grids only
     }
     {  // The datum stage's failure is the call's code even when the source's context holds a
-       // transient one from an earlier step (here -14 for the rejected latitude of one point).
+        // transient one from an earlier step (here -14 for the rejected latitude of one point).
         Object S = on(sctx.get(), "+vorn=latlong +ellps=intl +towgs84=1,2,3"),
                D = on(dctx.get(), "+vorn=latlong +ellps=clrk66 +nadgrids=missing.gsb");
         Points p({{0.2, 1.6, 0}, pt});

@@ -601,8 +601,7 @@ TEST_F(EpsgShipped, NewlyExpressedMethodsFollowTheirPublishedFormulas) {
          czech},
         {"22700", "Lambert conic near-conformal", levant, {{37.35, 34.65}, {35.8, 32.9}, {36.5, 36.8}, {41.5, 37.1}, {39.0, 34.0}}},
         {"5017", "Bonne (south orientated)", bonne, {{-8.13, 39.67}, {-9.4, 38.7}, {-8.6, 41.2}, {-6.3, 41.9}, {-7.9, 37.0}}},
-        {"9311", "Lambert azimuthal equal-area (spherical)", atlas,
-         {{-100, 45}, {-122.4, 37.8}, {-74.0, 40.7}, {-80.2, 25.8}, {-150.0, 61.2}, {-68.0, 47.0}}},
+        {"9311", "Lambert azimuthal equal-area (spherical)", atlas, {{-100, 45}, {-122.4, 37.8}, {-74.0, 40.7}, {-80.2, 25.8}, {-150.0, 61.2}, {-68.0, 47.0}}},
     };
     for (const Method &m : methods) {
         SCOPED_TRACE(std::string(m.code) + " " + m.name);

@@ -116,7 +116,8 @@ TEST(Frame, LatLongPassesRadiansThrough) {
 
 TEST(Frame, FourLatLongIdsShareOneProjection) {
     struct Case {
-        VORN (*entry)(VORN);
+        VORN(*entry)
+        (VORN);
         const char *descr;
     } cases[] = {{vorn_lonlat, "Lat/long (Geodetic)\n\t"},
                  {vorn_latlon, "Lat/long (Geodetic alias)\n\t"},
@@ -414,9 +415,7 @@ TEST(Guarded, Adjlon) {
     const double spi = 3.14159265359;
     struct Case {
         double in, out;
-    } cases[] = {{spi, spi},       {-spi, -spi},       {3.2, 3.2 - 2 * M_PI}, {-7, -7 + 2 * M_PI},
-                 {0.5, 0.5},       {M_PI, M_PI},       {10, 10 - 4 * M_PI},   {-3.2, -3.2 + 2 * M_PI},
-                 {3 * M_PI, -M_PI}, {100.0, 100.0 - 32 * M_PI}};
+    } cases[] = {{spi, spi}, {-spi, -spi}, {3.2, 3.2 - 2 * M_PI}, {-7, -7 + 2 * M_PI}, {0.5, 0.5}, {M_PI, M_PI}, {10, 10 - 4 * M_PI}, {-3.2, -3.2 + 2 * M_PI}, {3 * M_PI, -M_PI}, {100.0, 100.0 - 32 * M_PI}};
     for (const Case &c : cases) {
         double r = adjlon(c.in);
         EXPECT_NEAR(r, c.out, 1e-13) << c.in;

@@ -29,7 +29,7 @@ const std::string kBuild = VORN_BINARY_DIR;
 const std::string kGallery = kBuild + "/gallery";
 
 struct Outcome {
-    int status = -1;  // exit status, or -1 when the program could not run or was killed
+    int status = -1;     // exit status, or -1 when the program could not run or was killed
     std::string output;  // standard output and standard error together
 };
 
@@ -137,7 +137,7 @@ TEST(Gallery, EveryIdDrawsAMapThatRendersInTheBrowser) {
     ASSERT_EQ(access((kBuild + "/vorn").c_str(), X_OK), 0) << "the vorn tool is not built";
     fs::remove_all(kGallery);
     const Outcome drawn = run({"bash", VORN_SOURCE_DIR "/scripts/gallery.sh", "--vorn", kBuild + "/vorn", "--out",
-                           kGallery, "-j", jobs()});
+                               kGallery, "-j", jobs()});
     ASSERT_EQ(drawn.status, 0) << drawn.output;
     // Every id has its figure; all but those that are no map of the plane have their SVG.
     const std::string page = read_file(kGallery + "/index.html");
@@ -230,10 +230,12 @@ TEST(Gallery, EveryIdDrawsAMapThatRendersInTheBrowser) {
 TEST(GalleryScript, ReportsAMapThatFailsToDraw) {
     vorn_test::TempDir dir;
     const std::string fake = dir.write("vorn",
-        "#!/bin/sh\n"
-        "if [ \"$1\" != draw ]; then exec '" + kBuild + "/vorn' \"$@\"; fi\n"
-        "case \"$2\" in *+vorn=robin*|*+vorn=sch*) echo 'vorn draw: <no> map & no luck' >&2; exit 1;; esac\n"
-        "echo '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"2\"/>' > \"$4\"\n");
+                                       "#!/bin/sh\n"
+                                       "if [ \"$1\" != draw ]; then exec '" +
+                                           kBuild +
+                                           "/vorn' \"$@\"; fi\n"
+                                           "case \"$2\" in *+vorn=robin*|*+vorn=sch*) echo 'vorn draw: <no> map & no luck' >&2; exit 1;; esac\n"
+                                           "echo '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"2\"/>' > \"$4\"\n");
     ASSERT_EQ(chmod(fake.c_str(), 0755), 0);
     const Outcome r = run({"bash", VORN_SOURCE_DIR "/scripts/gallery.sh", "--vorn", fake, "--out", dir.file("out"),
                            "-j", jobs()});

@@ -112,12 +112,30 @@ TEST(Atan2, SignsZerosInfinitiesAndNaN) {
     const double den = std::numeric_limits<double>::denorm_min(), big = std::numeric_limits<double>::max();
     // atan2(y, x) for y, x in {+-0, +-inf}, with closed forms at the octants: the IEEE table.
     const struct { double y, x, want; } cases[] = {
-        {0.0, 0.0, 0.0}, {-0.0, 0.0, -0.0}, {0.0, -0.0, kPi}, {-0.0, -0.0, -kPi},
-        {0.0, 1, 0.0}, {-0.0, 5, -0.0}, {0.0, -2, kPi}, {-0.0, -den, -kPi},
-        {3, 0.0, kPi / 2}, {-den, -0.0, -kPi / 2}, {inf, 1, kPi / 2}, {-inf, -big, -kPi / 2},
-        {inf, inf, kPi / 4}, {-inf, inf, -kPi / 4}, {inf, -inf, 2.356194490192345}, {-inf, -inf, -2.356194490192345},
-        {1, inf, 0.0}, {-big, inf, -0.0}, {den, -inf, kPi}, {-1, -inf, -kPi},
-        {1, 1, kPi / 4}, {-big, big, -kPi / 4}, {den, -den, 2.356194490192345}, {-7, 0, -kPi / 2},
+        {0.0, 0.0, 0.0},
+        {-0.0, 0.0, -0.0},
+        {0.0, -0.0, kPi},
+        {-0.0, -0.0, -kPi},
+        {0.0, 1, 0.0},
+        {-0.0, 5, -0.0},
+        {0.0, -2, kPi},
+        {-0.0, -den, -kPi},
+        {3, 0.0, kPi / 2},
+        {-den, -0.0, -kPi / 2},
+        {inf, 1, kPi / 2},
+        {-inf, -big, -kPi / 2},
+        {inf, inf, kPi / 4},
+        {-inf, inf, -kPi / 4},
+        {inf, -inf, 2.356194490192345},
+        {-inf, -inf, -2.356194490192345},
+        {1, inf, 0.0},
+        {-big, inf, -0.0},
+        {den, -inf, kPi},
+        {-1, -inf, -kPi},
+        {1, 1, kPi / 4},
+        {-big, big, -kPi / 4},
+        {den, -den, 2.356194490192345},
+        {-7, 0, -kPi / 2},
     };
     for (const auto &c : cases) {
         double v = vorn_geod::atan2x(c.y, c.x);
@@ -138,14 +156,14 @@ TEST(Atan2, WithinOneUlpOfLongDoubleReference) {
     const char *env = std::getenv("VORN_ATAN2_SAMPLES");
     const long n = env ? std::atol(env) : 1000000;
     std::mt19937_64 rng(20261221);
-    auto unit = [&] { return 1 + std::ldexp(double(rng() >> 12), -52); };   // [1, 2)
+    auto unit = [&] { return 1 + std::ldexp(double(rng() >> 12), -52); };  // [1, 2)
     double worst[5] = {0, 0, 0, 0, 0};
     for (long i = 0; i < n; ++i) {
         const int kind = int(i % 5);
         double y, x;
         if (kind == 0 || kind == 4) {
             uint64_t a = rng(), b = rng();
-            if (kind == 4) {   // subnormal or huge: short or full-length bit patterns
+            if (kind == 4) {  // subnormal or huge: short or full-length bit patterns
                 a >>= (rng() & 1) ? 12 : 1;
                 b >>= rng() % 4;
             }
@@ -181,8 +199,10 @@ TEST(Atan2, WithinOneUlpOfLongDoubleReference) {
         if (err > worst[kind]) worst[kind] = err;
         if (err > 1) ADD_FAILURE() << std::hexfloat << "atan2(" << y << ", " << x << ") off by " << err << " ulp";
     }
-    std::printf("atan2 over %ld pairs, worst ulp by kind (bits, circle, binades, breakpoints, extremes):"
-                " %.4f %.4f %.4f %.4f %.4f\n", n, worst[0], worst[1], worst[2], worst[3], worst[4]);
+    std::printf(
+        "atan2 over %ld pairs, worst ulp by kind (bits, circle, binades, breakpoints, extremes):"
+        " %.4f %.4f %.4f %.4f %.4f\n",
+        n, worst[0], worst[1], worst[2], worst[3], worst[4]);
 }
 
 TEST_F(Wgs84, InverseMatchesHighPrecisionReference) {
@@ -221,7 +241,6 @@ TEST_F(Wgs84, InverseMatchesHighPrecisionReference) {
         EXPECT_NEAR(N12, M21, 1e-14);
         EXPECT_NEAR(N21, M12, 1e-14);
         EXPECT_NEAR(S21, -S12, kAreaTol);
-
     }
     std::printf("WGS84 inverse: worst distance error %.3g nm\n", worst * 1e9);
     RecordProperty("worst_inverse_error_nm", std::to_string(worst * 1e9));
@@ -346,12 +365,11 @@ TEST(Sphere, MatchesSphericalTrigonometry) {
     EXPECT_EQ(g.c2, a * a);
     // The last case is nearly antipodal with opposite latitudes whose reduced-latitude sines differ in
     // the last bit (sin 45 and cos 45 are rounded apart).
-    const double cases[][4] = {{0, 0, 10, 10}, {-40, 30, 65, -120}, {89, 0, -89, 179}, {30, 0, -30, 179.5},
-                               {5, 5, 5.001, 5.002}, {-70, 170, -10, -175}, {-45, 0, 45, 179.999999}};
+    const double cases[][4] = {{0, 0, 10, 10}, {-40, 30, 65, -120}, {89, 0, -89, 179}, {30, 0, -30, 179.5}, {5, 5, 5.001, 5.002}, {-70, 170, -10, -175}, {-45, 0, 45, 179.999999}};
     for (const auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << c[0] << " " << c[1] << " -> " << c[2] << " " << c[3]);
         const double p1 = c[0] * kDeg, p2 = c[2] * kDeg, dl = std::remainder(c[3] - c[1], 360.0) * kDeg;
-        const double h2 = 2 * std::sin(dl / 2) * std::sin(dl / 2);   // 1 - cos(dl)
+        const double h2 = 2 * std::sin(dl / 2) * std::sin(dl / 2);  // 1 - cos(dl)
         const double x1 = std::sin(p2 - p1) + std::sin(p1) * std::cos(p2) * h2;
         const double x2 = std::sin(p2 - p1) - std::sin(p2) * std::cos(p1) * h2;
         const double z = std::cos(p2 - p1) - std::cos(p1) * std::cos(p2) * h2;
@@ -388,8 +406,8 @@ TEST_F(Wgs84, MeridiansMatchMeridianArcs) {
     } cases[] = {
         {10, 7, 45, 7, arc(1) - arc(0), 0, 0},
         {-80, -20, 10, -20, arc(2) + arc(0), 0, 0},
-        {80, 0, 45, 180, 2 * arc(3) - arc(2) - arc(1), 0, 180},     // over the North Pole
-        {90, 0, -45, 30, arc(3) + arc(1), 150, 180},               // from the pole: its azimuth counts from lon1
+        {80, 0, 45, 180, 2 * arc(3) - arc(2) - arc(1), 0, 180},  // over the North Pole
+        {90, 0, -45, 30, arc(3) + arc(1), 150, 180},             // from the pole: its azimuth counts from lon1
         {-90, 0, 90, 0, 2 * arc(3), 0, 0},
     };
     for (const auto &c : cases) {
@@ -650,10 +668,22 @@ TEST(Figures, DirectPointAgreesWithTheLinePathBitForBit) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double figs[] = {kF, 0, 0.1, -0.1, 1 / 3.0, -1 / 3.0};
     const struct { double lat1, lon1, azi1, s12; } lines[] = {
-        {40, -75, 30, 5.5e6},    {-90, 10, 0, 1e6},        {90, 200, 180, 2e7},     {0, 0, 90, 3e7},
-        {0, -540, 0, 1e-9},      {-30.5, 179.9, -135, -4e6}, {1e-20, 0, 45, 1.5e7}, {89.9999, 0, 90, 1e5},
-        {12, 34, 720.5, 7e6},    {-45, 1e10, 44, 0},        {nan, 0, 10, 1e6},       {10, nan, 10, 1e6},
-        {10, 0, nan, 1e6},       {10, 0, 10, nan},          {91, 0, 10, 1e6},        {-60, 3, 270, 2.5e7},
+        {40, -75, 30, 5.5e6},
+        {-90, 10, 0, 1e6},
+        {90, 200, 180, 2e7},
+        {0, 0, 90, 3e7},
+        {0, -540, 0, 1e-9},
+        {-30.5, 179.9, -135, -4e6},
+        {1e-20, 0, 45, 1.5e7},
+        {89.9999, 0, 90, 1e5},
+        {12, 34, 720.5, 7e6},
+        {-45, 1e10, 44, 0},
+        {nan, 0, 10, 1e6},
+        {10, nan, 10, 1e6},
+        {10, 0, nan, 1e6},
+        {10, 0, 10, nan},
+        {91, 0, 10, 1e6},
+        {-60, 3, 270, 2.5e7},
     };
     auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); };
     for (double f : figs) {
@@ -809,7 +839,7 @@ TEST_F(Polygon, PolylineTestsAndEdges) {
     geod_polygon_addpoint(&g, &p, 10, 10);
     double A = -1, P;
     EXPECT_EQ(geod_polygon_compute(&g, &p, 0, 1, &A, &P), 3u);
-    EXPECT_EQ(A, -1);   // a polyline reports no area
+    EXPECT_EQ(A, -1);  // a polyline reports no area
     double s1, s2;
     geod_inverse(&g, 0, 0, 0, 10, &s1, nullptr, nullptr);
     geod_inverse(&g, 0, 10, 10, 10, &s2, nullptr, nullptr);
@@ -819,7 +849,7 @@ TEST_F(Polygon, PolylineTestsAndEdges) {
     geod_polygon_clear(&p);
     EXPECT_EQ(p.polyline, 1);
     EXPECT_EQ(geod_polygon_testpoint(&g, &p, 10, 0, 0, 1, &A, &P), 1u);
-    EXPECT_EQ(A, -1);   // not even for the first point
+    EXPECT_EQ(A, -1);  // not even for the first point
     EXPECT_EQ(P, 0);
 
     // The test functions agree with adding and computing, and leave the polygon alone.
@@ -839,7 +869,7 @@ TEST_F(Polygon, PolylineTestsAndEdges) {
     EXPECT_EQ(geod_polygon_compute(&g, &q, 0, 1, &Ac, &Pc), 4u);
     EXPECT_NEAR(At, Ac, kAreaTol);
     EXPECT_NEAR(Pt, Pc, kLenTol);
-    EXPECT_NEAR(Ae, Ac, 1);   // the edge end matches the vertex to the direct problem's accuracy
+    EXPECT_NEAR(Ae, Ac, 1);  // the edge end matches the vertex to the direct problem's accuracy
     EXPECT_NEAR(Pe, Pc, 1e-6);
 
     // Edges: an empty polygon ignores them and tests them as NaN.

@@ -106,8 +106,8 @@ protected:
 };
 
 struct HeaderCase {
-    const char *format;       // as written
-    const char *recognised;   // descriptor's format
+    const char *format;      // as written
+    const char *recognised;  // descriptor's format
     const char *id;
     int must_swap;
     int grid_offset;
@@ -189,8 +189,7 @@ TEST_F(Grids, CtableIdLosesTrailingSpacesAndNewlines) {
 TEST_F(Grids, ForwardShiftInterpolatesTheWrittenField) {
     const ShiftGrid g = base_grid();
     // Nodes, cell interiors, the eastern and northern edges and the north-east corner.
-    const Point points[] = {{-100, 40}, {-99.5, 40.25}, {-99.2, 40.1}, {-98.3, 40.7},
-                            {-98, 40.3}, {-99.9, 40.75}, {-98, 40.75}};
+    const Point points[] = {{-100, 40}, {-99.5, 40.25}, {-99.2, 40.1}, {-98.3, 40.7}, {-98, 40.3}, {-99.9, 40.75}, {-98, 40.75}};
     for (const char *format : {"ctable", "ctable2", "ntv1", "ntv2-le", "ntv2-be"}) {
         const std::string name = std::string("fwd.") + format;
         files.add(name, write_format(format, g));
@@ -208,15 +207,15 @@ TEST_F(Grids, ForwardShiftInterpolatesTheWrittenField) {
 TEST_F(Grids, InverseUndoesTheForwardShift) {
     // The second grid has no latitude shift, so only the longitude correction decides when the
     // iteration has settled.
-    const ShiftGrid slanted = grid_of(-10, 0, 1, 1, 4, 4, [](double u, double) { return 20 + 40 * u; },
-                                      [](double, double) { return 0.0; });
+    const ShiftGrid slanted = grid_of(
+        -10, 0, 1, 1, 4, 4, [](double u, double) { return 20 + 40 * u; },
+        [](double, double) { return 0.0; });
     files.add("inv.gsb", write_format("ntv2-le", base_grid()));
     files.add("slant.ct2", write_format("ctable2", slanted));
     const struct {
         const char *grid;
         Point p;
-    } cases[] = {{"inv.gsb", {-99.7, 40.2}}, {"inv.gsb", {-98.1, 40.6}}, {"slant.ct2", {-9.3, 1.2}},
-                 {"slant.ct2", {-7.5, 2.5}}};
+    } cases[] = {{"inv.gsb", {-99.7, 40.2}}, {"inv.gsb", {-98.1, 40.6}}, {"slant.ct2", {-9.3, 1.2}}, {"slant.ct2", {-7.5, 2.5}}};
     for (const auto &c : cases) {
         const LP fwd = shift(c.grid, c.p);
         double x = fwd.lam, y = fwd.phi;
@@ -229,8 +228,10 @@ TEST_F(Grids, InverseUndoesTheForwardShift) {
 TEST_F(Grids, PointsAtAndBeyondTheEdgesOfAGrid) {
     // A 1-degree grid from (0, 0) with constant shifts of 1" east and 2" north; a second grid behind it
     // covering more, with 5" and 5", tells which grid served a point.
-    const ShiftGrid near = grid_of(0, 0, 1, 1, 3, 3, [](double, double) { return 1.0; }, [](double, double) { return 2.0; });
-    const ShiftGrid wide = grid_of(-5, -5, 1, 1, 11, 11, [](double, double) { return 5.0; }, [](double, double) { return 5.0; });
+    const ShiftGrid near = grid_of(
+        0, 0, 1, 1, 3, 3, [](double, double) { return 1.0; }, [](double, double) { return 2.0; });
+    const ShiftGrid wide = grid_of(
+        -5, -5, 1, 1, 11, 11, [](double, double) { return 5.0; }, [](double, double) { return 5.0; });
     files.add("near.ct2", write_format("ctable2", near));
     files.add("wide.ct2", write_format("ctable2", wide));
     const double cell = D2R;
@@ -263,8 +264,7 @@ TEST_F(Grids, NTv2SubGridsFormATreeInBothByteOrders) {
     const ShiftGrid other = grid_of(-90, 40, 1, 1, 3, 3, east_b, north_a);
     for (bool big : {false, true}) {
         const std::string name = big ? "tree-be.gsb" : "tree-le.gsb";
-        files.add(name, vorn_test::ntv2_bytes({{"PARENT", "NONE", parent}, {"CHILD", "PARENT", child},
-                                               {"OTHER", "NONE", other}},
+        files.add(name, vorn_test::ntv2_bytes({{"PARENT", "NONE", parent}, {"CHILD", "PARENT", child}, {"OTHER", "NONE", other}},
                                               big));
         int count = 0;
         VORN_GRIDINFO **list = vorn_gridlist_from_nadgrids(ctx.get(), name.c_str(), &count);
@@ -816,8 +816,7 @@ TEST_F(Catalogs, ReadingSkipsBlankAndCommentLinesAndStopsAtAShortLine) {
         const char *definition;
         int priority;
         double date;
-    } want[] = {{"early.ct2", 1, 2000.0}, {"late.ct2", 2, 2010.0}, {"elsewhere.ct2", 3, 2010.0},
-                {"dated.ct2", 3, 2010 + (6 * 31 + 1) / 372.0}, {"numeric.ct2", 3, 2010.5}};
+    } want[] = {{"early.ct2", 1, 2000.0}, {"late.ct2", 2, 2010.0}, {"elsewhere.ct2", 3, 2010.0}, {"dated.ct2", 3, 2010 + (6 * 31 + 1) / 372.0}, {"numeric.ct2", 3, 2010.5}};
     ASSERT_EQ(cat->entry_count, 5);
     for (int i = 0; i < 5; ++i) {
         EXPECT_STREQ(cat->entries[i].definition, want[i].definition);

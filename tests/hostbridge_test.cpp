@@ -93,10 +93,8 @@ TEST(ShpImporter, ReadsGeometryAndTypedAttributes) {
 
 TEST(ShpImporter, FieldTypeCodes) {
     ShpFileSpec s;
-    s.fields = {{"T", FTString, 8, 0}, {"I", FTInteger, 6, 0}, {"D", FTDouble, 10, 3},
-                {"L", FTLogical, 1, 0}, {"W", FTDate, 8, 0}};
-    s.records = {{{square_ring(0, 0, 1, 1)}, {std::string("a"), std::string("1"), std::string("1.5"),
-                                              std::string("T"), std::nullopt}}};
+    s.fields = {{"T", FTString, 8, 0}, {"I", FTInteger, 6, 0}, {"D", FTDouble, 10, 3}, {"L", FTLogical, 1, 0}, {"W", FTDate, 8, 0}};
+    s.records = {{{square_ring(0, 0, 1, 1)}, {std::string("a"), std::string("1"), std::string("1.5"), std::string("T"), std::nullopt}}};
     const std::string base = path("types");
     ASSERT_TRUE(vorn_test::write_shapefile(base, s));
     CShpImporter r;
@@ -352,21 +350,21 @@ TEST(ZoneSelection, MalformedFilesGiveNoZoneAndNoCrash) {
         const char *seed;
         int expect;
     } cases[] = {
-        {"square", 3},                  // the intact file, for comparison
-        {"nodbf", -1},                  // shape accepted, no attribute text
-        {"dbf_garbage", -1},            // the table does not open: no attribute text
+        {"square", 3},        // the intact file, for comparison
+        {"nodbf", -1},        // shape accepted, no attribute text
+        {"dbf_garbage", -1},  // the table does not open: no attribute text
         {"dbf_truncated", -1},
-        {"dbf_huge_record_count", 3},   // record 0 itself is intact
+        {"dbf_huge_record_count", 3},  // record 0 itself is intact
         {"dbf_huge_lengths", -1},
-        {"dbf_zero_width", 0},          // NAME reads empty and ZONE's bytes shift onto "North...", i.e. 0
-        {"shp_truncated_half", -1},     // the record cannot be read and is skipped
+        {"dbf_zero_width", 0},       // NAME reads empty and ZONE's bytes shift onto "North...", i.e. 0
+        {"shp_truncated_half", -1},  // the record cannot be read and is skipped
         {"shp_header_only", -1},
         {"shp_huge_part_count", -1},
         {"shp_huge_vertex_count", -1},
         {"shp_part_start_past_end", -1},
         {"shx_offset_past_end", -1},
-        {"shx_huge_length", 0},         // shapelib refuses the index
-        {"shx_garbage", 0},             // the index does not open: no shapefile
+        {"shx_huge_length", 0},  // shapelib refuses the index
+        {"shx_garbage", 0},      // the index does not open: no shapefile
     };
     for (const Case &c : cases) EXPECT_EQ(zone_of_seed(c.seed, 5, 5), c.expect) << c.seed;
 }
@@ -553,8 +551,7 @@ jfieldID JNICALL f_get_field_id(JNIEnv *, jclass, const char *name, const char *
     struct {
         const char *name, *sig;
         bool present;
-    } fields[] = {{"vornID", "I", jvm.has_vorn_id}, {"zoneID", "I", jvm.has_zone_id},
-                  {"northing", "D", jvm.has_northing}, {"easting", "D", jvm.has_easting}};
+    } fields[] = {{"vornID", "I", jvm.has_vorn_id}, {"zoneID", "I", jvm.has_zone_id}, {"northing", "D", jvm.has_northing}, {"easting", "D", jvm.has_easting}};
     for (int i = 0; i < 4; ++i)
         if (!strcmp(name, fields[i].name) && !strcmp(sig, fields[i].sig) && fields[i].present)
             return reinterpret_cast<jfieldID>(&field_tag[i]);
@@ -668,7 +665,7 @@ TEST_F(FakeJni, FailedStringReadLeavesTheTableAndReportsTheError) {
     jvm.strings = {"+vorn=latlong", "+ellps=WGS84", "+over"};
     jvm.fail_string_at = 1;
     EXPECT_EQ(Java_com_nelmo_geometry_NativeVorn4_InitializeVorn4(env(), self(), array()), 0);
-    EXPECT_TRUE(jvm.pending);  // the JVM's OutOfMemoryError reaches the caller
+    EXPECT_TRUE(jvm.pending);                      // the JVM's OutOfMemoryError reaches the caller
     EXPECT_NE(setVorn4Ptr(jvm.vorn_id), nullptr);  // the old object is not released for nothing
     EXPECT_EQ(jvm.vorn_id, 1);
 

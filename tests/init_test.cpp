@@ -267,7 +267,7 @@ TEST_F(InitTest, DatumKinds) {
     EXPECT_EQ(N->datum_type, DATUM_GRIDSHIFT);
     EXPECT_EQ(N->a, 6378206.4);
     EXPECT_EQ(tokens(N.get()), (std::vector<std::string>{"vorn=latlong", "datum=NAD27", "ellps=clrk66",
-                                                     "nadgrids=@conus,@alaska,@ntv2_0.gsb,@ntv1_can.dat"}));
+                                                         "nadgrids=@conus,@alaska,@ntv2_0.gsb,@ntv1_can.dat"}));
 
     Obj C(make("+vorn=latlong +ellps=WGS84 +catalog=grids.csv +date=2010-05-15"));
     ASSERT_TRUE(C);
@@ -465,7 +465,7 @@ TEST_F(InitTest, Precedence) {
     EXPECT_TRUE(node(P.get(), "lat_0=20")->used);
     EXPECT_FALSE(node(P.get(), "lat_0=1")->used);
     EXPECT_EQ(tokens(P.get()), (std::vector<std::string>{"vorn=latlong", "lat_0=20", "ellps=WGS84", "lat_0=1",
-                                                     "lat_0=2", "lon_0=3", "x_0=7"}));
+                                                         "lat_0=2", "lon_0=3", "x_0=7"}));
 }
 
 TEST_F(InitTest, InitSectionsAreCached) {
@@ -541,8 +541,7 @@ TEST_F(InitTest, OutOfMemoryGivesNoObjectOrTheWholeOne) {
                     EXPECT_EQ(vorn_ctx_get_errno(ctx), ENOMEM) << text << (warm ? " (warm)" : "") << ", allocation " << n;
                 }
                 P.reset();
-                if (!warm) vorn_clear_initcache();
-            });
+                if (!warm) vorn_clear_initcache(); });
             EXPECT_GT(allocations, 2) << text << (warm ? " (warm)" : "");
         }
     }

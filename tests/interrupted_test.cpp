@@ -86,10 +86,14 @@ TEST_F(WorldMaps, PolynomialInversesFindTheirLatitudes) {
         const char *id;
         double y, phi;
     } rows[] = {
-        {"natearth", 0.5, 0.494870330179713786214},  {"natearth", 1.0, 0.999151794639762616094},
-        {"natearth", 1.4, 1.49968611262779553132},   {"natearth2", 0.5, 0.49419200580426838113},
-        {"natearth2", 1.0, 0.999059972443455823105}, {"natearth2", 1.4, 1.49244185909839566728},
-        {"patterson", 0.5, 0.487324360424619692355}, {"patterson", 1.0, 0.907361723326087994692},
+        {"natearth", 0.5, 0.494870330179713786214},
+        {"natearth", 1.0, 0.999151794639762616094},
+        {"natearth", 1.4, 1.49968611262779553132},
+        {"natearth2", 0.5, 0.49419200580426838113},
+        {"natearth2", 1.0, 0.999059972443455823105},
+        {"natearth2", 1.4, 1.49244185909839566728},
+        {"patterson", 0.5, 0.487324360424619692355},
+        {"patterson", 1.0, 0.907361723326087994692},
         {"patterson", 1.4, 1.20053384088659742741},
     };
     for (const auto &r : rows) {
@@ -110,8 +114,15 @@ TEST_F(WorldMaps, PolynomialInversesFindTheirLatitudes) {
         const char *id;
         double y;
     } beyond[] = {
-        {"natearth", 1.4224}, {"natearth", 1.5},  {"natearth", 1e300}, {"natearth2", 1.4243}, {"natearth2", 1.7},
-        {"patterson", 1.791}, {"patterson", 2.0}, {"patterson", 3.0},  {"patterson", 1e300},
+        {"natearth", 1.4224},
+        {"natearth", 1.5},
+        {"natearth", 1e300},
+        {"natearth2", 1.4243},
+        {"natearth2", 1.7},
+        {"patterson", 1.791},
+        {"patterson", 2.0},
+        {"patterson", 3.0},
+        {"patterson", 1e300},
     };
     for (const auto &b : beyond) {
         SCOPED_TRACE(std::string(b.id) + " " + std::to_string(b.y));
@@ -165,10 +176,20 @@ TEST_F(WorldMaps, InterruptedGoodeIsMadeOfMovedLobes) {
         double lon, lat, lon0;
         bool moll;
     } rows[] = {
-        {-120, 60, -100, true},  {-40, 50, -100, true},  {-39.9, 50, 30, true},    {100, 80, 30, true},
-        {-170, 20, -100, false}, {150, 10, 30, false},   {-140, -30, -160, false}, {-60, -5, -60, false},
-        {45, -40, 20, false},    {170, -20, 140, false}, {-110, -70, -160, true},  {-30, -50, -60, true},
-        {0, -80, 20, true},      {120, -45, 140, true},
+        {-120, 60, -100, true},
+        {-40, 50, -100, true},
+        {-39.9, 50, 30, true},
+        {100, 80, 30, true},
+        {-170, 20, -100, false},
+        {150, 10, 30, false},
+        {-140, -30, -160, false},
+        {-60, -5, -60, false},
+        {45, -40, 20, false},
+        {170, -20, 140, false},
+        {-110, -70, -160, true},
+        {-30, -50, -60, true},
+        {0, -80, 20, true},
+        {120, -45, 140, true},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(std::to_string(r.lon) + " " + std::to_string(r.lat));

@@ -112,7 +112,8 @@ TEST(LandOutline, CheckFindsEachFault) {
         if (*r.error == 0) {
             EXPECT_EQ(o.error, "") << r.text;
         } else {
-            EXPECT_EQ(o.error.rfind(r.error, 0), 0u) << "got '" << o.error << "' for\n" << r.text;
+            EXPECT_EQ(o.error.rfind(r.error, 0), 0u) << "got '" << o.error << "' for\n"
+                                                     << r.text;
         }
     }
 }
@@ -142,7 +143,7 @@ TEST(LandOutline, ScriptDecodesTopoJson) {
     };
     std::string messages;
     ASSERT_EQ(make_outline(dir.write("land.json", topology("{\"type\":\"Polygon\",\"arcs\":[[0,-2]]},"
-                                                          "{\"type\":\"MultiPolygon\",\"arcs\":[[[2]]]}")),
+                                                           "{\"type\":\"MultiPolygon\",\"arcs\":[[[2]]]}")),
                            dir.file("land.txt"), messages),
               0)
         << messages;

@@ -63,8 +63,14 @@ TEST(MemoryFiles, SeeksOutsideTheLongRangeOrBeforeTheStartFail) {
         int whence, result;
         long pos;  // after the seek, from 4
     } cases[] = {
-        {2, SEEK_SET, 0, 2}, {-1, SEEK_CUR, 0, 3}, {-10, SEEK_END, 0, 0}, {5, SEEK_END, 0, 15},
-        {-5, SEEK_CUR, -1, 4}, {-11, SEEK_END, -1, 4}, {LONG_MAX, SEEK_END, -1, 4}, {LONG_MIN, SEEK_CUR, -1, 4},
+        {2, SEEK_SET, 0, 2},
+        {-1, SEEK_CUR, 0, 3},
+        {-10, SEEK_END, 0, 0},
+        {5, SEEK_END, 0, 15},
+        {-5, SEEK_CUR, -1, 4},
+        {-11, SEEK_END, -1, 4},
+        {LONG_MAX, SEEK_END, -1, 4},
+        {LONG_MIN, SEEK_CUR, -1, 4},
         {0, 99, -1, 4},
     };
     Ctx k;
@@ -98,9 +104,12 @@ TEST(MemoryFiles, OpensFindTheirStoreAndReportFailures) {
         const char *contents;  // null: the open fails
         int err;
     } cases[] = {
-        {a.ctx, "/lib/grid", "one", 0},  {a.ctx, "grid", nullptr, ENOENT},
-        {a.ctx, "/lib/locked", nullptr, EACCES}, {b.ctx, "/lib/grid", "two", 0},
-        {b.ctx, "elsewhere/grid", "two", 0}, {b.ctx, "other", "any", 0},
+        {a.ctx, "/lib/grid", "one", 0},
+        {a.ctx, "grid", nullptr, ENOENT},
+        {a.ctx, "/lib/locked", nullptr, EACCES},
+        {b.ctx, "/lib/grid", "two", 0},
+        {b.ctx, "elsewhere/grid", "two", 0},
+        {b.ctx, "other", "any", 0},
     };
     for (const auto &c : cases) {
         errno = 0;

@@ -386,8 +386,8 @@ double jacobian(VORN P, LP lp) {
 
 struct EqualArea {
     const char *member;
-    double to_one;   // how far the constant area scale may be from 1: the precision of the published constants
-    double uniform;  // how far the scale may vary over the map
+    double to_one;     // how far the constant area scale may be from 1: the precision of the published constants
+    double uniform;    // how far the scale may vary over the map
     double scale = 1;  // the constant area scale
 };
 

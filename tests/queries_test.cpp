@@ -72,8 +72,9 @@ TEST_F(Queries, ListingWithUnusedParameters) {
 }
 
 TEST_F(Queries, ListingWrapsAt72Columns) {
-    Obj P(make("+vorn=latlong +R=6371000 +lon_0=10.123456789 +lat_0=20.123456789 +x_0=1234567.891 "
-               "+y_0=7654321.123 +axis=enu +units=m +pm=greenwich +no_defs"));
+    Obj P(make(
+        "+vorn=latlong +R=6371000 +lon_0=10.123456789 +lat_0=20.123456789 +x_0=1234567.891 "
+        "+y_0=7654321.123 +axis=enu +units=m +pm=greenwich +no_defs"));
     ASSERT_TRUE(P);
     // The column count takes each parameter as its length plus one; +no_defs brings it to 72
     // exactly, which still fits.
@@ -94,8 +95,10 @@ TEST_F(Queries, ListingWrapsAt72Columns) {
               "#\t\n"
               "# +vorn=lonlat +R=1 +no_defs\n"
               "#--- following specified but NOT used\n"
-              "# +" + p70 + "\n"
-              "# +w\n");
+              "# +" +
+                  p70 +
+                  "\n"
+                  "# +w\n");
     Obj R(make("+vorn=lonlat +R=1 +no_defs +" + p71));
     ASSERT_TRUE(R);
     EXPECT_EQ(listing(R.get()),
@@ -104,7 +107,8 @@ TEST_F(Queries, ListingWrapsAt72Columns) {
               "# +vorn=lonlat +R=1 +no_defs\n"
               "#--- following specified but NOT used\n"
               "#\n"
-              "# +" + p71 + "\n");
+              "# +" +
+                  p71 + "\n");
     // Everything used: no second section.
     Obj U(make("+vorn=lonlat +R=1 +no_defs"));
     ASSERT_TRUE(U);

@@ -199,7 +199,7 @@ TEST_F(ResourcesTest, ErrorCodeOfAFailedOpenKeepsAnEarlierCode) {
 TEST_F(ResourcesTest, ComposedNamesBeyond1024CharactersFailLikeMissingFiles) {
     const std::string name = "conus";
     const std::string fits(1024 - 1 - name.size(), 'd');  // dir + '/' + name = 1024
-    const std::string too_long = fits + "d";             // 1025
+    const std::string too_long = fits + "d";              // 1025
     struct Case {
         const char *rule;
         std::string lib, home, dir, opened;
@@ -210,8 +210,7 @@ TEST_F(ResourcesTest, ComposedNamesBeyond1024CharactersFailLikeMissingFiles) {
     const Case cases[] = {
         {"VORN_LIB fits", "/" + fits.substr(1), "", "", "/" + fits.substr(1) + "/conus", name, {"/" + fits.substr(1) + "/conus"}},
         {"VORN_LIB too long", "/" + too_long.substr(1), "", "", "", name, {}},
-        {"HOME fits", "", "/" + fits_home.substr(1), "", "/" + fits_home.substr(1) + "//conus", "~/conus",
-         {"/" + fits_home.substr(1) + "//conus"}},
+        {"HOME fits", "", "/" + fits_home.substr(1), "", "/" + fits_home.substr(1) + "//conus", "~/conus", {"/" + fits_home.substr(1) + "//conus"}},
         {"HOME too long", "", "/" + fits_home.substr(1) + "h", "", "", "~/conus", {}},
         {"search dir too long, next one tried", "", "", too_long, "b/conus", name, {"b/conus"}},
     };
@@ -349,7 +348,7 @@ TEST_F(ResourcesTest, LineReaderKeepsNewlinesAndRepositions) {
         int size;
         std::vector<std::string> lines;
     } cases[] = {
-        {"abc\ndef", 10, {"abc\n", "def"}},             // last line without a newline
+        {"abc\ndef", 10, {"abc\n", "def"}},                 // last line without a newline
         {"abcdef\ngh\n", 4, {"abc", "def", "\n", "gh\n"}},  // long lines are cut, the rest follows
         {"\n\nx\n", 10, {"\n", "\n", "x\n"}},
         {"abc", 2, {"a", "b", "c"}},
@@ -426,7 +425,10 @@ TEST_F(SectionTest, SectionsCommentsAndHeaders) {
         {"one line", "<4326> +vorn=longlat +datum=WGS84 +no_defs <>\n", "4326", {"x"}, geographic, 1},
         {"several lines with comments",
          "# EPSG-style file\n<4326>\n+vorn=longlat # geographic\n  +datum=WGS84\r\n# trailing note\r\n+no_defs\n<>\n",
-         "4326", {"x"}, geographic, 1},
+         "4326",
+         {"x"},
+         geographic,
+         1},
         {"id must be followed by '>'", "<4326> +vorn=longlat <>\n", "43", {"x"}, {}, 0},
         {"unmatched header skipped with its line", "<1> a=1\n<2> b=2\n<3> c=3 <>", "2", {"x"}, {"b=2"}, 1},
         {"section ends at the next header", "<1> a=1\n<2> b=2\n", "1", {"x"}, {"a=1"}, 1},
@@ -572,7 +574,7 @@ TEST_F(InitTest, Failures) {
         {"missing:s", nullptr, ENOENT, 0, {}},
         {"~/file:s", nullptr, ENOENT, 0, {}},  // HOME unset: the open sets no code, initialisation still fails with one
         {"./a:b/file:t", nullptr, ENOENT, 0, {}},
-        {"a:b/file:t", nullptr, 0, 0, {}},  // no such section: nothing appended, found stays 0
+        {"a:b/file:t", nullptr, 0, 0, {}},       // no such section: nothing appended, found stays 0
         {"a:b/file:s", nullptr, 0, 1, {"k=1"}},  // split at the last ':'
     };
     for (const auto &c : cases) {
@@ -739,8 +741,7 @@ TEST_F(ResourcesTest, DefaultsMergeGeneralThenTheProjectionSection) {
         std::vector<std::string> definition, merged;
     } cases[] = {
         {"merc", {"vorn=merc"}, {"vorn=merc", "ellps=WGS84", "over", "lat_ts=10", "lat_0=5"}},
-        {"merc", {"vorn=merc", "datum=NAD27", "lat_0=20"},
-         {"vorn=merc", "datum=NAD27", "lat_0=20", "over", "lat_ts=10", "lat_0=5"}},
+        {"merc", {"vorn=merc", "datum=NAD27", "lat_0=20"}, {"vorn=merc", "datum=NAD27", "lat_0=20", "over", "lat_ts=10", "lat_0=5"}},
         {"merc", {"vorn=merc", "R=6371000"}, {"vorn=merc", "R=6371000", "ellps=WGS84", "over", "lat_ts=10", "lat_0=5"}},
         {"tmerc", {"vorn=tmerc", "over"}, {"vorn=tmerc", "over", "ellps=WGS84"}},
     };

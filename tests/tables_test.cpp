@@ -147,7 +147,10 @@ TEST(TablesTest, UnitFactors) {
         const char *id;
         double to_meter;
     } cases[] = {
-        {"us-ft", 0.304800609601219}, {"dm", 0.1}, {"mm", 0.001}, {"km", 1000.0},
+        {"us-ft", 0.304800609601219},
+        {"dm", 0.1},
+        {"mm", 0.001},
+        {"km", 1000.0},
         {"us-in", 1.0 / 39.37},  // 0.0254000508001016 by tests/tools/tables_reference.py
         {"kmi", 1852.0},
     };

@@ -174,8 +174,7 @@ TEST_F(Tmerc, SeriesAccuracyFallsOffWithLongitude) {
 TEST_F(Tmerc, EllipsoidalInverseIsTheForwardsInverseFarOut) {
     Obj P = make("+vorn=tmerc +ellps=WGS84 +lon_0=9 +k_0=0.9996 +lat_0=45");
     ASSERT_TRUE(P);
-    const XY inside[] = {{1180135.7, -4982950.4}, {2655305.4, -4982950.4}, {9736119.6, -4982950.4},
-                         {565705.8, 1483096.8},   {417549.0, 3267440.3},   {488383.2, 4667060.2}};
+    const XY inside[] = {{1180135.7, -4982950.4}, {2655305.4, -4982950.4}, {9736119.6, -4982950.4}, {565705.8, 1483096.8}, {417549.0, 3267440.3}, {488383.2, 4667060.2}};
     for (const XY &xy : inside) {
         SCOPED_TRACE(std::to_string(xy.x) + " " + std::to_string(xy.y));
         const LP lp = vorn_inv(xy, P.get());

@@ -73,14 +73,16 @@ int cmd_approx(int argc, char **argv) {
     std::string request;
     bool have_request = false;
     int status = EXIT_OK;
-    if (!read_options(args, help, [&](const std::string &opt) {
-            if (opt == "i" || opt == "inverse") return inverse_wanted = true;
-            if (opt == "T") {
-                have_request = args.value(request);
-                return true;
-            }
-            return false;
-        }, status))
+    if (!read_options(
+            args, help, [&](const std::string &opt) {
+                if (opt == "i" || opt == "inverse") return inverse_wanted = true;
+                if (opt == "T") {
+                    have_request = args.value(request);
+                    return true;
+                }
+                return false;
+            },
+            status))
         return status;
     if (!have_request) {
         error(cmd, "the request -T u_low,u_high,v_low,v_high is required (see vorn approx --help)");

@@ -55,19 +55,21 @@ int cmd_area(int argc, char **argv) {
     bool reverse = false, sign = true;
     Format format;
     int status = EXIT_OK;
-    if (!read_options(args, area_help, [&](const std::string &opt) {
-            int n = 0;
-            if (opt == "clockwise") {
-                reverse = true;
-            } else if (opt == "unsigned") {
-                sign = false;
-            } else if (opt == "d" || opt == "decimals") {
-                if (args.int_value(0, 17, n)) format.decimals_linear = n;
-            } else {
-                return false;
-            }
-            return true;
-        }, status))
+    if (!read_options(
+            args, area_help, [&](const std::string &opt) {
+                int n = 0;
+                if (opt == "clockwise") {
+                    reverse = true;
+                } else if (opt == "unsigned") {
+                    sign = false;
+                } else if (opt == "d" || opt == "decimals") {
+                    if (args.int_value(0, 17, n)) format.decimals_linear = n;
+                } else {
+                    return false;
+                }
+                return true;
+            },
+            status))
         return status;
     double a = 0, f = 0;
     if (!open_figure(cmd, args.definition(), a, f)) return EXIT_DEFINITION;

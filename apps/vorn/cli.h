@@ -111,7 +111,10 @@ std::vector<std::string> definition_tokens(const std::vector<std::string> &args)
 // ---- read.cpp
 
 // Which coordinate an angle is: a hemisphere letter must belong to it (E/W longitude, N/S latitude).
-enum class Axis { any, longitude, latitude, none };
+enum class Axis { any,
+                  longitude,
+                  latitude,
+                  none };
 
 // Reads an angle (dmstor notation, degrees unless marked) ending at a blank or the end of the
 // line; radians in r, position after it in pos. False when nothing readable is there, or when it
@@ -123,7 +126,9 @@ bool read_number(const std::string &line, size_t &pos, double &v);
 bool read_degrees(vornCtx ctx, const std::string &line, size_t &pos, double &deg, int &code, Axis axis);
 
 // How one value of an input line is read.
-enum class Reading { angle, degrees, number };
+enum class Reading { angle,
+                     degrees,
+                     number };
 struct Field {
     Reading reading;
     Axis axis;
@@ -181,9 +186,9 @@ std::string error_with_code(int code);
 
 // Number output: decimals, or degree-minute-second text for angles.
 struct Format {
-    int decimals_linear = 3;    // metres and other lengths
-    int decimals_angular = 9;   // decimal degrees
-    bool dms = false;           // angles through rtodms
+    int decimals_linear = 3;   // metres and other lengths
+    int decimals_angular = 9;  // decimal degrees
+    bool dms = false;          // angles through rtodms
     int dms_decimals = 3;
     bool dms_fixed = false;
 };
@@ -239,7 +244,7 @@ bool for_each_line(const char *command, const std::vector<std::string> &files,
 
 // Delimited input and output, or JSON output, of a point command.
 struct Delimited {
-    bool delimited = false;            // --csv or --delimiter: fields split by delimiter, with quoting
+    bool delimited = false;  // --csv or --delimiter: fields split by delimiter, with quoting
     char delimiter = ',';
     bool json = false;                 // one JSON object per point
     std::vector<std::string> columns;  // the coordinate fields: positions from 1 or header names
@@ -253,12 +258,12 @@ bool check_columns(const char *command, Delimited &d, size_t count);
 
 // What a point command does with each input line.
 struct PointJob {
-    std::string what;            // the fields' names, for "cannot read WHAT"
-    std::vector<Field> fields;   // the values read from the line's start
-    size_t outputs = 0;          // values written per line; a failed line writes a '*' for each
-    bool rest = true;            // copy the rest of the line after the values
-    bool swap_hint = false;      // the fields start lon lat and --swap reads lat lon
-    Delimited io;                // delimited records or JSON objects instead of lines of words
+    std::string what;                // the fields' names, for "cannot read WHAT"
+    std::vector<Field> fields;       // the values read from the line's start
+    size_t outputs = 0;              // values written per line; a failed line writes a '*' for each
+    bool rest = true;                // copy the rest of the line after the values
+    bool swap_hint = false;          // the fields start lon lat and --swap reads lat lon
+    Delimited io;                    // delimited records or JSON objects instead of lines of words
     std::vector<std::string> names;  // the output values' names, for a header and JSON
     // The output texts of the values read, joined by tabs into out (add_linear and the others),
     // or false with the reason in why.
@@ -330,7 +335,10 @@ std::string missing_section_text(const std::string &file, const std::string &id)
 
 // One fact of a projection's registry row as text: its family, its properties or forms (names
 // joined by ", "), or its declared keys (joined by blanks); "-" for none.
-enum class Fact { family, properties, forms, keys };
+enum class Fact { family,
+                  properties,
+                  forms,
+                  keys };
 std::string fact_text(const VORN_PROJECTION_FACTS *f, Fact fact);
 
 // ---- the subcommands; each gives the process exit status.

@@ -66,13 +66,16 @@ std::string field_of(const std::string &v, char delimiter) {
 // Length of the valid UTF-8 sequence at s (n bytes left), or 0.
 size_t utf8_length(const unsigned char *s, size_t n) {
     const unsigned char c = s[0];
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2
+                            : (c >> 4) == 0xe   ? 3
+                            : (c >> 3) == 0x1e  ? 4
+                                                : 0;
     if (!len || len > n) return 0;
     for (size_t k = 1; k < len; ++k)
         if ((s[k] & 0xc0) != 0x80) return 0;
-    if (len == 2 && c < 0xc2) return 0;                                // overlong
-    if (len == 3 && c == 0xe0 && s[1] < 0xa0) return 0;                // overlong
-    if (len == 3 && c == 0xed && s[1] >= 0xa0) return 0;               // surrogate
+    if (len == 2 && c < 0xc2) return 0;                   // overlong
+    if (len == 3 && c == 0xe0 && s[1] < 0xa0) return 0;   // overlong
+    if (len == 3 && c == 0xed && s[1] >= 0xa0) return 0;  // surrogate
     if (len == 4 && ((c == 0xf0 && s[1] < 0x90) || c > 0xf4 || (c == 0xf4 && s[1] >= 0x90))) return 0;
     return len;
 }
@@ -92,7 +95,8 @@ std::string json_string(const std::string &s) {
             out += static_cast<char>(c);
             ++i;
         } else if (c == '\n' || c == '\t' || c == '\r') {
-            out += c == '\n' ? "\\n" : c == '\t' ? "\\t" : "\\r";
+            out += c == '\n' ? "\\n" : c == '\t' ? "\\t"
+                                                 : "\\r";
             ++i;
         } else if (c < 0x20) {
             char buf[8];
@@ -146,9 +150,9 @@ struct Records {
     vornCtx ctx;
     const PointJob &job;
     const Delimited &io;
-    bool header_seen = false;  // the first record was taken (as header or as a point)
-    std::vector<size_t> columns;       // the coordinate columns, 0-based
-    std::vector<std::string> header;   // the header's field texts; empty when there is none
+    bool header_seen = false;         // the first record was taken (as header or as a point)
+    std::vector<size_t> columns;      // the coordinate columns, 0-based
+    std::vector<std::string> header;  // the header's field texts; empty when there is none
     long failures = 0;
     bool bad_columns = false;
 

@@ -60,16 +60,18 @@ int cmd_factors(int argc, char **argv) {
     Delimited io;
     int decimals = default_decimals;
     int status = EXIT_OK;
-    if (!read_options(args, help, [&](const std::string &opt) {
-            if (opt == "s" || opt == "swap") return swap = true;
-            if (opt == "no-rest") return !(rest = false);
-            if (delimited_option(args, opt, io)) return true;
-            if (opt == "d" || opt == "decimals") {
-                args.int_value(0, 17, decimals);
-                return true;
-            }
-            return false;
-        }, status))
+    if (!read_options(
+            args, help, [&](const std::string &opt) {
+                if (opt == "s" || opt == "swap") return swap = true;
+                if (opt == "no-rest") return !(rest = false);
+                if (delimited_option(args, opt, io)) return true;
+                if (opt == "d" || opt == "decimals") {
+                    args.int_value(0, 17, decimals);
+                    return true;
+                }
+                return false;
+            },
+            status))
         return status;
     vornCtx ctx = nullptr;
     VORN P = nullptr;

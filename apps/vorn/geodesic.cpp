@@ -56,7 +56,8 @@ int cmd_geodesic(int argc, char **argv) {
     Args args(cmd, argc, argv);
     PointOptions o;
     int status = EXIT_OK;
-    if (!read_options(args, geodesic_help, [&](const std::string &opt) { return point_option(args, opt, o); }, status))
+    if (!read_options(
+            args, geodesic_help, [&](const std::string &opt) { return point_option(args, opt, o); }, status))
         return status;
     double a = 0, f = 0;
     if (!open_figure(cmd, args.definition(), a, f)) return EXIT_DEFINITION;

@@ -73,10 +73,10 @@ int cmd_grid(int argc, char **argv) {
         if (!gi || !gi->ct) {
             const int err = vorn_ctx_get_errno(ctx);
             const std::string found = take_library_message();
-            const std::string why = !gi                      ? "out of memory"
-                                    : !gi->filename          ? (found.empty() ? "no such file in the search path" : escaped(found))
-                                    : err                    ? error_with_code(err)
-                                                             : "not a grid shift file of a known format";
+            const std::string why = !gi             ? "out of memory"
+                                    : !gi->filename ? (found.empty() ? "no such file in the search path" : escaped(found))
+                                    : err           ? error_with_code(err)
+                                                    : "not a grid shift file of a known format";
             error(cmd, "%s: cannot be read: %s", escaped(name, 200).c_str(), why.c_str());
             status = EXIT_POINTS;
         } else {

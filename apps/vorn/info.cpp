@@ -74,7 +74,8 @@ int cmd_info(int argc, char **argv) {
         const double f = flattening_of(es);
         printf("figure: ellipsoid a=%.12g b=%.12g rf=%.12g es=%.17g\n", a, a * sqrt(1 - es), 1 / f, es);
     }
-    const char *kind = vorn_is_geocent(P) ? "geocentric" : vorn_is_latlong(P) ? "geographic" : "projected";
+    const char *kind = vorn_is_geocent(P) ? "geocentric" : vorn_is_latlong(P) ? "geographic"
+                                                                              : "projected";
     printf("kind: %s\n", kind);
 
     vorn_free(P);

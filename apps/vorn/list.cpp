@@ -120,11 +120,13 @@ int cmd_list(int argc, char **argv) {
     Args args(cmd, argc, argv);
     int status = EXIT_OK;
     bool long_form = false;
-    if (!read_options(args, help, [&](const std::string &opt) {
-            if (opt != "long") return false;
-            long_form = true;
-            return true;
-        }, status))
+    if (!read_options(
+            args, help, [&](const std::string &opt) {
+                if (opt != "long") return false;
+                long_form = true;
+                return true;
+            },
+            status))
         return status;
     const size_t operands = args.operands().size();
     const bool crs = operands >= 1 && args.operands()[0] == "crs";

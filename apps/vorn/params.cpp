@@ -107,11 +107,13 @@ int cmd_params(int argc, char **argv) {
     Args args(cmd, argc, argv);
     int status = EXIT_OK;
     bool general = false;
-    if (!read_options(args, help, [&](const std::string &opt) {
-            if (opt != "general") return false;
-            general = true;
-            return true;
-        }, status))
+    if (!read_options(
+            args, help, [&](const std::string &opt) {
+                if (opt != "general") return false;
+                general = true;
+                return true;
+            },
+            status))
         return status;
     if (general ? !args.operands().empty() || !args.definition().empty()
                 : args.operands().size() != 1 || !args.definition().empty()) {

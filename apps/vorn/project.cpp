@@ -64,12 +64,14 @@ int cmd_project(int argc, char **argv) {
     Delimited io;
     bool swap = false;
     int status = EXIT_OK;
-    if (!read_options(args, help, [&](const std::string &opt) {
-            if (delimited_option(args, opt, io)) return true;
-            if (opt != "s" && opt != "swap") return point_option(args, opt, o);
-            swap = true;
-            return true;
-        }, status))
+    if (!read_options(
+            args, help, [&](const std::string &opt) {
+                if (delimited_option(args, opt, io)) return true;
+                if (opt != "s" && opt != "swap") return point_option(args, opt, o);
+                swap = true;
+                return true;
+            },
+            status))
         return status;
     vornCtx ctx = nullptr;
     VORN P = nullptr;
@@ -135,8 +137,9 @@ int cmd_project(int argc, char **argv) {
         }
         if (!converted) {
             const int err = vorn_ctx_get_errno(ctx);
-            why = err ? error_with_code(err)
-                      : o.inverse ? "the point has no geographic position" : "the point has no projected position";
+            why = err         ? error_with_code(err)
+                  : o.inverse ? "the point has no geographic position"
+                              : "the point has no projected position";
             return false;
         }
         write(u, v, out);

@@ -74,7 +74,7 @@ VORN build(const std::string &text, vornCtx &ctx, int &code) {
 }
 
 // The keys of the earth figure that initialisation reads; the first ones take numbers.
-const char *const figure_keys[] = {"R",   "a",   "es",  "e",       "rf",      "f",   "b",    "ellps",
+const char *const figure_keys[] = {"R", "a", "es", "e", "rf", "f", "b", "ellps",
                                    "R_A", "R_V", "R_a", "R_g", "R_h", "R_lat_a", "R_lat_g", "init"};
 const size_t number_keys = 7;
 
@@ -191,8 +191,10 @@ bool open_figure(const char *command, const std::vector<std::string> &args, doub
         size_t k = 0;
         while (k < sizeof figure_keys / sizeof *figure_keys && key != figure_keys[k]) ++k;
         if (k == sizeof figure_keys / sizeof *figure_keys) {
-            error(command, "unknown figure option +%s (the figure options are +ellps= +a= +b= +rf= +f= +es= +e= +R= "
-                  "+R_A +R_V +R_a +R_g +R_h +R_lat_a= +R_lat_g= +init=, or EPSG:CODE)", escaped(key).c_str());
+            error(command,
+                  "unknown figure option +%s (the figure options are +ellps= +a= +b= +rf= +f= +es= +e= +R= "
+                  "+R_A +R_V +R_a +R_g +R_h +R_lat_a= +R_lat_g= +init=, or EPSG:CODE)",
+                  escaped(key).c_str());
             return false;
         }
         if (k < number_keys) {

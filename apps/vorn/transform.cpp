@@ -79,18 +79,20 @@ int cmd_transform(int argc, char **argv) {
     bool swap = false, height = false;
     std::vector<std::string> from, to;
     int status = EXIT_OK;
-    if (!read_options(args, help, [&](const std::string &opt) {
-            // A missing definition is reported by definition_value; the option itself is known.
-            if (opt == "from" || opt == "to") {
-                args.definition_value(opt == "from" ? from : to);
-                return true;
-            }
-            if (opt == "s" || opt == "swap") return swap = true;
-            if (opt == "z" || opt == "height") return height = true;
-            if (opt == "no-rest") return !(o.rest = false);
-            if (delimited_option(args, opt, io)) return true;
-            return format_option(args, opt, o.format);
-        }, status))
+    if (!read_options(
+            args, help, [&](const std::string &opt) {
+                // A missing definition is reported by definition_value; the option itself is known.
+                if (opt == "from" || opt == "to") {
+                    args.definition_value(opt == "from" ? from : to);
+                    return true;
+                }
+                if (opt == "s" || opt == "swap") return swap = true;
+                if (opt == "z" || opt == "height") return height = true;
+                if (opt == "no-rest") return !(o.rest = false);
+                if (delimited_option(args, opt, io)) return true;
+                return format_option(args, opt, o.format);
+            },
+            status))
         return status;
     if (!args.definition().empty() || from.empty() || to.empty()) {
         error(cmd, "%s (see vorn transform --help)",

@@ -10,7 +10,9 @@ constexpr double PHI_G = 0.7109879899933945;
 inline double lobe_meridian(double u, double v) {
     constexpr double D = 0.017453292519943295;
     if (v >= 0.) return u <= -40 * D ? -100 * D : 30 * D;
-    return u <= -100 * D ? -160 * D : u <= -20 * D ? -60 * D : u <= 80 * D ? 20 * D : 140 * D;
+    return u <= -100 * D ? -160 * D : u <= -20 * D ? -60 * D
+                                  : u <= 80 * D    ? 20 * D
+                                                   : 140 * D;
 }
 
 // Interrupted Goode homolosine: the sinusoidal within the Goode latitudes, the Mollweide moved

@@ -89,7 +89,8 @@ void lsat_inv(VORN P, const XY *in, LP *out, size_t n) {
             const double sav = lamdp, sd = sin(lamdp), S = sd * sd;
             s = m.p22 * m.sa * cos(lamdp) * sqrt((1. + m.t * S) / ((1. + m.w * S) * (1. + m.q * S)));
             lamdp = (x + y * s / m.xj - m.a2 * sin(2. * lamdp) - m.a4 * sin(lamdp * 4.) -
-                     s / m.xj * (m.c1 * sin(lamdp) + m.c3 * sin(lamdp * 3.))) / m.b;
+                     s / m.xj * (m.c1 * sin(lamdp) + m.c3 * sin(lamdp * 3.))) /
+                    m.b;
             if (fabs(lamdp - sav) < tol) break;
         }
         const double sl = sin(lamdp);

@@ -355,14 +355,15 @@ VORN_API void vorn_free(VORN P);
  * @{ */
 /** One registered projection. */
 typedef struct VORN_LIST {
-    const char *id;           /**< the id after +vorn= */
-    VORN (*vorn)(VORN);       /**< its entry function (the two-call set-up protocol) */
+    const char *id; /**< the id after +vorn= */
+    VORN(*vorn)
+    (VORN);                   /**< its entry function (the two-call set-up protocol) */
     const char *const *descr; /**< its description text: name, then class and parameters */
 } VORN_LIST;
 /** One projection's self-test. */
 typedef struct VORN_SELFTEST_LIST {
-    const char *id;         /**< the projection id */
-    int (*testfunc)(void);  /**< its self-test: 0 passes */
+    const char *id;        /**< the projection id */
+    int (*testfunc)(void); /**< its self-test: 0 passes */
 } VORN_SELFTEST_LIST;
 
 /** The projection table. */

@@ -20,15 +20,15 @@ extern "C" {
 /** The ellipsoid; filled by geod_init(), read-only afterwards, so one record may serve several
  * threads at once. The series coefficients at the end are internal. */
 typedef struct geod_geodesic {
-    double a;       /**< equatorial radius */
-    double f;       /**< flattening (negative: prolate, 0: sphere) */
-    double f1;      /**< 1 - f */
-    double e2;      /**< eccentricity squared, f (2 - f) */
-    double ep2;     /**< second eccentricity squared, e2 / f1^2 */
-    double n;       /**< third flattening, f / (2 - f) */
-    double b;       /**< polar semi-axis */
-    double c2;      /**< authalic radius squared */
-    double etol2;   /**< short-line tolerance of the inverse problem */
+    double a;     /**< equatorial radius */
+    double f;     /**< flattening (negative: prolate, 0: sphere) */
+    double f1;    /**< 1 - f */
+    double e2;    /**< eccentricity squared, f (2 - f) */
+    double ep2;   /**< second eccentricity squared, e2 / f1^2 */
+    double n;     /**< third flattening, f / (2 - f) */
+    double b;     /**< polar semi-axis */
+    double c2;    /**< authalic radius squared */
+    double etol2; /**< short-line tolerance of the inverse problem */
     /** @cond INTERNAL */
     double A3x[6];
     double C3x[15];
@@ -40,16 +40,16 @@ typedef struct geod_geodesic {
  * except for point 3 (a13, s13), so it may be read by several threads at once. The fields not
  * described are the line's internal constants. */
 typedef struct geod_geodesicline {
-    double lat1;               /**< starting latitude, degrees */
-    double lon1;               /**< starting longitude, degrees */
-    double azi1;               /**< starting azimuth, degrees clockwise from north */
-    double a;                  /**< equatorial radius of its ellipsoid */
-    double f;                  /**< flattening of its ellipsoid */
+    double lat1; /**< starting latitude, degrees */
+    double lon1; /**< starting longitude, degrees */
+    double azi1; /**< starting azimuth, degrees clockwise from north */
+    double a;    /**< equatorial radius of its ellipsoid */
+    double f;    /**< flattening of its ellipsoid */
     /** @cond INTERNAL */
     double salp1, calp1;
     /** @endcond */
-    double a13;                /**< arc length to point 3, degrees */
-    double s13;                /**< distance to point 3 */
+    double a13; /**< arc length to point 3, degrees */
+    double s13; /**< distance to point 3 */
     /** @cond INTERNAL */
     double b, c2, f1;
     double salp0, calp0, k2;
@@ -57,41 +57,41 @@ typedef struct geod_geodesicline {
     double A1m1, A2m1, A3c, B11, B21, B31, A4, B41;
     double C1a[7], C1pa[7], C2a[7], C3a[6], C4a[6];
     /** @endcond */
-    unsigned caps;             /**< the capabilities the line supports */
+    unsigned caps; /**< the capabilities the line supports */
 } geod_geodesicline;
 
 /** A polygon or polyline being accumulated vertex by vertex. */
 typedef struct geod_polygon {
-    double lat;                /**< latitude of the last vertex, degrees */
-    double lon;                /**< longitude of the last vertex, degrees */
-    double lat0;               /**< latitude of the first vertex, degrees */
-    double lon0;               /**< longitude of the first vertex, degrees */
-    double A[2];               /**< area as an exact two-part sum */
-    double P[2];               /**< perimeter as an exact two-part sum */
-    int polyline;              /**< non-zero: no area, no closing side */
-    int crossings;             /**< signed count of prime-meridian crossings */
-    unsigned num;              /**< number of vertices */
+    double lat;    /**< latitude of the last vertex, degrees */
+    double lon;    /**< longitude of the last vertex, degrees */
+    double lat0;   /**< latitude of the first vertex, degrees */
+    double lon0;   /**< longitude of the first vertex, degrees */
+    double A[2];   /**< area as an exact two-part sum */
+    double P[2];   /**< perimeter as an exact two-part sum */
+    int polyline;  /**< non-zero: no area, no closing side */
+    int crossings; /**< signed count of prime-meridian crossings */
+    unsigned num;  /**< number of vertices */
 } geod_polygon;
 
 /** Output and capability masks: an output bit (7..14) plus the series it needs (bits 0..4). */
 enum geod_mask {
-    GEOD_NONE = 0U,               /**< nothing */
-    GEOD_LATITUDE = 128U,         /**< 1<<7 */
-    GEOD_LONGITUDE = 264U,        /**< 1<<8 | C3 */
-    GEOD_AZIMUTH = 512U,          /**< 1<<9 */
-    GEOD_DISTANCE = 1025U,        /**< 1<<10 | C1 */
-    GEOD_DISTANCE_IN = 2051U,     /**< 1<<11 | C1 | C1p */
-    GEOD_REDUCEDLENGTH = 4101U,   /**< 1<<12 | C1 | C2 */
-    GEOD_GEODESICSCALE = 8197U,   /**< 1<<13 | C1 | C2 */
-    GEOD_AREA = 16400U,           /**< 1<<14 | C4 */
-    GEOD_ALL = 32671U             /**< every output and series */
+    GEOD_NONE = 0U,             /**< nothing */
+    GEOD_LATITUDE = 128U,       /**< 1<<7 */
+    GEOD_LONGITUDE = 264U,      /**< 1<<8 | C3 */
+    GEOD_AZIMUTH = 512U,        /**< 1<<9 */
+    GEOD_DISTANCE = 1025U,      /**< 1<<10 | C1 */
+    GEOD_DISTANCE_IN = 2051U,   /**< 1<<11 | C1 | C1p */
+    GEOD_REDUCEDLENGTH = 4101U, /**< 1<<12 | C1 | C2 */
+    GEOD_GEODESICSCALE = 8197U, /**< 1<<13 | C1 | C2 */
+    GEOD_AREA = 16400U,         /**< 1<<14 | C4 */
+    GEOD_ALL = 32671U           /**< every output and series */
 };
 
 /** Flags of the general direct and position functions. */
 enum geod_flags {
-    GEOD_NOFLAGS = 0U,            /**< distances, longitudes wrapped */
-    GEOD_ARCMODE = 1U,            /**< the distance argument is an arc length in degrees */
-    GEOD_LONG_UNROLL = 32768U     /**< longitudes follow the line instead of wrapping to [-180, 180) */
+    GEOD_NOFLAGS = 0U,        /**< distances, longitudes wrapped */
+    GEOD_ARCMODE = 1U,        /**< the distance argument is an arc length in degrees */
+    GEOD_LONG_UNROLL = 32768U /**< longitudes follow the line instead of wrapping to [-180, 180) */
 };
 
 /** Set up ellipsoid g from equatorial radius a (> 0) and flattening f (< 1; 0 sphere, negative prolate);

@@ -28,10 +28,10 @@ typedef struct {
 
 /** General meridian-distance series (made by vorn_mdist_ini); allocated in one piece with b. */
 typedef struct {
-    int nb;       /**< index of the last coefficient of b */
-    double es;    /**< squared eccentricity */
-    double E;     /**< coefficient of the linear term */
-    double b[1];  /**< nb + 1 coefficients */
+    int nb;      /**< index of the last coefficient of b */
+    double es;   /**< squared eccentricity */
+    double E;    /**< coefficient of the linear term */
+    double b[1]; /**< nb + 1 coefficients */
 } MDIST;
 
 /** Meridian distance: five new coefficients for squared eccentricity es (release with

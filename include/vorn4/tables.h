@@ -60,7 +60,7 @@ typedef struct VORN_PARAMETER {
     const char *meaning; /**< a few words */
     double min;          /**< lowest allowed value, when code is non-zero */
     double max;          /**< highest allowed value, when code is non-zero */
-    int code; /**< VORN_ERR_... of a value outside [min, max]; 0: no range */
+    int code;            /**< VORN_ERR_... of a value outside [min, max]; 0: no range */
 } VORN_PARAMETER;
 
 /** Families of the projection catalogue (VORN_PROJECTION_FACTS.family). */
@@ -81,11 +81,11 @@ enum {
 /** Properties a projection has in every definition it accepts (bits of
  * VORN_PROJECTION_FACTS.properties). */
 enum {
-    VORN_PROP_CONFORMAL = 1,            /**< angles kept: h = k, no angular distortion */
-    VORN_PROP_EQUAL_AREA = 2,           /**< areas kept: areal scale 1 */
-    VORN_PROP_EQUIDISTANT = 4,          /**< true scale along the meridians: h = 1 */
-    VORN_PROP_AZIMUTHAL = 8,            /**< true directions from the centre */
-    VORN_PROP_EQUIDISTANT_CENTRE = 16   /**< true distances from the centre */
+    VORN_PROP_CONFORMAL = 1,          /**< angles kept: h = k, no angular distortion */
+    VORN_PROP_EQUAL_AREA = 2,         /**< areas kept: areal scale 1 */
+    VORN_PROP_EQUIDISTANT = 4,        /**< true scale along the meridians: h = 1 */
+    VORN_PROP_AZIMUTHAL = 8,          /**< true directions from the centre */
+    VORN_PROP_EQUIDISTANT_CENTRE = 16 /**< true distances from the centre */
 };
 
 /** Forms a projection has (bits of VORN_PROJECTION_FACTS.forms). */

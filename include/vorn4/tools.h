@@ -80,13 +80,13 @@ typedef struct PW_COEF {
  * (power 0): a = lower + upper corner, b = 1 / (upper - lower); power form (power 1): a, b the
  * lower and upper corners. Rows 0 to mu of cu (0 to mv of cv) exist. */
 typedef struct Tseries {
-    vornUV a;     /**< Chebyshev form: lower + upper corner; power form: the lower corner */
-    vornUV b;     /**< Chebyshev form: 1 / (upper - lower); power form: the upper corner */
-    PW_COEF *cu;  /**< rows of the series of the first result coordinate */
-    PW_COEF *cv;  /**< rows of the series of the second result coordinate */
-    int mu;       /**< last row index of cu */
-    int mv;       /**< last row index of cv */
-    int power;    /**< 0 Chebyshev form, 1 power form */
+    vornUV a;    /**< Chebyshev form: lower + upper corner; power form: the lower corner */
+    vornUV b;    /**< Chebyshev form: 1 / (upper - lower); power form: the upper corner */
+    PW_COEF *cu; /**< rows of the series of the first result coordinate */
+    PW_COEF *cv; /**< rows of the series of the second result coordinate */
+    int mu;      /**< last row index of cu */
+    int mv;      /**< last row index of cv */
+    int power;   /**< 0 Chebyshev form, 1 power form */
 } Tseries;
 
 /** Where a command-line host is in its input, for emess. */

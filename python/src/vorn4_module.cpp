@@ -364,8 +364,8 @@ struct Pair {
     Context context;
     Owned src, dst;
     std::mutex busy;
-    bool need_z = false;        // an end that needs heights even when none are given
-    bool dst_heights = false;   // the destination gives heights of its own (geocentric, 3-D)
+    bool need_z = false;       // an end that needs heights even when none are given
+    bool dst_heights = false;  // the destination gives heights of its own (geocentric, 3-D)
     bool src_latlong = false, dst_latlong = false;
     std::string src_text, dst_text;
 

@@ -11,9 +11,9 @@
 // The kernels there are; each unit's own header holds its arithmetic and its constants.
 enum vorn_bulk_kind {
     VORN_BULK_NONE = 0,
-    VORN_BULK_EQC,    // vorn_eqc_kernel
-    VORN_BULK_CEA_S,  // vorn_cea_kernel, sphere
-    VORN_BULK_CEA_E,  // vorn_cea_kernel, ellipsoid
+    VORN_BULK_EQC,     // vorn_eqc_kernel
+    VORN_BULK_CEA_S,   // vorn_cea_kernel, sphere
+    VORN_BULK_CEA_E,   // vorn_cea_kernel, ellipsoid
     VORN_BULK_MERC_S,  // vorn_merc_kernel, sphere
     VORN_BULK_MERC_E,  // vorn_merc_kernel, ellipsoid
     VORN_BULK_ETMERC,  // vorn_etmerc_kernel (etmerc, utm)

@@ -71,20 +71,20 @@ inline lanes_mask not_finite(lanes_t v) {
     return !(d == d);
 }
 // SLEEF's functions of W lanes for instruction set ISA, 1-ulp (0.5 for the square root).
-#define VORN_SIMD_SLEEF(W, ISA)                                                         \
-    inline lanes_t sin(lanes_t v) { return Sleef_sind##W##_u10##ISA(v); }              \
-    inline lanes_t cos(lanes_t v) { return Sleef_cosd##W##_u10##ISA(v); }              \
-    inline lanes_t log(lanes_t v) { return Sleef_logd##W##_u10##ISA(v); }              \
-    inline lanes_t log1p(lanes_t v) { return Sleef_log1pd##W##_u10##ISA(v); }          \
-    inline lanes_t exp(lanes_t v) { return Sleef_expd##W##_u10##ISA(v); }              \
-    inline lanes_t expm1(lanes_t v) { return Sleef_expm1d##W##_u10##ISA(v); }          \
-    inline lanes_t tan(lanes_t v) { return Sleef_tand##W##_u10##ISA(v); }              \
-    inline lanes_t atan(lanes_t v) { return Sleef_atand##W##_u10##ISA(v); }            \
+#define VORN_SIMD_SLEEF(W, ISA)                                                             \
+    inline lanes_t sin(lanes_t v) { return Sleef_sind##W##_u10##ISA(v); }                   \
+    inline lanes_t cos(lanes_t v) { return Sleef_cosd##W##_u10##ISA(v); }                   \
+    inline lanes_t log(lanes_t v) { return Sleef_logd##W##_u10##ISA(v); }                   \
+    inline lanes_t log1p(lanes_t v) { return Sleef_log1pd##W##_u10##ISA(v); }               \
+    inline lanes_t exp(lanes_t v) { return Sleef_expd##W##_u10##ISA(v); }                   \
+    inline lanes_t expm1(lanes_t v) { return Sleef_expm1d##W##_u10##ISA(v); }               \
+    inline lanes_t tan(lanes_t v) { return Sleef_tand##W##_u10##ISA(v); }                   \
+    inline lanes_t atan(lanes_t v) { return Sleef_atand##W##_u10##ISA(v); }                 \
     inline lanes_t atan2(lanes_t y, lanes_t x) { return Sleef_atan2d##W##_u10##ISA(y, x); } \
-    inline lanes_t asinh(lanes_t v) { return Sleef_asinhd##W##_u10##ISA(v); }          \
+    inline lanes_t asinh(lanes_t v) { return Sleef_asinhd##W##_u10##ISA(v); }               \
     inline lanes_t hypot(lanes_t a, lanes_t b) { return Sleef_hypotd##W##_u05##ISA(a, b); } \
-    inline lanes_t asin(lanes_t v) { return Sleef_asind##W##_u10##ISA(v); }            \
-    inline lanes_t atanh(lanes_t v) { return Sleef_atanhd##W##_u10##ISA(v); }          \
+    inline lanes_t asin(lanes_t v) { return Sleef_asind##W##_u10##ISA(v); }                 \
+    inline lanes_t atanh(lanes_t v) { return Sleef_atanhd##W##_u10##ISA(v); }               \
     inline lanes_t sqrt(lanes_t v) { return Sleef_sqrtd##W##_u05##ISA(v); }
 #if VORN_BULK_LANES == 8
 VORN_SIMD_SLEEF(8, avx512f)

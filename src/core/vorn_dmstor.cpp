@@ -75,10 +75,12 @@ extern "C" VORN_API double dmstor_ctx(vornCtx ctx, const char *is, char **rs) {
         if (tv >= HUGE_VAL) return HUGE_VAL;
         int unit;
         switch (*s) {
-        case 'D': case 'd': unit = 0; break;
+        case 'D':
+        case 'd': unit = 0; break;
         case '\'': unit = 1; break;
         case '"': unit = 2; break;
-        case 'r': case 'R':
+        case 'r':
+        case 'R':
             if (field != 0) {
                 vorn_ctx_set_errno(ctx, VORN_ERR_BAD_DMS);
                 return HUGE_VAL;

@@ -34,10 +34,14 @@ struct FACTORS;
 
 struct VORNconsts {
     vornCtx ctx;
-    XY (*fwd)(LP, VORN);
-    LP (*inv)(XY, VORN);
-    XYZ (*fwd3d)(LPZ, VORN);
-    LPZ (*inv3d)(XYZ, VORN);
+    XY(*fwd)
+    (LP, VORN);
+    LP(*inv)
+    (XY, VORN);
+    XYZ(*fwd3d)
+    (LPZ, VORN);
+    LPZ(*inv3d)
+    (XYZ, VORN);
     void (*spc)(LP, VORN, struct FACTORS *);
     void (*pfree)(VORN);
     const char *descr;
@@ -191,12 +195,12 @@ VORN vorn_setup_failed(VORN P, int code);
 
 // Every registered projection's entry, second-call set-up, published description, self-test and
 // declared keys.
-#define VORN_ID(id)                                                         \
-    extern const VORN_PARAMETER vorn_params_##id[];                         \
-    extern const VORN_PROJECTION_FACTS vorn_facts_##id;                     \
-    extern "C" VORN_API VORN vorn_##id(VORN);                               \
-    extern "C" VORN_API VORN vorn_projection_specific_setup_##id(VORN);     \
-    extern "C" VORN_API const char *const vorn_s_##id;                      \
+#define VORN_ID(id)                                                     \
+    extern const VORN_PARAMETER vorn_params_##id[];                     \
+    extern const VORN_PROJECTION_FACTS vorn_facts_##id;                 \
+    extern "C" VORN_API VORN vorn_##id(VORN);                           \
+    extern "C" VORN_API VORN vorn_projection_specific_setup_##id(VORN); \
+    extern "C" VORN_API const char *const vorn_s_##id;                  \
     extern "C" VORN_API int vorn_##id##_selftest(void);
 #include "projections/vorn_list.h"
 #undef VORN_ID
@@ -206,20 +210,20 @@ VORN vorn_setup_failed(VORN P, int code);
 //     VORN_PROJECTION(merc, "Mercator\n\tCyl, Sph&Ell\n\tlat_ts=") { ...set-up body... }
 // The object is released by vorn_freeup_plain; a unit whose private record owns memory names its
 // own release (which ends with vorn_freeup_plain) through VORN_PROJECTION_FREE(id, text, release).
-#define VORN_PROJECTION_UNIT(id, text, release, selftest_value)                             \
-    static const char des_##id[] = text;                                                      \
-    extern "C" VORN_API const char *const vorn_s_##id;                                       \
-    const char *const vorn_s_##id = des_##id;                                                 \
-    extern "C" VORN_API VORN vorn_##id(VORN P) {                                              \
-        if (P) return vorn_projection_specific_setup_##id(P);                                \
-        P = static_cast<VORN>(vorn_calloc(1, sizeof(VORNconsts)));                            \
-        if (!P) return nullptr;                                                               \
-        P->pfree = release;                                                                   \
-        P->descr = des_##id;                                                                  \
-        P->declared = vorn_params_##id;                                                       \
-        return P;                                                                             \
-    }                                                                                         \
-    extern "C" VORN_API int vorn_##id##_selftest(void) { return selftest_value; }            \
+#define VORN_PROJECTION_UNIT(id, text, release, selftest_value)                   \
+    static const char des_##id[] = text;                                          \
+    extern "C" VORN_API const char *const vorn_s_##id;                            \
+    const char *const vorn_s_##id = des_##id;                                     \
+    extern "C" VORN_API VORN vorn_##id(VORN P) {                                  \
+        if (P) return vorn_projection_specific_setup_##id(P);                     \
+        P = static_cast<VORN>(vorn_calloc(1, sizeof(VORNconsts)));                \
+        if (!P) return nullptr;                                                   \
+        P->pfree = release;                                                       \
+        P->descr = des_##id;                                                      \
+        P->declared = vorn_params_##id;                                           \
+        return P;                                                                 \
+    }                                                                             \
+    extern "C" VORN_API int vorn_##id##_selftest(void) { return selftest_value; } \
     extern "C" VORN_API VORN vorn_projection_specific_setup_##id(VORN P)
 
 #define VORN_PROJECTION(id, text) VORN_PROJECTION_UNIT(id, text, vorn_freeup_plain, 0)

@@ -100,7 +100,9 @@ extern "C" VORN_API VORNVALUE vorn_param(vornCtx ctx, paralist *pl, const char *
 
     if (!pl) {
         switch (type) {
-        case 't': case 'b': case 'i': value.i = 0; break;
+        case 't':
+        case 'b':
+        case 'i': value.i = 0; break;
         case 's': value.s = nullptr; break;
         default: value.f = 0.0; break;
         }
@@ -120,8 +122,11 @@ extern "C" VORN_API VORNVALUE vorn_param(vornCtx ctx, paralist *pl, const char *
     case 's': value.s = text; break;
     case 'b':
         switch (*text) {
-        case '\0': case 'T': case 't': value.i = 1; break;
-        case 'F': case 'f': value.i = 0; break;
+        case '\0':
+        case 'T':
+        case 't': value.i = 1; break;
+        case 'F':
+        case 'f': value.i = 0; break;
         default:
             vorn_ctx_set_errno(ctx, VORN_ERR_BAD_BOOLEAN);
             value.i = 0;

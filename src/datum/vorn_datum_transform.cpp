@@ -6,7 +6,6 @@
 #include <stdint.h>
 #include <string.h>
 
-
 namespace {
 constexpr double SRS_WGS84_SEMIMAJOR = 6378137.0;
 constexpr double SRS_WGS84_ESQUARED = 0.0066943799901413165;

@@ -9,7 +9,9 @@
 
 namespace {
 // What a projection call left for one point: stored, failed alone, or ending the whole call.
-enum class Outcome { stored, point_failed, call_failed };
+enum class Outcome { stored,
+                     point_failed,
+                     call_failed };
 
 // Per-point rule after a projection call on P: EDOM and ERANGE fail the point; with several points
 // a transient code fails the point; any other code (or any code at all for a single point) ends the call.
@@ -190,8 +192,12 @@ int vorn_adjust_axis(vornCtx ctx, const char *axis, int denormalize_flag, long p
                 case 'w': x[io] = -v; break;
                 case 'n': y[io] = v; break;
                 case 's': y[io] = -v; break;
-                case 'u': if (z) z[io] = v; break;
-                case 'd': if (z) z[io] = -v; break;
+                case 'u':
+                    if (z) z[io] = v;
+                    break;
+                case 'd':
+                    if (z) z[io] = -v;
+                    break;
                 default:
                     vorn_ctx_set_errno(ctx, VORN_ERR_AXIS);
                     return VORN_ERR_AXIS;
@@ -224,7 +230,8 @@ extern "C" VORN_API int vorn_transform(VORN srcdefn, VORN dstdefn, long point_co
                                        double *y, double *z) {
     // Arguments that would make the stages read or write outside the caller's arrays.
     if (!srcdefn || !dstdefn) {
-        vornCtx ctx = srcdefn ? srcdefn->ctx : dstdefn ? dstdefn->ctx : vorn_get_default_ctx();
+        vornCtx ctx = srcdefn ? srcdefn->ctx : dstdefn ? dstdefn->ctx
+                                                       : vorn_get_default_ctx();
         vorn_ctx_set_errno(ctx, EINVAL);
         return EINVAL;
     }

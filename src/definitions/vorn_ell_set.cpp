@@ -10,11 +10,11 @@
 
 namespace {
 // Coefficients of the equal-area and equal-volume sphere radii, series in es.
-constexpr double SIXTH = 0.16666666666666666;   // 1/6
-constexpr double RA4 = 0.04722222222222222;     // 17/360
-constexpr double RA6 = 0.022156084656084655;    // 67/3024
-constexpr double RV4 = 0.06944444444444445;     // 5/72
-constexpr double RV6 = 0.04243827160493827;     // 55/1296
+constexpr double SIXTH = 0.16666666666666666;  // 1/6
+constexpr double RA4 = 0.04722222222222222;    // 17/360
+constexpr double RA6 = 0.022156084656084655;   // 67/3024
+constexpr double RV4 = 0.06944444444444445;    // 5/72
+constexpr double RV6 = 0.04243827160493827;    // 55/1296
 
 // New node holding a constant table text.
 paralist *node_of(const char *text) {

@@ -107,7 +107,6 @@ bool append_text(char ***list, int *count, const char *text) {
     return true;
 }
 
-
 bool declared_by_any_projection(const char *key) {
     for (const VORN_LIST *row = vorn_get_list_ref(); row->id; ++row)
         if (vorn_declared_row(vorn_get_params_ref(row->id), key)) return true;

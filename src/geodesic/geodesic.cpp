@@ -21,10 +21,10 @@ typedef int boolx;
 constexpr double pi = 3.141592653589793;
 constexpr double degree = pi / 180;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double tiny = 0x1p-511;               // sqrt of the smallest normal double
-constexpr double tol0 = 0x1p-52;                // machine epsilon
+constexpr double tiny = 0x1p-511;  // sqrt of the smallest normal double
+constexpr double tol0 = 0x1p-52;   // machine epsilon
 constexpr double tol1 = 200 * tol0;
-constexpr double tol2 = 0x1p-26;                // sqrt(tol0)
+constexpr double tol2 = 0x1p-26;  // sqrt(tol0)
 constexpr double tolb = tol0 * tol2;
 constexpr double xthresh = 1000 * tol2;
 constexpr int maxit1 = 20;
@@ -105,7 +105,7 @@ double polyval(int N, const double p[], double x) {
 
 // Angle in degrees reduced to [-180, 180).
 double AngNormalize(double x) {
-    if (!(std::fabs(x) < 360)) x = std::fmod(x, 360.0);   // fmod would give x itself
+    if (!(std::fabs(x) < 360)) x = std::fmod(x, 360.0);  // fmod would give x itself
     return x < -180 ? x + 360 : (x < 180 ? x : x - 360);
 }
 
@@ -129,7 +129,7 @@ double AngDiff(double x, double y, double *e) {
 
 // Sine and cosine of x degrees, exact at multiples of 90 degrees.
 inline void sincosdx(double x, double *sinx, double *cosx) {
-    if (std::fabs(x) < 44) {   // quadrant 0 for certain: no reduction on the way to sin and cos
+    if (std::fabs(x) < 44) {  // quadrant 0 for certain: no reduction on the way to sin and cos
         double r = x * degree;
         *sinx = std::sin(r);
         *cosx = std::cos(r);
@@ -141,7 +141,7 @@ inline void sincosdx(double x, double *sinx, double *cosx) {
     // A NaN (or infinite x) has no quadrant; converting it to int would be undefined.
     int q = 0;
     if (!std::isnan(r)) {
-        double t = r * (1 / 90.0) + 0.5;   // |t| < 4.5
+        double t = r * (1 / 90.0) + 0.5;  // |t| < 4.5
         q = int(t);
         q -= t < q;
         double frac = t - q;
@@ -193,7 +193,7 @@ inline void norm2(double *sinx, double *cosx) {
 // the order is a compile-time constant so the loop unrolls.
 template <int n>
 inline double SinCosSeriesN(boolx sinp, double sinx, double cosx, const double c[]) {
-    c += (n + sinp);                            // one past the last coefficient
+    c += (n + sinp);                                // one past the last coefficient
     double ar = 2 * (cosx - sinx) * (cosx + sinx);  // 2 cos(2x)
     double y0 = (n & 1) ? *--c : 0, y1 = 0;
 #pragma GCC unroll 4
@@ -234,12 +234,24 @@ inline void fillseries(const double k[], double eps, double c[]) {
 // Coefficients C1[l] of the distance series in epsilon.
 void C1f(double eps, double c[]) {
     static const double coeff[] = {
-        -1, 6, -16, 32,
-        -9, 64, -128, 2048,
-        9, -16, 768,
-        3, -5, 512,
-        -7, 1280,
-        -7, 2048,
+        -1,
+        6,
+        -16,
+        32,
+        -9,
+        64,
+        -128,
+        2048,
+        9,
+        -16,
+        768,
+        3,
+        -5,
+        512,
+        -7,
+        1280,
+        -7,
+        2048,
     };
     fillseries(coeff, eps, c);
 }
@@ -247,12 +259,24 @@ void C1f(double eps, double c[]) {
 // Coefficients C1'[l] of the inverse distance series in epsilon.
 void C1pf(double eps, double c[]) {
     static const double coeff[] = {
-        205, -432, 768, 1536,
-        4005, -4736, 3840, 12288,
-        -225, 116, 384,
-        -7173, 2695, 7680,
-        3467, 7680,
-        38081, 61440,
+        205,
+        -432,
+        768,
+        1536,
+        4005,
+        -4736,
+        3840,
+        12288,
+        -225,
+        116,
+        384,
+        -7173,
+        2695,
+        7680,
+        3467,
+        7680,
+        38081,
+        61440,
     };
     fillseries(coeff, eps, c);
 }
@@ -267,12 +291,24 @@ double A2m1f(double eps) {
 // Coefficients C2[l] of the reduced-length series in epsilon.
 void C2f(double eps, double c[]) {
     static const double coeff[] = {
-        1, 2, 16, 32,
-        35, 64, 384, 2048,
-        15, 80, 768,
-        7, 35, 512,
-        63, 1280,
-        77, 2048,
+        1,
+        2,
+        16,
+        32,
+        35,
+        64,
+        384,
+        2048,
+        15,
+        80,
+        768,
+        7,
+        35,
+        512,
+        63,
+        1280,
+        77,
+        2048,
     };
     fillseries(coeff, eps, c);
 }
@@ -280,12 +316,24 @@ void C2f(double eps, double c[]) {
 // Coefficients of A3 in epsilon as polynomials in n (highest power of epsilon first).
 void A3coeff(geod_geodesic *g) {
     static const double coeff[] = {
-        -3, 128,
-        -2, -3, 64,
-        -1, -3, -1, 16,
-        3, -1, -2, 8,
-        1, -1, 2,
-        1, 1,
+        -3,
+        128,
+        -2,
+        -3,
+        64,
+        -1,
+        -3,
+        -1,
+        16,
+        3,
+        -1,
+        -2,
+        8,
+        1,
+        -1,
+        2,
+        1,
+        1,
     };
     int o = 0, k = 0;
     for (int j = nA3 - 1; j >= 0; --j) {
@@ -298,21 +346,51 @@ void A3coeff(geod_geodesic *g) {
 // Coefficients of C3[l] in epsilon as polynomials in n.
 void C3coeff(geod_geodesic *g) {
     static const double coeff[] = {
-        3, 128,
-        2, 5, 128,
-        -1, 3, 3, 64,
-        -1, 0, 1, 8,
-        -1, 1, 4,
-        5, 256,
-        1, 3, 128,
-        -3, -2, 3, 64,
-        1, -3, 2, 32,
-        7, 512,
-        -10, 9, 384,
-        5, -9, 5, 192,
-        7, 512,
-        -14, 7, 512,
-        21, 2560,
+        3,
+        128,
+        2,
+        5,
+        128,
+        -1,
+        3,
+        3,
+        64,
+        -1,
+        0,
+        1,
+        8,
+        -1,
+        1,
+        4,
+        5,
+        256,
+        1,
+        3,
+        128,
+        -3,
+        -2,
+        3,
+        64,
+        1,
+        -3,
+        2,
+        32,
+        7,
+        512,
+        -10,
+        9,
+        384,
+        5,
+        -9,
+        5,
+        192,
+        7,
+        512,
+        -14,
+        7,
+        512,
+        21,
+        2560,
     };
     int o = 0, k = 0;
     for (int l = 1; l < nC3; ++l) {
@@ -327,27 +405,83 @@ void C3coeff(geod_geodesic *g) {
 // Coefficients of C4[l] in epsilon as polynomials in n.
 void C4coeff(geod_geodesic *g) {
     static const double coeff[] = {
-        97, 15015,
-        1088, 156, 45045,
-        -224, -4784, 1573, 45045,
-        -10656, 14144, -4576, -858, 45045,
-        64, 624, -4576, 6864, -3003, 15015,
-        100, 208, 572, 3432, -12012, 30030, 45045,
-        1, 9009,
-        -2944, 468, 135135,
-        5792, 1040, -1287, 135135,
-        5952, -11648, 9152, -2574, 135135,
-        -64, -624, 4576, -6864, 3003, 135135,
-        8, 10725,
-        1856, -936, 225225,
-        -8448, 4992, -1144, 225225,
-        -1440, 4160, -4576, 1716, 225225,
-        -136, 63063,
-        1024, -208, 105105,
-        3584, -3328, 1144, 315315,
-        -128, 135135,
-        -2560, 832, 405405,
-        128, 99099,
+        97,
+        15015,
+        1088,
+        156,
+        45045,
+        -224,
+        -4784,
+        1573,
+        45045,
+        -10656,
+        14144,
+        -4576,
+        -858,
+        45045,
+        64,
+        624,
+        -4576,
+        6864,
+        -3003,
+        15015,
+        100,
+        208,
+        572,
+        3432,
+        -12012,
+        30030,
+        45045,
+        1,
+        9009,
+        -2944,
+        468,
+        135135,
+        5792,
+        1040,
+        -1287,
+        135135,
+        5952,
+        -11648,
+        9152,
+        -2574,
+        135135,
+        -64,
+        -624,
+        4576,
+        -6864,
+        3003,
+        135135,
+        8,
+        10725,
+        1856,
+        -936,
+        225225,
+        -8448,
+        4992,
+        -1144,
+        225225,
+        -1440,
+        4160,
+        -4576,
+        1716,
+        225225,
+        -136,
+        63063,
+        1024,
+        -208,
+        105105,
+        3584,
+        -3328,
+        1144,
+        315315,
+        -128,
+        135135,
+        -2560,
+        832,
+        405405,
+        128,
+        99099,
     };
     int o = 0, k = 0;
     for (int l = 0; l < nC4; ++l) {
@@ -420,7 +554,7 @@ void geod_lineinit_int(geod_geodesicline *l, const geod_geodesic *g, double lat1
     sincosdx(AngRound(l->lat1), &sbet1, &cbet1);
     sbet1 *= l->f1;
     norm2(&sbet1, &cbet1);
-    cbet1 = cbet1 > tiny ? cbet1 : tiny;   // tiny positive at the poles
+    cbet1 = cbet1 > tiny ? cbet1 : tiny;  // tiny positive at the poles
     l->dn1 = std::sqrt(1 + g->ep2 * sq(sbet1));
 
     l->salp0 = l->salp1 * cbet1;
@@ -598,7 +732,7 @@ double InverseStart(const geod_geodesic *g, double sbet1, double cbet1, double d
         double domg = !shortline && ssig12 > 0 ? g->f * (salp1 / ssig12) * cbet1 * atan2x(ssig12, csig12) : 0;
         double sd = std::sin(domg), cd = std::cos(domg);
         double nsomg12 = slam12 * cd + clam12 * sd;
-        if (domg != 0 && nsomg12 > 0) {   // past 180 degrees the spherical start stays
+        if (domg != 0 && nsomg12 > 0) {  // past 180 degrees the spherical start stays
             somg12 = nsomg12;
             comg12 = clam12 * cd - slam12 * sd;
             salp1 = cbet2 * somg12;
@@ -647,7 +781,7 @@ double InverseStart(const geod_geodesic *g, double sbet1, double cbet1, double d
             calp1 = sbet12a - cbet2 * sbet1 * sq(somg12) / (1 - comg12);
         }
     }
-    if (!(salp1 <= 0)) {   // a NaN goes this way too
+    if (!(salp1 <= 0)) {  // a NaN goes this way too
         norm2(&salp1, &calp1);
     } else {
         salp1 = 1;
@@ -669,7 +803,7 @@ inline double Lambda12(const geod_geodesic *g, double sbet1, double cbet1, doubl
                        double salp1, double calp1, double slam12, double clam12, double *psalp2,
                        double *pcalp2, double *psig12, double *pssig1, double *pcsig1, double *pssig2,
                        double *pcsig2, double *peps, double *pdomg12, double Ca[]) {
-    if (sbet1 == 0 && calp1 == 0) calp1 = -tiny;   // break the degeneracy of equatorial lines
+    if (sbet1 == 0 && calp1 == 0) calp1 = -tiny;  // break the degeneracy of equatorial lines
 
     double salp0 = salp1 * cbet1;
     double calp0 = hypotx(calp1, salp1 * sbet1);
@@ -732,7 +866,7 @@ double geod_geninverse_int(const geod_geodesic *g, double lat1, double lon1, dou
                            double *pm12, double *pM12, double *pM21, double *pS12) {
     double s12 = 0, m12 = 0, M12 = 0, M21 = 0, S12 = 0;
     double a12 = 0, sig12, calp1 = 0, salp1 = 0, calp2 = 0, salp2 = 0;
-    double omg12 = 0, somg12 = 2, comg12 = 0;   // somg12 > 1 marks "not yet set"
+    double omg12 = 0, somg12 = 2, comg12 = 0;  // somg12 > 1 marks "not yet set"
     double Ca[nC];
     boolx wantdist = ps12 != nullptr, wantred = pm12 != nullptr, wantscale = pM12 || pM21,
           wantarea = pS12 != nullptr;
@@ -824,7 +958,7 @@ double geod_geninverse_int(const geod_geodesic *g, double lat1, double lon1, dou
             s12 = s12x;
             m12 = m12x;
         } else {
-            meridian = 0;   // prolate and nearly antipodal: not shortest along the meridian
+            meridian = 0;  // prolate and nearly antipodal: not shortest along the meridian
         }
     }
 
@@ -906,7 +1040,7 @@ double geod_geninverse_int(const geod_geodesic *g, double lat1, double lon1, dou
         }
     }
 
-    s12 = 0 + s12;   // no -0
+    s12 = 0 + s12;  // no -0
     m12 = 0 + m12;
 
     if (wantarea) {
@@ -927,7 +1061,7 @@ double geod_geninverse_int(const geod_geodesic *g, double lat1, double lon1, dou
             double B42 = SinCosSeries(0, ssig2, csig2, Ca, nC4);
             S12 = A4 * (B42 - B41);
         } else {
-            S12 = 0;   // the line is the equator or a meridian
+            S12 = 0;  // the line is the equator or a meridian
         }
 
         if (!meridian) {
@@ -944,7 +1078,7 @@ double geod_geninverse_int(const geod_geodesic *g, double lat1, double lon1, dou
             // Azimuth change from the spherical excess of the trapezium; accurate for short lines.
             double domg12 = 1 + comg12, dbet1 = 1 + cbet1, dbet2 = 1 + cbet2;
             alp12 = 2 * atan2x(somg12 * (sbet1 * dbet2 + sbet2 * dbet1),
-                                   domg12 * (sbet1 * sbet2 + dbet1 * dbet2));
+                               domg12 * (sbet1 * sbet2 + dbet1 * dbet2));
         } else {
             double salp12 = salp2 * calp1 - calp2 * salp1;
             double calp12 = calp2 * calp1 + salp2 * salp1;
@@ -1076,7 +1210,7 @@ double areareducedx(double area0, int crossings, boolx reverse, boolx sign, doub
 // series and read at s12, but with no line record written and read back and only what those three
 // outputs need; returns the arc a12 (degrees).
 inline double DirectPoint(const geod_geodesic *g, double lat1, double lon1, double azi1, double s12,
-                        double *plat2, double *plon2, double *pazi2) {
+                          double *plat2, double *plon2, double *pazi2) {
     double salp1, calp1;
     sincosdx(AngRound(AngNormalize(azi1)), &salp1, &calp1);
 
@@ -1128,7 +1262,7 @@ inline double DirectPoint(const geod_geodesic *g, double lat1, double lon1, doub
     csig2 = csig1 * csig12 - ssig1 * ssig12;
     double sbet2 = calp0 * ssig2;
     double cbet2 = hypotx(salp0, calp0 * csig2);
-    if (cbet2 == 0) cbet2 = csig2 = tiny;   // at a pole
+    if (cbet2 == 0) cbet2 = csig2 = tiny;  // at a pole
     double calp2 = calp0 * csig2;
 
     double somg2 = salp0 * ssig2, comg2 = csig2;
@@ -1153,8 +1287,8 @@ VORN_API void geod_init(geod_geodesic *g, double a, double f) {
     g->n = g->f / (2 - g->f);
     g->b = g->a * g->f1;
     g->c2 = (sq(g->a) + sq(g->b) * (g->e2 == 0 ? 1
-                                    : (g->e2 > 0 ? atanhx(std::sqrt(g->e2)) : std::atan(std::sqrt(-g->e2))) /
-                                          std::sqrt(std::fabs(g->e2)))) /
+                                               : (g->e2 > 0 ? atanhx(std::sqrt(g->e2)) : std::atan(std::sqrt(-g->e2))) /
+                                                     std::sqrt(std::fabs(g->e2)))) /
             2;
     double af = std::fabs(g->f) > 0.001 ? std::fabs(g->f) : 0.001;
     double hf = 1 - g->f / 2 < 1 ? 1 - g->f / 2 : 1;
@@ -1186,7 +1320,7 @@ VORN_API double geod_genposition(const geod_geodesicline *l, unsigned flags, dou
                        (pM12 || pM21 ? GEOD_GEODESICSCALE : GEOD_NONE) | (pS12 ? GEOD_AREA : GEOD_NONE);
 
     outmask &= l->caps & OUT_ALL;
-    if (!(arcmode || (l->caps & (GEOD_DISTANCE_IN & OUT_ALL)))) return NaN;   // no way to turn s12 into an arc
+    if (!(arcmode || (l->caps & (GEOD_DISTANCE_IN & OUT_ALL)))) return NaN;  // no way to turn s12 into an arc
 
     if (arcmode) {
         sig12 = s12_a12 * degree;
@@ -1219,7 +1353,7 @@ VORN_API double geod_genposition(const geod_geodesicline *l, unsigned flags, dou
     }
     sbet2 = l->calp0 * ssig2;
     cbet2 = hypotx(l->salp0, l->calp0 * csig2);
-    if (cbet2 == 0) cbet2 = csig2 = tiny;   // at a pole
+    if (cbet2 == 0) cbet2 = csig2 = tiny;  // at a pole
     salp2 = l->salp0;
     calp2 = l->calp0 * csig2;
 
@@ -1295,7 +1429,7 @@ VORN_API void geod_setdistance(geod_geodesicline *l, double s13) {
 VORN_API void geod_gensetdistance(geod_geodesicline *l, unsigned flags, double s13_a13) {
     if (flags & GEOD_ARCMODE) {
         l->a13 = s13_a13;
-        l->s13 = NaN;   // stays NaN when the line cannot give distances
+        l->s13 = NaN;  // stays NaN when the line cannot give distances
         geod_genposition(l, GEOD_ARCMODE, l->a13, nullptr, nullptr, nullptr, &l->s13, nullptr, nullptr, nullptr,
                          nullptr);
     } else {
@@ -1408,7 +1542,7 @@ VORN_API void geod_polygon_addpoint(const geod_geodesic *g, geod_polygon *p, dou
 }
 
 VORN_API void geod_polygon_addedge(const geod_geodesic *g, geod_polygon *p, double azi, double s) {
-    if (p->num == 0) return;   // no vertex to start the side from
+    if (p->num == 0) return;  // no vertex to start the side from
     double lat = 0, lon = 0, S12 = 0;
     geod_gendirect(g, p->lat, p->lon, azi, GEOD_LONG_UNROLL, s, &lat, &lon, nullptr, nullptr, nullptr, nullptr,
                    nullptr, p->polyline ? nullptr : &S12);

@@ -35,8 +35,7 @@ extern "C" VORN_API void *vorn_gauss_ini(double e, double phi0, double *chi, dou
 extern "C" VORN_API LP vorn_gauss(vornCtx, LP elp, const void *data) {
     const auto *en = static_cast<const GAUSS *>(data);
     LP slp;
-    slp.phi = 2.0 * atan(en->K * pow(tan(0.5 * elp.phi + M_FORTPI), en->C) * srat(en->e * sin(elp.phi), en->ratexp))
-              - M_HALFPI;
+    slp.phi = 2.0 * atan(en->K * pow(tan(0.5 * elp.phi + M_FORTPI), en->C) * srat(en->e * sin(elp.phi), en->ratexp)) - M_HALFPI;
     slp.lam = en->C * elp.lam;
     return slp;
 }

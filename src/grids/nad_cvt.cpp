@@ -1,7 +1,6 @@
 // Applying a horizontal grid to one point, forward or by inverse iteration.
 #include "grids/vorn_grids_private.h"
 
-
 namespace {
 constexpr int max_iterations = 9;
 constexpr double tolerance = 1e-12;

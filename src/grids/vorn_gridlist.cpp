@@ -29,7 +29,10 @@ bool list_append(VORN_GRIDINFO ***list, int *count, int *capacity, VORN_GRIDINFO
     return true;
 }
 
-enum class Found { none, added, failed, no_memory };
+enum class Found { none,
+                   added,
+                   failed,
+                   no_memory };
 
 // Adds every cached descriptor of the name, in cache order; failed when one has no header.
 Found add_cached(const char *name, VORN_GRIDINFO ***list, int *count, int *capacity) {

@@ -123,7 +123,12 @@ struct vorn_grid_format {
     void (*read_header)(vornCtx ctx, PAFile fid, VORN_GRIDINFO *gi);
     int (*load)(vornCtx ctx, VORN_GRIDINFO *gi, PAFile fid);
 };
-enum { VORN_GRID_NTV1, VORN_GRID_NTV2, VORN_GRID_GTX, VORN_GRID_CTABLE2, VORN_GRID_CTABLE, VORN_GRID_FORMATS };
+enum { VORN_GRID_NTV1,
+       VORN_GRID_NTV2,
+       VORN_GRID_GTX,
+       VORN_GRID_CTABLE2,
+       VORN_GRID_CTABLE,
+       VORN_GRID_FORMATS };
 extern const vorn_grid_format vorn_grid_formats[VORN_GRID_FORMATS];
 
 // Header readers of the formats recognised by vorn_gridinfo_init: fill gi (ct, format, grid_offset,

@@ -23,9 +23,9 @@ const VORN_PROJECTION_FACTS *const facts_list[] = {
 #undef VORN_ID
     nullptr};
 
-const char *const family_names[] = {nullptr,   "geographic", "cylindrical",       "transverse Mercator",
-                                    "conic",   "azimuthal",  "oblique",           "pseudocylindrical",
-                                    "interrupted", "world",  "tessellated",       "satellite"};
+const char *const family_names[] = {nullptr, "geographic", "cylindrical", "transverse Mercator",
+                                    "conic", "azimuthal", "oblique", "pseudocylindrical",
+                                    "interrupted", "world", "tessellated", "satellite"};
 const char *const property_names[] = {"conformal", "equal-area", "equidistant along meridians",
                                       "azimuthal", "equidistant from the centre"};
 const char *const form_names[] = {"sphere", "ellipsoid", "inverse", "3D"};

@@ -13,8 +13,10 @@ namespace {
 
 struct Unit {
     const char *id;
-    VORN (*entry)(VORN);
-    VORN (*setup)(VORN);
+    VORN(*entry)
+    (VORN);
+    VORN(*setup)
+    (VORN);
     const char *const *descr;
     int (*selftest)(void);
 };

@@ -24,7 +24,6 @@ paralist *get_defaults(vornCtx ctx, paralist **start, paralist *next, const char
 // (so a failed copy is not mistaken for a miss that would read the file and cache it again).
 bool vorn_initcache_lookup(const char *filekey, paralist **copy);
 
-
 // Room for the list of places a resource name is looked up in, as vorn_places_tried writes it.
 constexpr size_t places_text_size = 2048;
 

@@ -18,7 +18,8 @@ char *optional_int(char *p, int *value) {
     char *end = nullptr;
     const long v = strtol(p, &end, 10);
     // A count beyond int stays beyond the limits, rather than wrapping to an acceptable one.
-    if (end != p) *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+    if (end != p) *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN
+                                                               : static_cast<int>(v);
     return end;
 }
 

@@ -16,7 +16,7 @@ void print_rows(FILE *file, const char *head, const PW_COEF *rows, int m, const 
         int width = fprintf(file, "%d %d", i, rows[i].m);
         int previous = 0;
         for (int j = 0; j < rows[i].m; ++j) {
-            if ((width += previous) > LINE_WIDTH) width = fprintf(file, "\n ") ;
+            if ((width += previous) > LINE_WIDTH) width = fprintf(file, "\n ");
             previous = fprintf(file, format, rows[i].c[j]);
         }
         fputc('\n', file);

@@ -15,7 +15,7 @@ struct RtodmsSettings {
     double RES60;  // RES * 60
     double CONV;   // RES * 648000 / pi: units of 1/RES arc second per radian
     char format[50];
-    int dolong;    // fixed-width output
+    int dolong;  // fixed-width output
 };
 
 RtodmsSettings settings = {1000., 60000., 206264806.24709636, "%dd%d'%.3f\"%c", 0};

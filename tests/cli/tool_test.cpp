@@ -30,11 +30,23 @@ struct TwoDefinitionsCase {
 TEST(ToolArgs, FromAndToEachHoldADefinition) {
     const TwoDefinitionsCase cases[] = {
         {{"--from", "+vorn=utm +zone=32", "--to", "+vorn=latlong", "in.txt"},
-         {"+vorn=utm +zone=32"}, {"+vorn=latlong"}, {}, {"in.txt"}, false},
+         {"+vorn=utm +zone=32"},
+         {"+vorn=latlong"},
+         {},
+         {"in.txt"},
+         false},
         {{"--from", "+vorn=utm", "+zone=32", "--to", "+vorn=merc", "+ellps=GRS80", "-"},
-         {"+vorn=utm", "+zone=32"}, {"+vorn=merc", "+ellps=GRS80"}, {}, {"-"}, false},
+         {"+vorn=utm", "+zone=32"},
+         {"+vorn=merc", "+ellps=GRS80"},
+         {},
+         {"-"},
+         false},
         {{"--from=+vorn=utm", "+zone=32", "-i", "--to", " +vorn=merc"},
-         {"+vorn=utm", "+zone=32"}, {" +vorn=merc"}, {}, {}, false},
+         {"+vorn=utm", "+zone=32"},
+         {" +vorn=merc"},
+         {},
+         {},
+         false},
         // Tokens after another argument are the command's own again.
         {{"--from", "+vorn=utm", "file", "+vorn=merc"}, {"+vorn=utm"}, {}, {"+vorn=merc"}, {"file"}, false},
         {{"--from", "--to", "+vorn=merc"}, {}, {"+vorn=merc"}, {}, {}, true},
@@ -138,7 +150,9 @@ TEST(ToolMessages, QuotedInputIsEscapedAndBounded) {
         {"back\\slash", 64, "back\\\\slash"},
         {"del\x7f", 64, "del\\x7f"},
         {"Z\xc3\xbcrich \xe2\x82\xac \xf0\x9f\x8c\x8d", 64, "Z\xc3\xbcrich \xe2\x82\xac \xf0\x9f\x8c\x8d"},
-        {"csi\xc2\x9b" "31m", 64, "csi\\u009b31m"},
+        {"csi\xc2\x9b"
+         "31m",
+         64, "csi\\u009b31m"},
         {"bad\xff\xc3(", 64, "bad\\xff\\xc3("},
         {"overlong\xc0\xaf", 64, "overlong\\xc0\\xaf"},
         {"surrogate\xed\xa0\x80", 64, "surrogate\\xed\\xa0\\x80"},
@@ -168,16 +182,16 @@ TEST(ToolNumbers, FixedPointTextIsPrintfs) {
         int decimals;
         const char *text;
     } cases[] = {
-        {0.125, 2, "0.12"},   // exact halfway: to even
+        {0.125, 2, "0.12"},  // exact halfway: to even
         {0.375, 2, "0.38"},
         {2.5, 0, "2"},
         {3.5, 0, "4"},
         {0.5, 0, "0"},
         {1.25, 1, "1.2"},
-        {1.35, 1, "1.4"},     // 1.350000000000000088...
-        {2.675, 2, "2.67"},   // 2.67499999999999982...
-        {0.045, 2, "0.04"},   // 0.04499999999999999833...
-        {1.0005, 3, "1.000"}, // 1.000499999999999989...
+        {1.35, 1, "1.4"},        // 1.350000000000000088...
+        {2.675, 2, "2.67"},      // 2.67499999999999982...
+        {0.045, 2, "0.04"},      // 0.04499999999999999833...
+        {1.0005, 3, "1.000"},    // 1.000499999999999989...
         {-0.0005, 3, "-0.001"},  // -0.000500000000000000010...
         {-0.0004, 3, "0.000"},
         {-0.0, 3, "0.000"},
@@ -222,21 +236,38 @@ TEST(ToolNumbers, FixedPointTextIsPrintfs) {
 // Plain numbers take a shortcut past the general readers; the values must be theirs to the bit,
 // and whatever the shortcut does not take must still read (or fail) as before.
 TEST(ToolNumbers, ReadersGiveTheGeneralReadersValues) {
-    const std::string long_angle = "1." + std::string(60, '0') + "1";    // 63 characters: read
-    const std::string too_long = "1." + std::string(61, '0') + "1";      // 64: not read as an angle
+    const std::string long_angle = "1." + std::string(60, '0') + "1";  // 63 characters: read
+    const std::string too_long = "1." + std::string(61, '0') + "1";    // 64: not read as an angle
     const struct {
         std::string word;
         bool angle, number;  // read as an angle, as a number
     } cases[] = {
-        {"9", true, true},          {"-9.5", true, true},        {"+9.5", true, true},
-        {"-0", true, true},         {".5", true, true},          {"5.", true, true},
-        {"1e2", true, true},        {"-1.5E-3", true, true},     {"48.137154", true, true},
-        {"0x10", true, true},      {"inf", false, false},       {"-nan", false, false},
-        {"1e400", false, false},    {"4e-320", true, true},      {"1e-400", true, true},
-        {"+-5", false, false},      {"--5", false, false},       {".", false, false},
-        {"9d30'E", true, false},    {"48d8'15\"N", true, false}, {"1e", true, false},
-        {"0.5r", true, false},      {long_angle, true, true},    {too_long, false, true},
-        {"12d5'30.25\"W", true, false}, {"9,5", false, false},
+        {"9", true, true},
+        {"-9.5", true, true},
+        {"+9.5", true, true},
+        {"-0", true, true},
+        {".5", true, true},
+        {"5.", true, true},
+        {"1e2", true, true},
+        {"-1.5E-3", true, true},
+        {"48.137154", true, true},
+        {"0x10", true, true},
+        {"inf", false, false},
+        {"-nan", false, false},
+        {"1e400", false, false},
+        {"4e-320", true, true},
+        {"1e-400", true, true},
+        {"+-5", false, false},
+        {"--5", false, false},
+        {".", false, false},
+        {"9d30'E", true, false},
+        {"48d8'15\"N", true, false},
+        {"1e", true, false},
+        {"0.5r", true, false},
+        {long_angle, true, true},
+        {too_long, false, true},
+        {"12d5'30.25\"W", true, false},
+        {"9,5", false, false},
     };
     vornCtx ctx = vorn_ctx_alloc();
     ASSERT_NE(ctx, nullptr);

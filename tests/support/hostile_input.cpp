@@ -29,15 +29,13 @@ void expect_value_or_code(vornCtx ctx, VORN P, const std::vector<LP> &lps, const
 
 const std::vector<LP> &edge_lps() {
     const double inf = HUGE_VAL, nan = std::nan("");
-    static const std::vector<LP> lps = {{0, M_PI / 2}, {0, -M_PI / 2}, {M_PI, 0}, {-M_PI, 0.5}, {M_PI, -M_PI / 2}, {nan, 0},
-                                        {0, nan},      {inf, 0},        {-inf, 0}, {3, -1.5},    {9.9, 1.0}};
+    static const std::vector<LP> lps = {{0, M_PI / 2}, {0, -M_PI / 2}, {M_PI, 0}, {-M_PI, 0.5}, {M_PI, -M_PI / 2}, {nan, 0}, {0, nan}, {inf, 0}, {-inf, 0}, {3, -1.5}, {9.9, 1.0}};
     return lps;
 }
 
 const std::vector<XY> &edge_xys() {
     const double inf = HUGE_VAL, nan = std::nan("");
-    static const std::vector<XY> xys = {{0, 0},    {1e300, 0}, {0, -1e300}, {-1e300, 1e300}, {-inf, 0},        {0, -inf},
-                                        {nan, 0},  {4e7, 4e7}, {4e8, 4e7},  {-1e8, 1e7},     {1e-300, -1e-300}};
+    static const std::vector<XY> xys = {{0, 0}, {1e300, 0}, {0, -1e300}, {-1e300, 1e300}, {-inf, 0}, {0, -inf}, {nan, 0}, {4e7, 4e7}, {4e8, 4e7}, {-1e8, 1e7}, {1e-300, -1e-300}};
     return xys;
 }
 

@@ -105,7 +105,7 @@ size_t MemoryFiles::read(void *buffer, size_t size, size_t nmemb, PAFile file) {
 int MemoryFiles::seek(PAFile file, long offset, int whence) {
     auto *h = reinterpret_cast<Handle *>(file);
     ++h->counts->seeks;
-    const long base = whence == SEEK_SET ? 0
+    const long base = whence == SEEK_SET   ? 0
                       : whence == SEEK_CUR ? static_cast<long>(h->pos)
                       : whence == SEEK_END ? static_cast<long>(h->bytes->size())
                                            : -1;

@@ -189,15 +189,19 @@ int draw(const Options &o, const Args &args, VORN P, vornCtx ctx) {
     const double lon_step = o.graticule > 0 ? o.graticule : round_step(lon_span, 15, 4);
     const double lat_step = o.graticule > 0 ? o.graticule : round_step(lat_span, 15, 4);
     if (lon_span / lon_step > max_lines || lat_span / lat_step > max_lines) {
-        error(cmd, "a graticule every %g degrees draws more than %ld lines across the area; take a larger step "
-              "(--graticule DEG)", std::min(lon_step, lat_step), max_lines);
+        error(cmd,
+              "a graticule every %g degrees draws more than %ld lines across the area; take a larger step "
+              "(--graticule DEG)",
+              std::min(lon_step, lat_step), max_lines);
         return EXIT_USAGE;
     }
     const double tissot_step =
         o.tissot_step > 0 ? o.tissot_step : round_step(std::min(lon_span, lat_span), 30, 2);
     if (o.tissot && (lon_span / tissot_step) * (lat_span / tissot_step) > max_indicatrices) {
-        error(cmd, "indicatrices every %g degrees are more than %ld over the area; take a larger step "
-              "(--tissot=DEG)", tissot_step, max_indicatrices);
+        error(cmd,
+              "indicatrices every %g degrees are more than %ld over the area; take a larger step "
+              "(--tissot=DEG)",
+              tissot_step, max_indicatrices);
         return EXIT_USAGE;
     }
 
@@ -275,13 +279,22 @@ int draw(const Options &o, const Args &args, VORN P, vornCtx ctx) {
     char frame[160];
     snprintf(frame, sizeof frame, " data-scale=\"%.17g\" data-origin=\"%.17g %.17g\"", m.s,
              (0 - m.xmin) * m.s + margin_px, m.ymax * m.s + margin_px);
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + wide + "\" height=\"" + high +
-                      "\" viewBox=\"0 0 " + wide + " " + high + "\"" + frame + ">\n"
-                      "<title>" + def + "</title>\n"
-                      "<desc>vorn draw " + def + "</desc>\n"
-                      "<rect width=\"" + wide + "\" height=\"" + high + "\" fill=\"#fff\"/>\n"
-                      "<g fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+        wide + "\" height=\"" + high +
+        "\" viewBox=\"0 0 " + wide + " " + high + "\"" + frame +
+        ">\n"
+        "<title>" +
+        def +
+        "</title>\n"
+        "<desc>vorn draw " +
+        def +
+        "</desc>\n"
+        "<rect width=\"" +
+        wide + "\" height=\"" + high +
+        "\" fill=\"#fff\"/>\n"
+        "<g fill=\"none\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
     svg += path_element("graticule", "stroke=\"#aab\" stroke-width=\"0.6\"", clipped(grat.runs, m.width, m.height),
                         kept_max);
     svg += path_element("land", "stroke=\"#264\" stroke-width=\"0.9\"", clipped(land.runs, m.width, m.height),

@@ -39,8 +39,8 @@ constexpr int max_depth = 30;              // bisections of one sample step
 constexpr int boundary_steps = 30;         // bisections towards the last point with an image
 constexpr double scale_limit = 12;         // the map stops where the scale exceeds this many medians
 constexpr int ellipse_vertices = 36;
-constexpr double tissot_fraction = 0.1;    // indicatrix radius as a part of the grid step
-constexpr long max_lines = 3600;           // graticule lines per direction
+constexpr double tissot_fraction = 0.1;  // indicatrix radius as a part of the grid step
+constexpr long max_lines = 3600;         // graticule lines per direction
 constexpr long max_indicatrices = 20000;
 constexpr long max_land_points = 10000000;
 constexpr double circle_start = 0.5;       // first radius of the circles round points that map to curves, degrees
@@ -48,12 +48,12 @@ constexpr int circle_halvings = 30;        // halvings of that radius before the
 constexpr double circle_settled_px = 0.1;  // a circle's image this close to the next smaller one's is the limit
 constexpr double circle_edge_px = 2;       // a settled image this long is a curve: part of the edge
 constexpr int circle_samples = 720;
-constexpr double natural_step = 2;         // degrees between the samples of a natural region
-constexpr double natural_singular = 50;    // a scale this many times the centre's marks a regional system
-constexpr double natural_scale = 1.2;      // a natural region keeps its scale within this factor of the centre's
-constexpr double side_join_fraction = 0.04; // points of an interruption's side this part of the picture apart are no line
-constexpr double rotated_pole_gap = 1e-3;  // the rotated seam stops this short of its poles (degrees),
-                                           // where rounding loses its longitude
+constexpr double natural_step = 2;           // degrees between the samples of a natural region
+constexpr double natural_singular = 50;      // a scale this many times the centre's marks a regional system
+constexpr double natural_scale = 1.2;        // a natural region keeps its scale within this factor of the centre's
+constexpr double side_join_fraction = 0.04;  // points of an interruption's side this part of the picture apart are no line
+constexpr double rotated_pole_gap = 1e-3;    // the rotated seam stops this short of its poles (degrees),
+                                             // where rounding loses its longitude
 
 struct LL {
     double lon, lat;  // degrees
@@ -82,11 +82,11 @@ struct Options {
 
 // Where the object's set-up places the map (vorn_get_centre), in degrees.
 struct Placement {
-    double lon0 = 0;           // central meridian the frame works about (utm: its zone's)
-    double centre_lon = 0;     // the centre's longitude: lon_0, or omerc's lonc
-    double lat0 = 0;           // latitude of origin
-    bool rotated = false;      // ob_tran: the inner projection works on a globe with a new pole
-    double lamp = 0, phip = 0; // its rotation, radians as the transformation keeps them
+    double lon0 = 0;            // central meridian the frame works about (utm: its zone's)
+    double centre_lon = 0;      // the centre's longitude: lon_0, or omerc's lonc
+    double lat0 = 0;            // latitude of origin
+    bool rotated = false;       // ob_tran: the inner projection works on a globe with a new pole
+    double lamp = 0, phip = 0;  // its rotation, radians as the transformation keeps them
 };
 
 // A point of the globe whose image may be a curve rather than a point: the antipode of an
@@ -110,11 +110,11 @@ struct Curve {
 struct Map {
     VORN P;
     Region r;
-    double xmin, ymax, s;   // pixel = (x - xmin) s + margin, (ymax - y) s + margin
-    double width, height;   // pixels
-    double seg_max;         // longest refined segment, pixels
-    double step;            // sampling step along lines, degrees
-    bool three_d;           // convert through vorn_fwd3d (a system without a plane forward)
+    double xmin, ymax, s;  // pixel = (x - xmin) s + margin, (ymax - y) s + margin
+    double width, height;  // pixels
+    double seg_max;        // longest refined segment, pixels
+    double step;           // sampling step along lines, degrees
+    bool three_d;          // convert through vorn_fwd3d (a system without a plane forward)
     const Curve *curve;    // when set, the points traced are places on this line (in LL::lon)
 };
 

@@ -104,7 +104,8 @@ std::vector<std::vector<LL>> interruption_sides(const Map &m) {
     std::vector<double> d;
     for (int j = 0; j <= rows; ++j) {
         // The rows start and end a hair inside the region, where a pole may be a line or a point.
-        const double lat = m.r.lat_lo + lat_span * (j == 0 ? 1e-6 : j == rows ? 1 - 1e-6 : double(j) / rows);
+        const double lat = m.r.lat_lo + lat_span * (j == 0 ? 1e-6 : j == rows ? 1 - 1e-6
+                                                                              : double(j) / rows);
         for (int i = 0; i <= cols; ++i) ok[size_t(i)] = project(m, LL{m.r.lon_lo + i * dlon, lat}, q[size_t(i)]);
         d.clear();
         for (int i = 0; i < cols; ++i)
@@ -288,7 +289,8 @@ std::vector<Singular> singular_points(const Map &m, const Placement &pl) {
     const double centre = (r.lon_lo + r.lon_hi) / 2;
     std::vector<Singular> out;
     for (LL p : pts) {
-        Singular s{p, p.lat > 90 - 1e-9 ? 1 : p.lat < -90 + 1e-9 ? -1 : 0};
+        Singular s{p, p.lat > 90 - 1e-9 ? 1 : p.lat < -90 + 1e-9 ? -1
+                                                                 : 0};
         bool inside;
         if (s.pole) {
             s.c = LL{0, 90.0 * s.pole};

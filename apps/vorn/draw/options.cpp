@@ -106,77 +106,80 @@ bool read_step(const std::string &text, double most, double &out) {
 // Reads the options of the command line into o; false with the exit status when it ends there.
 bool read_command(Args &args, Options &o, int &status) {
     bool have_output = false;
-    return read_options(args, help, [&](const std::string &opt) {
-        std::string v;
-        if (opt == "o" || opt == "output") {
-            have_output = args.value(o.output);
-            return true;
-        }
-        if (opt == "tissot") {
-            o.tissot = true;
-            if (args.optional_value(v) && !read_step(v, 90, o.tissot_step)) {
-                error(cmd, "option --tissot wants a step in degrees above 0 and at most 90, not '%s'",
-                      escaped(v).c_str());
-                args.fail();
-            }
-            return true;
-        }
-        if (opt == "graticule") {
-            if (args.value(v) && !read_step(v, 90, o.graticule)) {
-                error(cmd, "option --graticule wants a step in degrees above 0 and at most 90, not '%s'",
-                      escaped(v).c_str());
-                args.fail();
-            }
-            return true;
-        }
-        if (opt == "lon-range") {
-            if (!args.value(v)) return true;
-            o.lon_given = true;
-            if (!read_pair(v, o.lon_a, o.lon_b) || fabs(o.lon_a) > 180 || fabs(o.lon_b) > 180 || o.lon_a == o.lon_b) {
-                error(cmd, "option --lon-range wants two different longitudes A,B from -180 to 180, not '%s'",
-                      escaped(v).c_str());
-                args.fail();
-            }
-            return true;
-        }
-        if (opt == "lat-range") {
-            if (!args.value(v)) return true;
-            o.lat_given = true;
-            if (!read_pair(v, o.lat_c, o.lat_d) || o.lat_c < -90 || o.lat_d > 90 || !(o.lat_c < o.lat_d)) {
-                error(cmd, "option --lat-range wants latitudes C,D from -90 to 90 with C below D, not '%s'",
-                      escaped(v).c_str());
-                args.fail();
-            }
-            return true;
-        }
-        if (opt == "land") {
-            if (args.value(o.land) && o.land.empty()) {
-                error(cmd, "option --land wants a file name");
-                args.fail();
-            }
-            return true;
-        }
-        if (opt == "no-land") return o.no_land = true;
-        if (opt == "size") {
-            args.int_value(100, 20000, o.size);
-            return true;
-        }
-        return false;
-    }, status) && [&] {
-        if (!have_output) {
-            error(cmd, "the picture to write is required: -o FILE.svg (see vorn draw --help)");
-            return false;
-        }
-        if (o.no_land && !o.land.empty()) {
-            error(cmd, "--land and --no-land exclude each other");
-            return false;
-        }
-        if (!args.operands().empty()) {
-            error(cmd, "unexpected argument '%s' (see vorn draw --help)", shown_input(args.operands()[0]).c_str());
-            return false;
-        }
-        return true;
-    }();
+    return read_options(
+               args, help, [&](const std::string &opt) {
+                   std::string v;
+                   if (opt == "o" || opt == "output") {
+                       have_output = args.value(o.output);
+                       return true;
+                   }
+                   if (opt == "tissot") {
+                       o.tissot = true;
+                       if (args.optional_value(v) && !read_step(v, 90, o.tissot_step)) {
+                           error(cmd, "option --tissot wants a step in degrees above 0 and at most 90, not '%s'",
+                                 escaped(v).c_str());
+                           args.fail();
+                       }
+                       return true;
+                   }
+                   if (opt == "graticule") {
+                       if (args.value(v) && !read_step(v, 90, o.graticule)) {
+                           error(cmd, "option --graticule wants a step in degrees above 0 and at most 90, not '%s'",
+                                 escaped(v).c_str());
+                           args.fail();
+                       }
+                       return true;
+                   }
+                   if (opt == "lon-range") {
+                       if (!args.value(v)) return true;
+                       o.lon_given = true;
+                       if (!read_pair(v, o.lon_a, o.lon_b) || fabs(o.lon_a) > 180 || fabs(o.lon_b) > 180 || o.lon_a == o.lon_b) {
+                           error(cmd, "option --lon-range wants two different longitudes A,B from -180 to 180, not '%s'",
+                                 escaped(v).c_str());
+                           args.fail();
+                       }
+                       return true;
+                   }
+                   if (opt == "lat-range") {
+                       if (!args.value(v)) return true;
+                       o.lat_given = true;
+                       if (!read_pair(v, o.lat_c, o.lat_d) || o.lat_c < -90 || o.lat_d > 90 || !(o.lat_c < o.lat_d)) {
+                           error(cmd, "option --lat-range wants latitudes C,D from -90 to 90 with C below D, not '%s'",
+                                 escaped(v).c_str());
+                           args.fail();
+                       }
+                       return true;
+                   }
+                   if (opt == "land") {
+                       if (args.value(o.land) && o.land.empty()) {
+                           error(cmd, "option --land wants a file name");
+                           args.fail();
+                       }
+                       return true;
+                   }
+                   if (opt == "no-land") return o.no_land = true;
+                   if (opt == "size") {
+                       args.int_value(100, 20000, o.size);
+                       return true;
+                   }
+                   return false;
+               },
+               status) &&
+           [&] {
+               if (!have_output) {
+                   error(cmd, "the picture to write is required: -o FILE.svg (see vorn draw --help)");
+                   return false;
+               }
+               if (o.no_land && !o.land.empty()) {
+                   error(cmd, "--land and --no-land exclude each other");
+                   return false;
+               }
+               if (!args.operands().empty()) {
+                   error(cmd, "unexpected argument '%s' (see vorn draw --help)", shown_input(args.operands()[0]).c_str());
+                   return false;
+               }
+               return true;
+           }();
 }
 
 // Where P's set-up places the map: its central meridian, centre and, for ob_tran, rotated pole.

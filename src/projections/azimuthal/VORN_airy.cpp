@@ -5,7 +5,10 @@
 namespace {
 constexpr double EPS = 1.e-10;
 
-enum Mode { N_POLE = 0, S_POLE = 1, EQUIT = 2, OBLIQ = 3 };
+enum Mode { N_POLE = 0,
+            S_POLE = 1,
+            EQUIT = 2,
+            OBLIQ = 3 };
 
 struct vorn_opaque {
     double p_halfpi;

@@ -11,7 +11,10 @@ constexpr double TOL = 1.e-8;
 // (or, with the inverse's rounding, next to) the forward's cap about the antipode of the origin.
 constexpr double ANTIPODE_TAN = 1.e5;
 
-enum Mode { S_POLE = 0, N_POLE = 1, OBLIQ = 2, EQUIT = 3 };
+enum Mode { S_POLE = 0,
+            N_POLE = 1,
+            OBLIQ = 2,
+            EQUIT = 3 };
 
 struct vorn_opaque {
     double phits;
@@ -238,7 +241,7 @@ VORN setup(VORN P) {
         case S_POLE:
         case N_POLE:
             Q->akm1 = fabs(Q->phits - M_HALFPI) >= EPS10 ? cos(Q->phits) / tan(M_FORTPI - .5 * Q->phits)
-                                                          : 2. * P->k0;
+                                                         : 2. * P->k0;
             break;
         }
         P->inv = s_inverse;

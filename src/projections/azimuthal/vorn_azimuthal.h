@@ -6,7 +6,10 @@
 
 namespace vorn_azimuthal {
 
-enum Mode { N_POLE = 0, S_POLE = 1, EQUIT = 2, OBLIQ = 3 };
+enum Mode { N_POLE = 0,
+            S_POLE = 1,
+            EQUIT = 2,
+            OBLIQ = 3 };
 
 // The aspect of origin latitude phi0 (radians): a pole or the equator within tol, else oblique.
 inline int aspect_of(double phi0, double tol) {

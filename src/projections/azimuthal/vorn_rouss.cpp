@@ -40,8 +40,7 @@ LP e_inverse(XY xy, VORN P) {
                             x2 * (Q->D4 + y * (Q->D6 + y * Q->D10) - x2 * Q->D9));
     lp.phi = vorn_inv_mdist(P->ctx, al, Q->en);
     const double s = sin(lp.phi);
-    lp.lam = x * (1. - Q->C1 * y2 + x2 * (Q->C2 + Q->C3 * y - Q->C4 * x2 + Q->C5 * y2 - Q->C7 * x2 * y) +
-                  y2 * (Q->C6 * y2 - Q->C8 * x2 * y)) *
+    lp.lam = x * (1. - Q->C1 * y2 + x2 * (Q->C2 + Q->C3 * y - Q->C4 * x2 + Q->C5 * y2 - Q->C7 * x2 * y) + y2 * (Q->C6 * y2 - Q->C8 * x2 * y)) *
              sqrt(1. - P->es * s * s) / cos(lp.phi);
     return lp;
 }

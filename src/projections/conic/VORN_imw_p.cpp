@@ -129,7 +129,8 @@ VORN_PROJECTION(imw_p, "International Map of the World Polyconic\n\tMod. Polycon
         Q->lam_1 = vorn_arg_f(P, "lon_1");
     } else {
         const double s = fabs(sig * RAD_TO_DEG);
-        Q->lam_1 = s <= 60 ? 0.03490658503988659 : s <= 76 ? 0.06981317007977318 : 0.13962634015954636;
+        Q->lam_1 = s <= 60 ? 0.03490658503988659 : s <= 76 ? 0.06981317007977318
+                                                           : 0.13962634015954636;
     }
     Q->mode = 0;
     double x1, y1, x2, T2;

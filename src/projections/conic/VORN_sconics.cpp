@@ -6,7 +6,13 @@
 namespace {
 constexpr double EPS10 = VORN_CONIC_EPS10;
 
-enum Type { EULER = 0, MURD1 = 1, MURD2 = 2, MURD3 = 3, PCONIC = 4, TISSOT = 5, VITK1 = 6 };
+enum Type { EULER = 0,
+            MURD1 = 1,
+            MURD2 = 2,
+            MURD3 = 3,
+            PCONIC = 4,
+            TISSOT = 5,
+            VITK1 = 6 };
 
 struct vorn_opaque {
     double n;

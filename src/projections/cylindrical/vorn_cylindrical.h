@@ -29,7 +29,7 @@ inline vorn_simd::mask_of<V> vorn_eqc_inv(const vorn_eqc_kernel &c, V x, V y, V 
 }
 
 struct vorn_cea_kernel {
-    double k0;      // scale along the true-scale parallel
+    double k0;  // scale along the true-scale parallel
     double e, one_es;
     double qp;      // q at the pole (ellipsoid)
     double apa[3];  // authalic-to-geodetic series (ellipsoid)

@@ -10,7 +10,8 @@ constexpr double PHI_LIM = 0.7109307819790236;
 struct vorn_opaque {
     VORN vorn[2];
 };
-enum { SINU, MOLL };
+enum { SINU,
+       MOLL };
 
 XY s_forward(LP lp, VORN P) {
     const auto *Q = vorn_opaque_of<vorn_opaque>(P);

@@ -14,7 +14,8 @@ constexpr double W40 = -0.6981317007977318, W100 = -1.7453292519943295, W20 = -0
 
 // A lobe: its inner projection, central meridian (also its x offset) and the sign of its y offset dy0.
 struct lobe_def {
-    VORN (*entry)(VORN);
+    VORN(*entry)
+    (VORN);
     double lam0;
     int dy;
 };
@@ -70,7 +71,9 @@ struct vorn_opaque {
 int lobe_of(double u, double v) {
     if (v >= PHI_G) return u <= W40 ? 0 : 1;
     if (v >= 0.) return u <= W40 ? 2 : 3;
-    const int k = u <= W100 ? 4 : u <= W20 ? 5 : u <= E80 ? 6 : 7;
+    const int k = u <= W100 ? 4 : u <= W20 ? 5
+                              : u <= E80   ? 6
+                                           : 7;
     return v >= -PHI_G ? k : k + 4;
 }
 

@@ -14,7 +14,8 @@ inline bool vorn_either_nan(double a, double b) { return a != a || b != b; }
 constexpr int VORN_POLY_STEPS = 100;
 
 // y clamped to [-limit, limit].
-inline double vorn_clamp(double y, double limit) { return y > limit ? limit : y < -limit ? -limit : y; }
+inline double vorn_clamp(double y, double limit) { return y > limit ? limit : y < -limit ? -limit
+                                                                                         : y; }
 
 // Latitude (radians) with ordinate `target` of the fitted polynomial whose Newton step
 // f(phi) - target over f'(phi) is `step`, from `start`; the longitude is x over `xscale`(phi).

@@ -7,10 +7,10 @@
 namespace {
 // pi/4 to fifteen decimals: the grid's published figures are computed with it.
 constexpr double Q_4 = 0.785398163397448;
-constexpr double N_CONE = 0.9799247046208299;   // sine of the standard parallel, 78 30' on the sphere
-constexpr double TAN_S0 = 4.915157031071239;    // tan of that parallel
-constexpr double TAN_HS0 = 9.931008767325888;   // tan(S0/2 + pi/4)
-constexpr double AD = 0.5286277629901559;       // colatitude of the oblique pole
+constexpr double N_CONE = 0.9799247046208299;  // sine of the standard parallel, 78 30' on the sphere
+constexpr double TAN_S0 = 4.915157031071239;   // tan of that parallel
+constexpr double TAN_HS0 = 9.931008767325888;  // tan(S0/2 + pi/4)
+constexpr double AD = 0.5286277629901559;      // colatitude of the oblique pole
 constexpr double EPS = 1e-15;
 constexpr int MAX_ITER = 30;
 
@@ -18,7 +18,7 @@ struct vorn_opaque {
     double alpha, k, n;  // conformal sphere and cone
     double rho0;         // cone radius of the standard parallel
     double ad;
-    int czech;           // -1 or +1: sign of both output axes
+    int czech;  // -1 or +1: sign of both output axes
 };
 
 XY e_forward(LP lp, VORN P) {

@@ -9,9 +9,9 @@ constexpr double EPS = 1e-10;
 constexpr int NITER = 20;
 
 struct vorn_opaque {
-    double kRg;  // scale radius
-    double p0s;  // origin latitude on the sphere
-    double A, C;  // conformal sphere
+    double kRg;             // scale radius
+    double p0s;             // origin latitude on the sphere
+    double A, C;            // conformal sphere
     double Ca, Cb, Cc, Cd;  // azimuth correction
 };
 

@@ -14,7 +14,7 @@ constexpr double Y_MAX = 14.5;
 struct vorn_opaque {
     double K, c;  // constants of the conformal sphere
     double hlf_e;
-    double kR;  // scale radius
+    double kR;            // scale radius
     double cosp0, sinp0;  // origin latitude on the conformal sphere
 };
 

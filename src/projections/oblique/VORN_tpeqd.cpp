@@ -13,7 +13,7 @@ struct vorn_opaque {
     double n[3];                // c1 x c2, of length sin z0
     double cz0, sz0;            // cos z0 and sin z0
     double cp1, sp1, cp2, sp2;  // the control latitudes
-    double r2z0;  // 1 / (2 z0), z0 the distance between the control points
+    double r2z0;                // 1 / (2 z0), z0 the distance between the control points
     double dlam2;
     double hz0, thz0, rhshz0;
     double ca, sa;  // latitude of the pole of the control great circle

@@ -16,8 +16,8 @@ XY s_forward(LP lp, VORN) {
     const double t = fabs(lp.phi) >= M_HALFPI ? lp.phi
                      : r.converged            ? r.t
                                               : vorn_rising_root(p, M_HALFPI, [](double v) {
-                                                    return v + sin(v) * (cos(v) + 2.);
-                                                });
+                                         return v + sin(v) * (cos(v) + 2.);
+                                     });
     return XY{C_x * lp.lam * (1. + cos(t)), C_y * sin(t)};
 }
 

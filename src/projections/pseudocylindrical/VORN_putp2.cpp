@@ -16,8 +16,8 @@ XY s_forward(LP lp, VORN) {
     const double theta = fabs(lp.phi) >= M_HALFPI ? copysign(PI_DIV_3, lp.phi)
                          : r.converged            ? r.t
                                                   : vorn_rising_root(p, PI_DIV_3, [](double v) {
-                                                        return v + sin(v) * (cos(v) - 1.);
-                                                    });
+                                             return v + sin(v) * (cos(v) - 1.);
+                                         });
     return XY{C_x * lp.lam * (cos(theta) - 0.5), C_y * sin(theta)};
 }
 

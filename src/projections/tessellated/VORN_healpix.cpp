@@ -25,8 +25,13 @@ struct vorn_opaque {
 
 // Row-major 2x2 rotations by multiples of a quarter turn, indexed by get_rotate_index.
 const double rot[7][2][2] = {
-    {{1, 0}, {0, 1}}, {{0, -1}, {1, 0}}, {{-1, 0}, {0, -1}}, {{0, 1}, {-1, 0}},
-    {{0, 1}, {-1, 0}}, {{-1, 0}, {0, -1}}, {{0, -1}, {1, 0}},
+    {{1, 0}, {0, 1}},
+    {{0, -1}, {1, 0}},
+    {{-1, 0}, {0, -1}},
+    {{0, 1}, {-1, 0}},
+    {{0, 1}, {-1, 0}},
+    {{-1, 0}, {0, -1}},
+    {{0, -1}, {1, 0}},
 };
 
 int get_rotate_index(int k) {
@@ -94,12 +99,24 @@ bool in_image(double x, double y, bool rhealpix, int n, int s) {
     if (c) return c > 0;
     if (!rhealpix) {
         const Vertex v[18] = {
-            {-M_PI - EPS, M_FORTPI},          {-THREE_PI_4, M_HALFPI + EPS},   {-M_HALFPI, M_FORTPI + EPS},
-            {-M_FORTPI, M_HALFPI + EPS},      {0.0, M_FORTPI + EPS},           {M_FORTPI, M_HALFPI + EPS},
-            {M_HALFPI, M_FORTPI + EPS},       {THREE_PI_4, M_HALFPI + EPS},    {M_PI + EPS, M_FORTPI},
-            {M_PI + EPS, -M_FORTPI},          {THREE_PI_4, -M_HALFPI - EPS},   {M_HALFPI, -M_FORTPI - EPS},
-            {M_FORTPI, -M_HALFPI - EPS},      {0.0, -M_FORTPI - EPS},          {-M_FORTPI, -M_HALFPI - EPS},
-            {-M_HALFPI, -M_FORTPI - EPS},     {-THREE_PI_4, -M_HALFPI - EPS},  {-M_PI - EPS, -M_FORTPI},
+            {-M_PI - EPS, M_FORTPI},
+            {-THREE_PI_4, M_HALFPI + EPS},
+            {-M_HALFPI, M_FORTPI + EPS},
+            {-M_FORTPI, M_HALFPI + EPS},
+            {0.0, M_FORTPI + EPS},
+            {M_FORTPI, M_HALFPI + EPS},
+            {M_HALFPI, M_FORTPI + EPS},
+            {THREE_PI_4, M_HALFPI + EPS},
+            {M_PI + EPS, M_FORTPI},
+            {M_PI + EPS, -M_FORTPI},
+            {THREE_PI_4, -M_HALFPI - EPS},
+            {M_HALFPI, -M_FORTPI - EPS},
+            {M_FORTPI, -M_HALFPI - EPS},
+            {0.0, -M_FORTPI - EPS},
+            {-M_FORTPI, -M_HALFPI - EPS},
+            {-M_HALFPI, -M_FORTPI - EPS},
+            {-THREE_PI_4, -M_HALFPI - EPS},
+            {-M_PI - EPS, -M_FORTPI},
         };
         return pnpoly(v, 18, x, y);
     }

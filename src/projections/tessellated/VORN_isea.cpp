@@ -65,11 +65,11 @@ constexpr double ISEA_STD_LON = 0.19634954084936207;
 constexpr double ISEA_SCALE = 0.8301572857837595;
 constexpr double TABLE_G = 0.6615845383;  // triangle edge scale of the plane layout
 constexpr double RPRIME = 0.9103832815309029;
-constexpr double E_RAD = 0.9184381870218677;  // latitude of the centres of triangles 1-5
-constexpr double F_RAD = 0.18871053072122404; // latitude of the centres of triangles 6-10
-constexpr double V_LAT = 0.46364760899944496; // atan(1/2), latitude of the vertices
-constexpr double G_R = 0.652363139773029;     // a triangle's circumradius (angle) and a margin
-constexpr double COS_G_R_FAR = 0.7945;       // below cos(G_R) = 0.79465 by far more than rounding
+constexpr double E_RAD = 0.9184381870218677;   // latitude of the centres of triangles 1-5
+constexpr double F_RAD = 0.18871053072122404;  // latitude of the centres of triangles 6-10
+constexpr double V_LAT = 0.46364760899944496;  // atan(1/2), latitude of the vertices
+constexpr double G_R = 0.652363139773029;      // a triangle's circumradius (angle) and a margin
+constexpr double COS_G_R_FAR = 0.7945;         // below cos(G_R) = 0.79465 by far more than rounding
 constexpr double SQRT3 = 1.7320508075688774;
 constexpr double TAN_G = 0.7639320224822536;
 constexpr double COS_G = 0.7946544722986497;
@@ -83,22 +83,40 @@ constexpr double PRECISION = 5e-6;
 
 const isea_geo icostriangles[21] = {
     {0.0, 0.0},
-    {-2.5132741228718345, E_RAD},  {-1.2566370614359172, E_RAD}, {0.0, E_RAD},
-    {1.2566370614359172, E_RAD},   {2.5132741228718345, E_RAD},
-    {-2.5132741228718345, F_RAD},  {-1.2566370614359172, F_RAD}, {0.0, F_RAD},
-    {1.2566370614359172, F_RAD},   {2.5132741228718345, F_RAD},
-    {-1.8849555921538759, -F_RAD}, {-0.6283185307179586, -F_RAD}, {0.6283185307179586, -F_RAD},
-    {1.8849555921538759, -F_RAD},  {3.141592653589793, -F_RAD},
-    {-1.8849555921538759, -E_RAD}, {-0.6283185307179586, -E_RAD}, {0.6283185307179586, -E_RAD},
-    {1.8849555921538759, -E_RAD},  {3.141592653589793, -E_RAD},
+    {-2.5132741228718345, E_RAD},
+    {-1.2566370614359172, E_RAD},
+    {0.0, E_RAD},
+    {1.2566370614359172, E_RAD},
+    {2.5132741228718345, E_RAD},
+    {-2.5132741228718345, F_RAD},
+    {-1.2566370614359172, F_RAD},
+    {0.0, F_RAD},
+    {1.2566370614359172, F_RAD},
+    {2.5132741228718345, F_RAD},
+    {-1.8849555921538759, -F_RAD},
+    {-0.6283185307179586, -F_RAD},
+    {0.6283185307179586, -F_RAD},
+    {1.8849555921538759, -F_RAD},
+    {3.141592653589793, -F_RAD},
+    {-1.8849555921538759, -E_RAD},
+    {-0.6283185307179586, -E_RAD},
+    {0.6283185307179586, -E_RAD},
+    {1.8849555921538759, -E_RAD},
+    {3.141592653589793, -E_RAD},
 };
 
 const isea_geo vertex[12] = {
     {0.0, M_HALFPI},
-    {3.141592653589793, V_LAT},    {-1.8849555921538759, V_LAT}, {-0.6283185307179586, V_LAT},
-    {0.6283185307179586, V_LAT},   {1.8849555921538759, V_LAT},
-    {-2.5132741228718345, -V_LAT}, {-1.2566370614359172, -V_LAT}, {0.0, -V_LAT},
-    {1.2566370614359172, -V_LAT},  {2.5132741228718345, -V_LAT},
+    {3.141592653589793, V_LAT},
+    {-1.8849555921538759, V_LAT},
+    {-0.6283185307179586, V_LAT},
+    {0.6283185307179586, V_LAT},
+    {1.8849555921538759, V_LAT},
+    {-2.5132741228718345, -V_LAT},
+    {-1.2566370614359172, -V_LAT},
+    {0.0, -V_LAT},
+    {1.2566370614359172, -V_LAT},
+    {2.5132741228718345, -V_LAT},
     {0.0, -M_HALFPI},
 };
 

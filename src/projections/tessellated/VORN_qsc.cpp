@@ -11,7 +11,12 @@ constexpr double THREE_PI_4 = 2.356194490192345;
 constexpr double TWELVE_OVER_PI = 3.819718634205488;
 constexpr double PI_OVER_12 = 0.2617993877991494;
 
-enum Face { FRONT = 0, RIGHT = 1, BACK = 2, LEFT = 3, TOP = 4, BOTTOM = 5 };
+enum Face { FRONT = 0,
+            RIGHT = 1,
+            BACK = 2,
+            LEFT = 3,
+            TOP = 4,
+            BOTTOM = 5 };
 
 struct vorn_opaque {
     int face;

@@ -26,7 +26,7 @@ struct vorn_opaque {
     double ml0;  // ellipsoid: meridian arc of phi0; sphere: k0 / 2
     double en[VORN_EN_SIZE];
     double fp[VORN_FOOTPOINT_SIZE];  // ellipsoid: the inverse meridian arc's series
-    double x_max;  // ellipsoid: the series' easting at 90 degrees on the equator, its widest
+    double x_max;                    // ellipsoid: the series' easting at 90 degrees on the equator, its widest
 };
 
 XY e_forward(LP lp, VORN P) {

@@ -9,7 +9,8 @@ constexpr double EPSILON = 1e-12;
 constexpr int OUTER_PASSES = 21;
 constexpr int INNER_STEPS = 11;
 
-enum Mode { AITOFF = 0, WINTRI = 1 };
+enum Mode { AITOFF = 0,
+            WINTRI = 1 };
 
 struct vorn_opaque {
     double cosphi1;

@@ -30,7 +30,7 @@ XY s_forward(LP lp, VORN P) {
         const double c = sqrt(oms * (1. + s));
         const double scm1 = s * (oms + c) / (1. + c);  // s + c - 1
         const double g = c / scm1;
-        const double gm1 = oms / scm1;                  // g - 1
+        const double gm1 = oms / scm1;  // g - 1
         const double p = g * (2. / s - 1.);
         const double pg = 4. * g * g * oms / (s * s);   // p^2 - g^2
         const double dd = al2 * (pg + gm1 * gm1) + pg;  // a^2 (p^2 - 2g + 1) + p^2 - g^2

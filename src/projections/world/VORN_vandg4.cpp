@@ -20,13 +20,13 @@ XY s_forward(LP lp, VORN) {
         const double bt = fabs(0.6366197723675814 * lp.phi);
         const double omb = 1. - bt;
         const double bt2 = bt * bt;
-        const double ct = omb * (5. + bt * (2. + bt)) / (2. * bt2);     // >= 0
-        const double bc1 = omb * (5. + bt * (2. - bt)) / (2. * bt2);    // b + c - 1 >= 0
+        const double ct = omb * (5. + bt * (2. + bt)) / (2. * bt2);   // >= 0
+        const double bc1 = omb * (5. + bt * (2. - bt)) / (2. * bt2);  // b + c - 1 >= 0
         const double et = fabs(2. * lp.lam / M_PI);
-        const double dt = (et - 1.) * (et + 1.) / et;                    // < 0 for |lam| < pi/2
+        const double dt = (et - 1.) * (et + 1.) / et;  // < 0 for |lam| < pi/2
         const double dt2 = dt * dt;
         const double s = (bt + ct) * (bt + ct);
-        const double k = bc1 * (bt + ct + 1.) + ct * ct;                 // s + c^2 - 1
+        const double k = bc1 * (bt + ct + 1.) + ct * ct;                      // s + c^2 - 1
         const double m = omb * (1. + bt) * (bc1 + ct) * (bt + 2. * ct + 1.);  // (1 - b^2)((b + 2c)^2 - 1)
         const double sf = sqrt(.25 * (dt2 * k * k + m * (dt2 + 4. * s)));
         double u, v;
