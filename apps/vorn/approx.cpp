@@ -42,8 +42,7 @@ void help() {
         "                   declares) does not initialise (exit status 3)\n"
         "  -h, --help       show this help\n"
         "\n"
-        "Projection ids with their keys and properties: vorn params ID, and docs/projections.md\n"
-        "(installed with the documentation).\n"
+        "%s"
         "\n"
         "Exit status: 0 when the series is written; 1 when the projection cannot convert the whole\n"
         "rectangle; 2 for a bad command line or a malformed request (NU and NV from 2 to 256); 3 when\n"
@@ -51,7 +50,8 @@ void help() {
         "standard output.\n"
         "\n"
         "Example:\n"
-        "  vorn approx -T 8,10,47,49,-3,8,8 +vorn=utm +zone=32 +ellps=WGS84\n");
+        "  vorn approx -T 8,10,47,49,-3,8,8 +vorn=utm +zone=32 +ellps=WGS84\n",
+        reference_help);
 }
 
 VORN approx_object = nullptr;

@@ -265,6 +265,10 @@ bool read_options(Args &args, void (*help)(), const std::function<bool(const std
 const char *const rest_help =
     "      --no-rest        drop the rest of each line (by default it is copied unchanged)\n";
 
+const char *const reference_help =
+    "Projection ids with their keys and properties: vorn params ID, and docs/projections.md\n"
+    "(installed with the documentation).\n";
+
 const char *const strict_help =
     "      --strict         a definition with any warning (such as a key no part of it\n"
     "                       declares) does not initialise (exit status 3)\n";

@@ -217,6 +217,8 @@ extern const char *const format_help;
 // The help lines of --no-rest and --strict, for the commands that read points with a definition.
 extern const char *const rest_help;
 extern const char *const strict_help;
+// Where the projections' keys and properties are described, for every command that reads a definition.
+extern const char *const reference_help;
 
 // Options of the commands that convert points.
 struct PointOptions {

@@ -38,8 +38,7 @@ void help() {
         "%s%s%s"
         "  -h, --help           show this help\n"
         "\n"
-        "Projection ids with their keys and properties: vorn params ID, and docs/projections.md\n"
-        "(installed with the documentation).\n"
+        "%s"
         "\n"
         "Blank lines and lines starting with '#' are copied unchanged; a point that fails is written\n"
         "as '*' in every column with its message on standard error. Exit status: 0 when every point\n"
@@ -50,7 +49,7 @@ void help() {
         "\n"
         "Example:\n"
         "  echo '3 60' | vorn factors +vorn=utm +zone=31 +ellps=WGS84\n",
-        rest_help, delimited_help, strict_help, angle_limits_help);
+        rest_help, delimited_help, strict_help, reference_help, angle_limits_help);
 }
 }  // namespace
 

@@ -32,15 +32,15 @@ void help() {
         "                declares) does not initialise (exit status 3)\n"
         "  -h, --help    show this help\n"
         "\n"
-        "Projection ids with their keys and properties: vorn params ID, and docs/projections.md\n"
-        "(installed with the documentation).\n"
+        "%s"
         "\n"
         "Exit status: 0 on success; 1 when the output cannot be written; 2 for a bad command line;\n"
         "3 when the definition does not initialise (its code and message are shown).\n"
         "\n"
         "Example:\n"
         "  vorn info +vorn=utm +zone=32 +ellps=WGS84\n"
-        "  vorn info EPSG:27700\n");
+        "  vorn info EPSG:27700\n",
+        reference_help);
 }
 }  // namespace
 

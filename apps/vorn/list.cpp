@@ -32,10 +32,10 @@ void help() {
         "      --long    projections with family, properties, forms and keys\n"
         "  -h, --help    show this help\n"
         "\n"
-        "Projection ids with their keys and properties: vorn params ID, and docs/projections.md\n"
-        "(installed with the documentation).\n"
+        "%s"
         "\n"
-        "Exit status: 0 on success, 1 when the output cannot be written, 2 for a bad command line.\n");
+        "Exit status: 0 on success, 1 when the output cannot be written, 2 for a bad command line.\n",
+        reference_help);
 }
 
 typedef std::vector<std::string> Row;

@@ -36,8 +36,7 @@ void help() {
         "%s%s%s%s"
         "  -h, --help           show this help\n"
         "\n"
-        "Projection ids with their keys and properties: vorn params ID, and docs/projections.md\n"
-        "(installed with the documentation).\n"
+        "%s"
         "\n"
         "Blank lines and lines starting with '#' are copied unchanged. A point that cannot be read\n"
         "or converted is written as \"*<TAB>*\" in place of its coordinates, its message goes to\n"
@@ -53,7 +52,7 @@ void help() {
         "Examples:\n"
         "  echo '9 48' | vorn project +vorn=utm +zone=32 +ellps=WGS84\n"
         "  echo '500000 5316000' | vorn project --inverse --dms \"+vorn=utm +zone=32 +ellps=WGS84\"\n",
-        rest_help, format_help, delimited_help, strict_help, angle_limits_help);
+        rest_help, format_help, delimited_help, strict_help, reference_help, angle_limits_help);
 }
 
 }  // namespace

@@ -36,8 +36,7 @@ void help() {
         "%s%s%s%s"
         "  -h, --help           show this help\n"
         "\n"
-        "Projection ids with their keys and properties: vorn params ID, and docs/projections.md\n"
-        "(installed with the documentation).\n"
+        "%s"
         "\n"
         "Blank lines and lines starting with '#' are copied unchanged. A point that cannot be read\n"
         "or transformed is written as '*' in place of each coordinate, its message goes to standard\n"
@@ -56,7 +55,7 @@ void help() {
         "        --to +vorn=utm +zone=33 +datum=WGS84 +units=km\n"
         "  lat/long with height to geocentric X Y Z:\n"
         "    echo '9 48 500' | vorn transform --height --from +vorn=latlong +datum=WGS84 --to +vorn=geocent +datum=WGS84\n",
-        rest_help, format_help, delimited_help, strict_help, angle_limits_help);
+        rest_help, format_help, delimited_help, strict_help, reference_help, angle_limits_help);
 }
 
 // One side of the transformation: its object on its own context, and how its values read and print.

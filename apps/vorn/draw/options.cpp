@@ -51,8 +51,7 @@ void help() {
         "                       declares) does not initialise (exit status 3)\n"
         "  -h, --help           show this help\n"
         "\n"
-        "Projection ids with their keys and properties: vorn params ID, and docs/projections.md\n"
-        "(installed with the documentation).\n"
+        "%s"
         "\n"
         "The land outline is text: lines starting with '#' are comments; each ring is a line\n"
         "\"ring K\" followed by K lines \"lon lat\" in decimal degrees, its last point equal to its\n"
@@ -72,7 +71,7 @@ void help() {
         "Examples:\n"
         "  vorn draw +vorn=robin +ellps=WGS84 --tissot -o robin.svg\n"
         "  vorn draw +vorn=utm +zone=32 +ellps=WGS84 --lon-range 6,12 --lat-range 0,84 -o utm32.svg\n",
-        land_resource);
+        land_resource, reference_help);
 }
 
 // ---- command line
