@@ -36,7 +36,7 @@ const System systems[] = {
 };
 
 struct Pair {
-    VORN geo, proj;
+    VORN geo, planar;
     vornCtx ctx;
 };
 
@@ -45,14 +45,14 @@ Pair make(const System &s, int width) {
     p.ctx = vorn_ctx_alloc();
     vorn_ctx_set_simd_width(p.ctx, width);
     p.geo = vorn_init_plus_ctx(p.ctx, s.latlong);
-    p.proj = vorn_init_plus_ctx(p.ctx, s.projected);
-    if (!p.geo || !p.proj) abort();
+    p.planar = vorn_init_plus_ctx(p.ctx, s.projected);
+    if (!p.geo || !p.planar) abort();
     return p;
 }
 
 void release(Pair &p) {
     vorn_free(p.geo);
-    vorn_free(p.proj);
+    vorn_free(p.planar);
     vorn_ctx_free(p.ctx);
 }
 
@@ -102,7 +102,7 @@ void measure_agreement() {
             Pair p = make(s, k == 0 ? 1 : widest);
             x[k] = pts.lam;
             y[k] = pts.phi;
-            vorn_transform(p.geo, p.proj, n, 1, x[k].data(), y[k].data(), nullptr);
+            vorn_transform(p.geo, p.planar, n, 1, x[k].data(), y[k].data(), nullptr);
             release(p);
         }
         for (long i = 0; i < n; ++i) worst[0] = std::max({worst[0], ulps(x[0][i], x[1][i]), ulps(y[0][i], y[1][i])});
@@ -111,7 +111,7 @@ void measure_agreement() {
             Pair p = make(s, k == 0 ? 1 : widest);
             x[k] = px;
             y[k] = py;
-            vorn_transform(p.proj, p.geo, n, 1, x[k].data(), y[k].data(), nullptr);
+            vorn_transform(p.planar, p.geo, n, 1, x[k].data(), y[k].data(), nullptr);
             release(p);
         }
         for (long i = 0; i < n; ++i) worst[1] = std::max({worst[1], ulps(x[0][i], x[1][i]), ulps(y[0][i], y[1][i])});
@@ -126,7 +126,7 @@ void BM_Bulk(benchmark::State &state, const System &s, bool forward) {
     Pair p = make(s, int(state.range(0)));
     const Points pts(N, 11, &s);
     std::vector<double> x0 = pts.lam, y0 = pts.phi;
-    if (!forward) vorn_transform(p.geo, p.proj, N, 1, x0.data(), y0.data(), nullptr);
+    if (!forward) vorn_transform(p.geo, p.planar, N, 1, x0.data(), y0.data(), nullptr);
     std::vector<double> x(N), y(N);
     for (auto _ : state) {
         state.PauseTiming();
@@ -134,9 +134,9 @@ void BM_Bulk(benchmark::State &state, const System &s, bool forward) {
         y = y0;
         state.ResumeTiming();
         if (forward)
-            vorn_transform(p.geo, p.proj, N, 1, x.data(), y.data(), nullptr);
+            vorn_transform(p.geo, p.planar, N, 1, x.data(), y.data(), nullptr);
         else
-            vorn_transform(p.proj, p.geo, N, 1, x.data(), y.data(), nullptr);
+            vorn_transform(p.planar, p.geo, N, 1, x.data(), y.data(), nullptr);
         benchmark::DoNotOptimize(x.data());
     }
     state.SetItemsProcessed(state.iterations() * N);
